@@ -1,0 +1,168 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velcore/Export.h"
+#include "velcore/HostRecord.h"
+#include "velcore/KindCode.h"
+
+namespace vel {
+
+class StoreImpl;
+class StoreObserver;
+
+using RecordList = std::vector<RecordPtr>;
+using KeyBytes = std::span<const uint8_t>;
+
+// One record file of a document. Plug-ins derive their stores from it and supply
+// the record class, the index keys and what a new file receives; the host keeps
+// records, keys and numbered settings blocks in one SQLite database per file.
+//
+// Every committed record is durable when CommitRecord returns; BeginUpdate and
+// EndUpdate group changes into one transaction. A file that cannot be opened as a
+// store of this kind is refused with an error code and never written.
+//
+// Status results are 0 or an ErrorCode. Record operations raise their errors
+// (RaiseError) so that the caller's guarded block handles them.
+class VEL_EXPORT HostDatabaseFile {
+public:
+    enum class OpenMode { kReadWrite, kReadOnly };
+
+    // Host flag bits (HostFlags).
+    static constexpr uint16_t kFlagMerged = 0x0001;          // records arrived from outside
+                                                            // this session (synchronize)
+    static constexpr uint16_t kFlagWriteProtected = 0x0002;  // nothing may be written
+
+    static constexpr size_t kMaxFieldBytes = 1 << 20;
+    static constexpr size_t kMaxRecordBytes = 16 << 20;
+    static constexpr size_t kMaxKeyBytes = 256;
+
+    HostDatabaseFile(std::string path, KindCode kind);
+    // Closes the file when still open. Live records are detached (Store() null).
+    virtual ~HostDatabaseFile();
+    HostDatabaseFile(const HostDatabaseFile&) = delete;
+    HostDatabaseFile& operator=(const HostDatabaseFile&) = delete;
+
+    // ---- What a plug-in store supplies ----
+
+    // The extension of the backup copy, appended to the file's path.
+    virtual std::string BackupExtension() const;
+    // A new, empty record object of the plug-in's record class.
+    virtual RecordPtr MakeRecord();
+    // Declares the store's indexes with DefineIndex, in index-number order. Called
+    // when the file is created or opened. The default declares none.
+    virtual void DefineIndexes();
+    // Writes the key of record for index (1-based) into key, whose size is the
+    // length declared for that index. The record's id is already assigned.
+    virtual void BuildKey(int index, const HostRecord& record, std::span<uint8_t> key);
+    // Makes a new file at the path: the default is StoreCreate(). Plug-ins add what
+    // a new file receives. Leaves the store closed. Returns 0 or an error code.
+    virtual int16_t Create(int32_t arg);
+
+    // ---- File ----
+
+    const std::string& Path() const;
+    KindCode Kind() const;
+    // Declares index number IndexCount() + 1 with keys of keyLength bytes.
+    int DefineIndex(int keyLength, int flags = 0);
+    int IndexCount() const;
+    int KeyLength(int index) const;
+
+    // Creates an empty file of this kind at the path; kErrFileExists when one is there.
+    [[nodiscard]] int16_t StoreCreate();
+    // Opens the file. A file that is not writable opens write-protected. A read-write
+    // open takes the file for this store alone: another open gets kErrInUse.
+    [[nodiscard]] int16_t OpenDatabaseFile(OpenMode mode = OpenMode::kReadWrite);
+    void CloseDatabaseFile();
+    bool IsOpen() const;
+    uint16_t HostFlags() const;
+    void SetHostFlags(uint16_t flags);
+    bool IsWriteProtected() const { return (HostFlags() & kFlagWriteProtected) != 0; }
+
+    // ---- Records ----
+
+    // A new record of the plug-in's class in this store, empty or holding a copy of
+    // data. It has no id until committed.
+    RecordPtr NewRecord();
+    RecordPtr NewRecord(const RecordData& data);
+    // A detached copy of a record's contents, for copies, undo and the clipboard.
+    static RecordData CloneRecordData(const HostRecord& record);
+
+    // Writes the record and its keys; a record without id gets the next id (ids are
+    // never reused). A deleted record committed again comes back under its old id.
+    void CommitRecord(HostRecord& record, int flags = 0);
+    // Removes the record and its keys. The object keeps its id and contents.
+    void DeleteRecord(HostRecord& record);
+    // The live record with that id, or null when there is none.
+    RecordPtr FindRecordById(RecordId id);
+    size_t RecordCount();
+
+    // The records whose keys of index lie in [low, high] (unsigned byte order,
+    // inclusive), in key order, appended to out. Index 0 is the store's own order:
+    // its keys are the 4-byte big-endian ids (IdKey). Returns 0 or an error code.
+    [[nodiscard]] int16_t QueryRange(KeyBytes low, KeyBytes high, int index, RecordList& out);
+    // The same, one record at a time; visit returns false to stop.
+    [[nodiscard]] int16_t ForEachInRange(KeyBytes low, KeyBytes high, int index,
+                                         const std::function<bool(const RecordPtr&)>& visit);
+    static std::array<uint8_t, 4> IdKey(RecordId id);
+
+    // ---- Settings blocks ----
+
+    // An unwritten block reads as empty.
+    [[nodiscard]] int16_t ReadFileBlock(int number, std::string& out);
+    [[nodiscard]] int16_t WriteFileBlock(int number, std::string_view bytes);
+
+    // ---- Updates, saving, backup ----
+
+    // Groups the changes until the matching EndUpdate into one transaction; nests.
+    [[nodiscard]] int16_t BeginUpdate(int flags = 0);
+    [[nodiscard]] int16_t EndUpdate();
+    // Discards the changes of the outermost update.
+    void CancelUpdate();
+    bool InUpdate() const;
+
+    // Writes everything into the main file (commits are already durable).
+    [[nodiscard]] int16_t WriteChanges();
+    // True when the file was changed from outside this store since it was read.
+    bool StoreIsModified();
+    // Forgets the live records so that the next reads come from the file.
+    [[nodiscard]] int16_t Reestablish();
+    // Writes a consistent copy of the file to Path() + BackupExtension(). Done by
+    // itself before the first change of each opening.
+    [[nodiscard]] int16_t MakeBackup();
+
+    void AddObserver(StoreObserver* observer);
+    void RemoveObserver(StoreObserver* observer);
+
+private:
+    friend class StoreImpl;
+    std::unique_ptr<StoreImpl> impl_;
+};
+
+// Groups changes for the lifetime of the object; a scope left by an error cancels
+// them.
+class VEL_EXPORT StoreUpdate {
+public:
+    explicit StoreUpdate(HostDatabaseFile& store, int flags = 0);
+    ~StoreUpdate();
+    StoreUpdate(const StoreUpdate&) = delete;
+    StoreUpdate& operator=(const StoreUpdate&) = delete;
+    int16_t Status() const { return status_; }
+    // Commits the update; returns 0 or an error code.
+    int16_t End();
+
+private:
+    HostDatabaseFile& store_;
+    int16_t status_;
+    bool open_;
+    int uncaught_;
+};
+
+}  // namespace vel

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "velcore/Export.h"
+#include "velcore/HostDialogs.h"
+#include "velcore/ProfileFile.h"
+#include "velcore/ResourceModule.h"
+
+namespace vel {
+
+class HostApp;
+
+// The application shell: where files live, the host's own resources, its dialogs
+// and the preference store.
+class VEL_EXPORT HostShell {
+public:
+    struct Folders {
+        std::string data;     // documents: $XDG_DATA_HOME/velcore/
+        std::string config;   // preferences: $XDG_CONFIG_HOME/velcore/
+        std::string runtime;  // sockets of running programs: $XDG_RUNTIME_DIR/velcore/
+        std::string shared;   // files installed with the suite: <prefix>/share/velcore/
+    };
+
+    HostShell(Folders folders, HostDialogs& dialogs, ProfileFile& prefs,
+              const ResourceModule* module);
+
+    // The documents folder, ending in "/".
+    const std::string& GetDataDirectory() const { return folders_.data; }
+    const Folders& Directories() const { return folders_; }
+    const ResourceModule* Module() const { return module_; }
+    HostDialogs& Dialogs() const { return dialogs_; }
+    ProfileFile& Prefs() const { return prefs_; }
+
+    // The folder of the user's own files of a plug-in ("beside the plug-in"),
+    // ending in "/"; made when missing.
+    std::string ModuleDataDirectory(const ResourceModule* module) const;
+    // A file shipped beside a plug-in: the user's own copy in the module's data
+    // directory when there is one, otherwise the installed one.
+    std::string ModuleFilePath(const ResourceModule* module, std::string_view fileName) const;
+
+    // Opens a document of the application's kind for a command that needs one: the
+    // last document of that kind when it still exists, otherwise the application's
+    // default document (CreateDefaultDocument), otherwise one the user chooses.
+    // Returns 0, or the error of the open.
+    int16_t OpenDocumentOfKind(HostApp& app, std::string_view extension);
+    // Remembered as the last document of its kind.
+    void NoteDocumentOpened(std::string_view extension, const std::string& path);
+
+private:
+    Folders folders_;
+    HostDialogs& dialogs_;
+    ProfileFile& prefs_;
+    const ResourceModule* module_;
+};
+
+VEL_EXPORT HostShell& TheShell();
+VEL_EXPORT ProfileFile& ThePrefs();
+
+// Shows the host's message for an error code (its string table).
+VEL_EXPORT void ReportErrorCode(HostShell& shell, int16_t code, const std::string& info = {});
+
+}  // namespace vel

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "velcore/Export.h"
+#include "velcore/HostShell.h"
+#include "velcore/runtime/PluginLoader.h"
+
+namespace vel {
+
+class HostCursor;
+class HostDesktop;
+class HostMenus;
+class LaunchPad;
+class ResourceModule;
+
+// Everything the host is while it runs: the shell and its folders, the preference
+// store, menus, launch pad, desktop, cursor, dialogs and the loaded plug-ins. One
+// exists at a time; the velcore program makes it, and so does each test.
+class VEL_EXPORT HostEnvironment {
+public:
+    struct Options {
+        HostShell::Folders folders;
+        std::string pluginFolder;
+        // From XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and HOME; the plug-in
+        // and shared folders from VELCORE_PLUGIN_PATH and VELCORE_SHARE_PATH, or
+        // beside the program (../lib/velcore/plugins, ../share/velcore).
+        static Options FromEnvironment(const std::string& programPath);
+        // Everything under one root folder, for tests.
+        static Options UnderRoot(const std::string& root);
+    };
+
+    // Makes the folders; dialogs default to a ScriptedDialogs.
+    explicit HostEnvironment(Options options, std::unique_ptr<HostDialogs> dialogs = nullptr);
+    // Closes every document and unloads the plug-ins.
+    ~HostEnvironment();
+    HostEnvironment(const HostEnvironment&) = delete;
+    HostEnvironment& operator=(const HostEnvironment&) = delete;
+
+    static HostEnvironment& Current();
+    static bool Exists();
+
+    const Options& GetOptions() const { return options_; }
+    HostShell& Shell() { return *shell_; }
+    ProfileFile& Prefs() { return *prefs_; }
+    HostDialogs& Dialogs() { return *dialogs_; }
+    HostMenus& Menus() { return *menus_; }
+    LaunchPad& Pad() { return *launchPad_; }
+    HostDesktop& Desktop() { return *desktop_; }
+    HostCursor& Cursor() { return *cursor_; }
+    PluginLoader& Loader() { return loader_; }
+
+    // The start of a session: loads the plug-ins of the plug-in folder, reads their
+    // preferences, binds their host menu items, tells them the host has started and
+    // has each create its default document. Returns the loader's results.
+    std::vector<PluginLoader::Result> Start();
+    // The end of a session: saves every plug-in's preferences, closes the documents
+    // and unloads the plug-ins.
+    void Shutdown();
+
+private:
+    Options options_;
+    std::unique_ptr<HostDialogs> dialogs_;
+    std::unique_ptr<ProfileFile> prefs_;
+    ResourceModule* hostModule_ = nullptr;
+    std::unique_ptr<HostShell> shell_;
+    std::unique_ptr<HostMenus> menus_;
+    std::unique_ptr<LaunchPad> launchPad_;
+    std::unique_ptr<HostDesktop> desktop_;
+    std::unique_ptr<HostCursor> cursor_;
+    PluginLoader loader_;
+};
+
+}  // namespace vel
