@@ -39,6 +39,9 @@ public:
     // Shows the window in front of the others and makes it the active window.
     void BringToFront();
     bool IsActive() const;
+    // The user's close: the document notes the window's state and destroys it, and
+    // closes itself when this was its last window. The object is gone afterwards.
+    void Close();
 
     // Activation notices, for binding menus.
     virtual void Activated();

@@ -1,0 +1,238 @@
+#include "core/CalendarDocument.h"
+
+#include <velcore/Clock.h>
+#include <velcore/ErrorFrame.h>
+#include <velcore/HostCursor.h>
+
+#include "core/CalendarApp.h"
+#include "core/CalendarIds.h"
+#include "core/CalendarStore.h"
+#include "views/CalendarWindow.h"
+
+namespace cal {
+namespace {
+
+vel::TimeValue Today() {
+    return vel::Midnight(vel::GetNowSeconds());
+}
+
+}  // namespace
+
+CalendarDocument::CalendarDocument(CalendarApp& app) : vel::HostDocument(app, 1) {}
+
+CalendarApp& CalendarDocument::Calendar() const {
+    return static_cast<CalendarApp&>(App());
+}
+
+CalendarStore* CalendarDocument::Events() const {
+    return static_cast<CalendarStore*>(Store());
+}
+
+void CalendarDocument::Destroy() {
+    for (int index = 0; index < WindowStateBlock::kEntryCount; ++index) {
+        header_.SetOpen(index, 0);
+    }
+    for (size_t i = 0; i < WindowCount(); ++i) {
+        RememberWindow(*WindowAt(i), 1);
+    }
+    vel::HostDocument::Destroy();
+}
+
+int16_t CalendarDocument::Open(const std::string& path) {
+    int16_t status = vel::HostDocument::Open(path);
+    if (status != 0) {
+        return status;
+    }
+    const bool failed = vel::Guarded(App().Instance(), [&] {
+        std::unique_ptr<vel::HostDatabaseFile> store = CreateStore(path);
+        status = store->OpenDatabaseFile();
+        if (status != 0) {
+            return;
+        }
+        SetStore(std::move(store));
+        std::string stored;
+        status = Store()->ReadFileBlock(0, stored);
+        if (status != 0) {
+            return;
+        }
+        CalendarApp& app = Calendar();
+        if (stored.empty() || app.pendingView != 0) {
+            if (app.pendingView != 0 && !stored.empty() &&
+                uint8_t(stored[0]) == WindowStateBlock::kMarker) {
+                header_.CopyFrom(stored);
+            }
+            OpenInitialView();
+            return;
+        }
+        if (uint8_t(stored[0]) != WindowStateBlock::kMarker || !header_.CopyFrom(stored)) {
+            OpenInitialView();
+            return;
+        }
+        RestoreWindows();
+    });
+    if (failed) {
+        CloseStore();
+        vel::ReportError();
+        return -3;
+    }
+    if (status != 0) {
+        CloseStore();
+    }
+    return status;
+}
+
+void CalendarDocument::RestoreWindows() {
+    const vel::TimeValue today = Today();
+    bool opened = false;
+    auto wasOpen = [this](uint16_t windowId) {
+        return header_.GetEntry(WindowStateBlock::EntryIndex(windowId)).open != 0;
+    };
+    if (wasOpen(kWeekWindow)) {
+        opened = ShowWeek(today) != nullptr || opened;
+    }
+    if (wasOpen(kDayWindow)) {
+        opened = ShowDay(today, nullptr) != nullptr || opened;
+    }
+    if (wasOpen(kMiniMonthWindow)) {
+        opened = ShowMiniMonth() != nullptr || opened;
+    }
+    if (wasOpen(kMonthWindow) || !opened) {
+        ShowMonth(today);
+    }
+}
+
+void CalendarDocument::OpenInitialView() {
+    CalendarApp& app = Calendar();
+    switch (app.pendingView) {
+        case kWeekWindow:
+            ShowWeek(vel::GetNowSeconds());
+            break;
+        case kDayWindow:
+            ShowDay(Today(), nullptr);
+            break;
+        case kMiniMonthWindow:
+            ShowMiniMonth();
+            break;
+        default:
+            ShowMonth(0);
+            break;
+    }
+    app.pendingView = 0;
+}
+
+std::unique_ptr<vel::HostDatabaseFile> CalendarDocument::CreateStore(const std::string& path) {
+    return std::make_unique<CalendarStore>(path);
+}
+
+void CalendarDocument::WriteHeader() {
+    if (Store() == nullptr) {
+        return;
+    }
+    header_.SetMarker();
+    const int16_t status = Store()->WriteFileBlock(0, header_.Bytes());
+    if (status != 0) {
+        vel::RaiseError(status, App().Instance(), Path());
+    }
+}
+
+void CalendarDocument::RememberWindow(vel::HostView& view, int16_t openFlag) {
+    const int index = WindowStateBlock::EntryIndex(view.WindowId());
+    if (index < 0) {
+        return;
+    }
+    auto& window = static_cast<CalendarWindow&>(view);
+    WindowStateBlock::Entry entry;
+    entry.windowId = view.WindowId();
+    entry.frame = view.GetWindowFrame();
+    entry.date = window.Date();
+    // Day and week windows on today reopen on whatever today is then.
+    if ((entry.windowId == kDayWindow || entry.windowId == kWeekWindow) && entry.date == Today()) {
+        entry.date = 0;
+    }
+    entry.open = openFlag;
+    header_.SetEntry(index, entry);
+}
+
+CalendarWindow* CalendarDocument::ShowMonth(vel::TimeValue date) {
+    if (CalendarWindow* window = FindWindow(kMonthWindow)) {
+        if (date != 0 && date != window->Date()) {
+            window->SetDate(date);
+        }
+        window->BringToFront();
+        return window;
+    }
+    return MakeWindow(kMonthWindow, date != 0 ? date : Today(), nullptr);
+}
+
+CalendarWindow* CalendarDocument::ShowWeek(vel::TimeValue date) {
+    if (CalendarWindow* window = FindWindow(kWeekWindow)) {
+        window->SetDate(date);
+        window->BringToFront();
+        return window;
+    }
+    return MakeWindow(kWeekWindow, date, nullptr);
+}
+
+CalendarWindow* CalendarDocument::ShowDay(vel::TimeValue date, const vel::Point* position) {
+    date = vel::Midnight(date);
+    if (CalendarWindow* window = FindWindow(kDayWindow, date)) {
+        window->BringToFront();
+        return window;
+    }
+    if (position == nullptr) {
+        return MakeWindow(kDayWindow, date, nullptr);
+    }
+    const vel::Rect at{position->y, position->x, -1, -1};
+    return MakeWindow(kDayWindow, date, &at);
+}
+
+CalendarWindow* CalendarDocument::ShowMiniMonth() {
+    if (CalendarWindow* window = FindWindow(kMiniMonthWindow)) {
+        window->BringToFront();
+        return window;
+    }
+    return MakeWindow(kMiniMonthWindow, Today(), nullptr);
+}
+
+CalendarWindow* CalendarDocument::FindWindow(uint16_t windowId, vel::TimeValue date) const {
+    for (size_t i = 0; i < WindowCount(); ++i) {
+        auto* window = static_cast<CalendarWindow*>(WindowAt(i));
+        if (window->WindowId() != windowId) {
+            continue;
+        }
+        if (windowId == kDayWindow && window->Date() != date) {
+            continue;
+        }
+        return window;
+    }
+    return nullptr;
+}
+
+CalendarWindow* CalendarDocument::MakeWindow(uint16_t windowId, vel::TimeValue date,
+                                             const vel::Rect* frame) {
+    vel::BusyCursor busy;
+    CalendarWindow* made = nullptr;
+    const bool failed = vel::Guarded(App().Instance(), [&] {
+        const int index = WindowStateBlock::EntryIndex(windowId);
+        vel::Rect savedFrame;
+        if (frame != nullptr) {
+            savedFrame = *frame;
+        } else if (index >= 0) {
+            savedFrame = header_.GetEntry(index).frame;
+        }
+        auto window = std::make_unique<CalendarWindow>(*this, windowId, savedFrame, date);
+        // Later windows of this kind open at the template's frame.
+        if (index >= 0) {
+            header_.SetFrame(index, vel::Rect{});
+        }
+        made = static_cast<CalendarWindow*>(&AddWindow(std::move(window)));
+        made->Show();
+    });
+    if (failed) {
+        vel::ReportError();
+        return nullptr;
+    }
+    return made;
+}
+
+}  // namespace cal

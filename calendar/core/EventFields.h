@@ -1,0 +1,32 @@
+#pragma once
+
+#include <velcore/ByteOrder.h>
+#include <velcore/RecordData.h>
+#include <velcore/TimeValue.h>
+
+namespace cal {
+
+// Tags of the event fields (group 10).
+inline constexpr vel::FieldTag kStartTag = 0x000A;
+inline constexpr vel::FieldTag kCreationLineTag = 0x0100;
+inline constexpr vel::FieldTag kAlarmTag = 0x010A;
+inline constexpr vel::FieldTag kFlagsTag = 0x020A;
+inline constexpr vel::FieldTag kDurationTag = 0x030A;
+inline constexpr vel::FieldTag kAlarmLeadTag = 0x040A;
+inline constexpr vel::FieldTag kRuleTag = 0x0A0A;
+inline constexpr vel::FieldTag kExceptionsTag = 0x0C0A;
+inline constexpr vel::FieldTag kBannerOffsetTag = 0x140A;
+inline constexpr vel::FieldTag kBannerScaleTag = 0x150A;
+inline constexpr vel::FieldTag kBannerColourTag = 0x160A;
+
+// The start of an event from its stored fields; 0 when absent or malformed. For the
+// key builder, which sees the record's data rather than an accessor.
+inline vel::TimeValue ReadStart(const vel::RecordData& data) {
+    const std::string* start = data.Find(kStartTag);
+    if (start == nullptr || start->size() != 4) {
+        return 0;
+    }
+    return vel::LoadLE32(reinterpret_cast<const uint8_t*>(start->data()));
+}
+
+}  // namespace cal

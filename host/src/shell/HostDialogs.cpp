@@ -1,0 +1,26 @@
+#include "velcore/HostDialogs.h"
+
+#include "velcore/HostShell.h"
+
+namespace vel {
+
+HostDialogs::~HostDialogs() = default;
+
+void ShowMessageText(std::string_view text) {
+    TheShell().Dialogs().ShowMessageText(text);
+}
+
+void ShowNoteText(std::string_view text) {
+    TheShell().Dialogs().ShowNoteText(text);
+}
+
+int AskQuestionText(std::string_view text, std::string_view caption) {
+    return TheShell().Dialogs().AskQuestionText(text, caption);
+}
+
+std::optional<std::string> ChooseFileToOpen(std::string_view extension, std::string_view prompt) {
+    HostShell& shell = TheShell();
+    return shell.Dialogs().ChooseFileToOpen(extension, prompt, shell.GetDataDirectory());
+}
+
+}  // namespace vel

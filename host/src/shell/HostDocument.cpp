@@ -1,0 +1,158 @@
+#include "velcore/HostDocument.h"
+
+#include <algorithm>
+
+#include "velcore/ErrorFrame.h"
+#include "velcore/FileRef.h"
+#include "velcore/HostApp.h"
+#include "velcore/HostCursor.h"
+#include "velcore/HostShell.h"
+
+namespace vel {
+namespace {
+
+std::string ExtensionOf(const std::string& path) {
+    const std::string name = FileNameOfPath(path);
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+}  // namespace
+
+HostDocument::HostDocument(HostApp& app, int16_t kind) : app_(app), kind_(kind) {}
+
+HostDocument::~HostDocument() = default;
+
+void HostDocument::Destroy() {
+    if (store_ && store_->IsOpen() && !store_->IsWriteProtected()) {
+        // Closing goes on whatever fails here; the user hears of the failure.
+        if (Guarded(app_.Instance(), [this] { WriteHeader(); })) {
+            ReportError();
+        }
+        Save();
+    }
+    while (!windows_.empty()) {
+        RemoveWindow(*windows_.back());
+    }
+    CloseStore();
+    app_.ReleaseDocument(*this);
+}
+
+int16_t HostDocument::Create(const std::string& path, int32_t flags) {
+    SetPath(path);
+    std::unique_ptr<HostDatabaseFile> store = CreateStore(path);
+    if (!store) {
+        return kErrBadArgument;
+    }
+    int16_t status = store->Create(flags);
+    if (status != kNoError) {
+        return status;
+    }
+    status = store->OpenDatabaseFile();
+    if (status != kNoError) {
+        return status;
+    }
+    SetStore(std::move(store));
+    TheShell().NoteDocumentOpened(ExtensionOf(path), path);
+    return kNoError;
+}
+
+int16_t HostDocument::Open(const std::string& path) {
+    if (!FileExists(CreateFileRef(path))) {
+        return kErrFileNotFound;
+    }
+    SetPath(path);
+    TheShell().NoteDocumentOpened(ExtensionOf(path), path);
+    return kNoError;
+}
+
+void HostDocument::Save() {
+    if (!store_ || store_->IsWriteProtected()) {
+        return;
+    }
+    BusyCursor busy;
+    const int16_t status = store_->WriteChanges();
+    if (status != kNoError) {
+        ReportErrorCode(TheShell(), status, path_);
+    }
+}
+
+void HostDocument::CloseStore() {
+    if (!store_) {
+        return;
+    }
+    store_->CloseDatabaseFile();
+    store_.reset();
+}
+
+int16_t HostDocument::OpenWithOption(const std::string& path, int32_t arg) {
+    if (FileExists(CreateFileRef(path))) {
+        return Open(path);
+    }
+    if ((arg & 1) == 0) {
+        return kErrFileNotFound;
+    }
+    return Create(path, 0);
+}
+
+int16_t HostDocument::Reload() {
+    for (const auto& window : windows_) {
+        if (!window->EndEdit()) {
+            return kNoError;
+        }
+    }
+    if (!store_ || !store_->StoreIsModified()) {
+        return kNoError;
+    }
+    int16_t status = store_->BeginUpdate(0);
+    if (status != kNoError) {
+        return status;
+    }
+    status = store_->Reestablish();
+    Redisplay();
+    const int16_t ended = store_->EndUpdate();
+    return status != kNoError ? status : ended;
+}
+
+void HostDocument::RemoveWindow(HostView& view) {
+    auto found = std::find_if(windows_.begin(), windows_.end(),
+                              [&view](const auto& window) { return window.get() == &view; });
+    if (found == windows_.end()) {
+        return;
+    }
+    // Hidden first, while the window is whole, so that it hears of its deactivation.
+    view.Hide();
+    std::unique_ptr<HostView> removed = std::move(*found);
+    windows_.erase(found);
+}
+
+bool HostDocument::KeepOpenWithoutWindows() const {
+    return false;
+}
+
+void HostDocument::OpenInitialView() {}
+
+int16_t HostDocument::ShowRecord(HostDatabaseFile& /*store*/, RecordId /*id*/, int16_t /*mode*/) {
+    return 0;
+}
+
+std::unique_ptr<HostDatabaseFile> HostDocument::CreateStore(const std::string& /*path*/) {
+    return nullptr;
+}
+
+void HostDocument::WriteHeader() {}
+
+void HostDocument::RememberWindow(HostView& /*view*/, int16_t /*openFlag*/) {}
+
+void HostDocument::Redisplay() {}
+
+void HostDocument::SetStore(std::unique_ptr<HostDatabaseFile> store) {
+    store_ = std::move(store);
+}
+
+HostView& HostDocument::AddWindow(std::unique_ptr<HostView> view) {
+    windows_.push_back(std::move(view));
+    return *windows_.back();
+}
+
+}  // namespace vel

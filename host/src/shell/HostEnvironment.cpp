@@ -1,0 +1,156 @@
+#include "velcore/runtime/HostEnvironment.h"
+
+#include <unistd.h>
+
+#include <cassert>
+#include <cstdlib>
+#include <filesystem>
+
+#include "velcore/DateText.h"
+#include "velcore/Diagnostics.h"
+#include "velcore/ErrorFrame.h"
+#include "velcore/HostApp.h"
+#include "velcore/HostCursor.h"
+#include "velcore/HostDesktop.h"
+#include "velcore/HostMenus.h"
+#include "velcore/LaunchPad.h"
+#include "velcore/ResourceModule.h"
+
+namespace vel {
+namespace {
+
+HostEnvironment* current = nullptr;
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::string(value) : fallback;
+}
+
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+}  // namespace
+
+HostEnvironment::Options HostEnvironment::Options::FromEnvironment(const std::string& programPath) {
+    const std::string home = EnvOr("HOME", "/tmp");
+    std::error_code ignored;
+    std::filesystem::path program = std::filesystem::weakly_canonical(programPath, ignored);
+    const std::filesystem::path prefix = program.parent_path().parent_path();
+
+    Options options;
+    options.folders.data =
+        WithSlash(EnvOr("XDG_DATA_HOME", home + "/.local/share")) + "velcore/";
+    options.folders.config = WithSlash(EnvOr("XDG_CONFIG_HOME", home + "/.config")) + "velcore/";
+    options.folders.runtime =
+        WithSlash(EnvOr("XDG_RUNTIME_DIR", "/tmp/velcore-" + std::to_string(::getuid()))) +
+        "velcore/";
+    options.folders.shared =
+        WithSlash(EnvOr("VELCORE_SHARE_PATH", (prefix / "share" / "velcore").string()));
+    options.pluginFolder =
+        EnvOr("VELCORE_PLUGIN_PATH", (prefix / "lib" / "velcore" / "plugins").string());
+    return options;
+}
+
+HostEnvironment::Options HostEnvironment::Options::UnderRoot(const std::string& root) {
+    Options options;
+    options.folders.data = WithSlash(root) + "data/velcore/";
+    options.folders.config = WithSlash(root) + "config/velcore/";
+    options.folders.runtime = WithSlash(root) + "run/velcore/";
+    options.folders.shared = WithSlash(root) + "share/velcore/";
+    options.pluginFolder = WithSlash(root) + "plugins";
+    return options;
+}
+
+HostEnvironment::HostEnvironment(Options options, std::unique_ptr<HostDialogs> dialogs)
+    : options_(std::move(options)), dialogs_(std::move(dialogs)) {
+    assert(current == nullptr && "one host environment at a time");
+    current = this;
+    for (const std::string* folder : {&options_.folders.data, &options_.folders.config,
+                                      &options_.folders.runtime}) {
+        std::error_code error;
+        std::filesystem::create_directories(*folder, error);
+        if (error) {
+            DebugPrintf("cannot make folder %s: %s", folder->c_str(), error.message().c_str());
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::permissions(options_.folders.runtime, std::filesystem::perms::owner_all,
+                                 ignored);
+    if (!dialogs_) {
+        dialogs_ = std::make_unique<ScriptedDialogs>();
+    }
+    prefs_ = ProfileFile::Open(options_.folders.config + "velcore.ini", true);
+    hostModule_ = OpenModuleResources(nullptr, ThisModule());
+    shell_ = std::make_unique<HostShell>(options_.folders, *dialogs_, *prefs_, hostModule_);
+    menus_ = std::make_unique<HostMenus>();
+    launchPad_ = std::make_unique<LaunchPad>();
+    desktop_ = std::make_unique<HostDesktop>();
+    cursor_ = std::make_unique<HostCursor>();
+
+    SetErrorTextSource([module = hostModule_](int16_t code) { return LoadResString(module, code); });
+    SetErrorReporter([this](int16_t /*code*/, const std::string& message) {
+        dialogs_->ShowMessageText(message);
+    });
+    SetUses24HourClock(prefs_->ReadPrefInt("General", "24 Hour Clock", 0) != 0);
+
+    for (uint16_t menu : {HostMenus::kFileMenu, HostMenus::kEditMenu, HostMenus::kWindowMenu}) {
+        menus_->InstallMenu(hostModule_, menu);
+    }
+}
+
+HostEnvironment::~HostEnvironment() {
+    Shutdown();
+    SetErrorReporter(nullptr);
+    SetErrorTextSource(nullptr);
+    CloseModuleResources(hostModule_);
+    current = nullptr;
+}
+
+HostEnvironment& HostEnvironment::Current() {
+    assert(current != nullptr && "no host environment");
+    return *current;
+}
+
+bool HostEnvironment::Exists() {
+    return current != nullptr;
+}
+
+std::vector<PluginLoader::Result> HostEnvironment::Start() {
+    std::vector<PluginLoader::Result> results = loader_.LoadFolder(options_.pluginFolder);
+    const std::vector<HostApp*> apps = loader_.Apps();
+    // Each step of each plug-in runs on its own, so that one failing plug-in does not
+    // keep the others from starting.
+    auto each = [&apps](auto step) {
+        for (HostApp* app : apps) {
+            if (Guarded(app->Instance(), [&] { step(*app); })) {
+                ReportError();
+            }
+        }
+    };
+    each([](HostApp& app) { app.LoadPreferences(); });
+    each([](HostApp& app) { app.BindHostMenus(); });
+    each([](HostApp& app) { app.AppStarted(); });
+    each([](HostApp& app) { app.CreateDefaultDocument(); });
+    return results;
+}
+
+void HostEnvironment::Shutdown() {
+    const std::vector<HostApp*> apps = loader_.Apps();
+    for (HostApp* app : apps) {
+        if (Guarded(app->Instance(), [app] { app->SavePreferences(); })) {
+            ReportError();
+        }
+    }
+    for (HostApp* app : apps) {
+        if (Guarded(app->Instance(), [app] { app->CloseAllDocuments(); })) {
+            ReportError();
+        }
+    }
+    loader_.UnloadAll();
+}
+
+}  // namespace vel

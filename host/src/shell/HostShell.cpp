@@ -1,0 +1,104 @@
+#include "velcore/HostShell.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "velcore/ErrorFrame.h"
+#include "velcore/FileRef.h"
+#include "velcore/HostApp.h"
+#include "velcore/runtime/HostEnvironment.h"
+
+namespace vel {
+namespace {
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return lower;
+}
+
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return upper;
+}
+
+}  // namespace
+
+HostShell& TheShell() {
+    return HostEnvironment::Current().Shell();
+}
+
+ProfileFile& ThePrefs() {
+    return HostEnvironment::Current().Prefs();
+}
+
+HostShell::HostShell(Folders folders, HostDialogs& dialogs, ProfileFile& prefs,
+                     const ResourceModule* module)
+    : folders_(std::move(folders)), dialogs_(dialogs), prefs_(prefs), module_(module) {}
+
+std::string HostShell::ModuleDataDirectory(const ResourceModule* module) const {
+    std::string folder = folders_.data + Lower(module->Name()) + "/";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
+std::string HostShell::ModuleFilePath(const ResourceModule* module,
+                                      std::string_view fileName) const {
+    const std::string own = ModuleDataDirectory(module) + std::string(fileName);
+    if (FileExists(CreateFileRef(own))) {
+        return own;
+    }
+    const std::string installed =
+        folders_.shared + Lower(module->Name()) + "/" + std::string(fileName);
+    if (FileExists(CreateFileRef(installed))) {
+        return installed;
+    }
+    return own;
+}
+
+int16_t HostShell::OpenDocumentOfKind(HostApp& app, std::string_view extension) {
+    const std::string last =
+        prefs_.ReadProfileString("General", "Last Document " + Upper(extension), "");
+    if (!last.empty() && FileExists(CreateFileRef(last))) {
+        return app.OpenDocument(last);
+    }
+    const size_t before = app.DocumentCount();
+    const int16_t created = app.CreateDefaultDocument();
+    if (app.DocumentCount() > before) {
+        return kNoError;
+    }
+    if (created != kNoError) {
+        return created;
+    }
+    // The default document exists but is not the one opened last: let the user pick.
+    const std::optional<std::string> chosen =
+        dialogs_.ChooseFileToOpen(extension, LoadResString(app.Module(), 802), folders_.data);
+    if (!chosen) {
+        return kErrCancelled;
+    }
+    return app.OpenDocument(*chosen);
+}
+
+void HostShell::NoteDocumentOpened(std::string_view extension, const std::string& path) {
+    if (extension.empty()) {
+        return;
+    }
+    const std::string key = "Last Document " + Upper(extension);
+    if (prefs_.ReadProfileString("General", key, "") != path) {
+        prefs_.WritePrefString("General", key, path);
+    }
+}
+
+void ReportErrorCode(HostShell& shell, int16_t code, const std::string& info) {
+    if (code == kNoError || code == kErrCancelled) {
+        return;
+    }
+    shell.Dialogs().ShowMessageText(ErrorMessage(code, info));
+}
+
+}  // namespace vel

@@ -1,0 +1,54 @@
+#include "velcore/LaunchPad.h"
+
+#include <algorithm>
+
+#include "velcore/runtime/HostEnvironment.h"
+
+namespace vel {
+
+LaunchPad& TheLaunchPad() {
+    return HostEnvironment::Current().Pad();
+}
+
+void LaunchButton::Bind(const void* receiver, std::function<void()> action) {
+    receiver_ = receiver;
+    action_ = std::move(action);
+}
+
+bool LaunchButton::Press() {
+    if (!action_) {
+        return false;
+    }
+    // A copy, so that the action may rebind the button.
+    std::function<void()> action = action_;
+    action();
+    return true;
+}
+
+LaunchButton& LaunchPad::AddLaunchButton(const ResourceModule* module, uint16_t up, uint16_t down,
+                                         uint16_t disabled) {
+    buttons_.push_back(std::make_unique<LaunchButton>(module, up, down, disabled));
+    LaunchButton& added = *buttons_.back();
+    if (onChange) {
+        onChange();
+    }
+    return added;
+}
+
+void LaunchPad::RemoveButtonsOf(const ResourceModule* module) {
+    std::erase_if(buttons_, [module](const auto& button) { return button->Module() == module; });
+    if (onChange) {
+        onChange();
+    }
+}
+
+LaunchButton* LaunchPad::FindButton(const ResourceModule* module, uint16_t up) const {
+    for (const auto& button : buttons_) {
+        if (button->Module() == module && button->UpPicture() == up) {
+            return button.get();
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace vel
