@@ -19,6 +19,26 @@ namespace vel {
 // directory with a section per plug-in. Every write replaces the file atomically
 // (a new file, flushed, renamed over the old one), so a crash mid-write leaves the
 // old file whole. Print templates are read-only profile files.
+//
+// Reading: blanks (spaces, tabs) around section names, keys and values are
+// dropped; case is ignored for ASCII letters only. Lines starting with ";" or "#",
+// blank lines and lines without "=" are comments to the reader. A "\r" before the
+// line break is dropped, and lines are written back with "\n" alone; lines no write
+// touched are otherwise written back byte for byte. When a section or a key comes
+// twice, the first one read counts, and a write replaces that one. A line longer
+// than 64 KiB is kept but never read as a key; of a file larger than 4 MiB only the
+// lines within its first 4 MiB are read, and such a file, like one that exists but
+// cannot be read, is never written (Writable() turns false), so that nothing of it
+// is lost.
+//
+// Writing: a new key goes after the last key of the first section of its name, a
+// new section at the end of the file; the folder is made when missing. A write to
+// a profile that is not writable, or that fails, changes only the copy in memory
+// and returns false (the reason goes to the diagnostic output). Names and values
+// that could not be read back as written are refused and change nothing: a line
+// break anywhere, a key that is empty, contains "=" or starts with "[", ";" or "#",
+// a section name with "]", blanks at either end of a name, or a line over 64 KiB.
+// Blanks at either end of a value are not kept.
 class VEL_EXPORT ProfileFile {
 public:
     // Reads the file if it exists; a missing file is an empty profile.
@@ -44,7 +64,7 @@ public:
 
 private:
     struct Line {
-        std::string text;     // the line as read, for lines that are not key=value
+        std::string text;     // the line as read; empty for a key=value line once written
         std::string key;      // empty for other lines
         std::string value;
     };
