@@ -56,6 +56,14 @@ struct VEL_EXPORT LayoutItem {
 // A parsed layout. Items are numbered from 1 in top-level order; a radio group (its
 // start item, its buttons and its end item) is one top-level item, its end item is
 // not numbered.
+//
+// Stored form: a word with the number of stored items, then the items. That count
+// is of every stored item, a group's start item, buttons and end item each
+// included; the numbering above is derived from the items when parsing. Each item:
+// left, top, right, bottom, flag A byte, flag B byte, kind word, the payload of its
+// kind; strings in a payload are NUL-terminated and padded with one NUL to an even
+// length. A group's end item carries the group's flag bytes and an all-zero
+// rectangle.
 struct VEL_EXPORT Layout {
     std::vector<LayoutItem> items;
 

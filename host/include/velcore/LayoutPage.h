@@ -26,8 +26,10 @@ public:
     int Number() const { return number_; }  // 1-based; within its group for radio buttons
     HostLayoutPage& Page() const { return page_; }
 
-    // Check boxes: 0 or 1. Radio groups: the chosen button, 1-based, 0 for none.
-    // Push buttons, popups: their word.
+    // Check boxes: 0 or 1. Radio groups: the chosen button, 1-based, 0 for none
+    // (another number raises kErrBadArgument); a radio button is 1 when chosen, and
+    // setting it chooses it in its group. Popups: the chosen position, from 0.
+    // Push buttons and the rest: their word.
     int16_t Value() const { return value_; }
     void SetValue(int16_t value);
 
@@ -83,7 +85,8 @@ private:
 };
 
 // The host operations on pages, by the names the plug-ins call.
-// LoadLayout raises kErrNoResource or kErrBadResource.
+// LoadLayout raises kErrNoResource or kErrBadResource. The edit operations take edit
+// fields and static texts and raise kErrBadArgument for any other control.
 VEL_EXPORT void LoadLayout(HostLayoutPage& page, uint16_t layoutId, const ResourceModule* module);
 // Raises kErrBadArgument when the page has no such control.
 VEL_EXPORT HostControl& LayoutControl(HostLayoutPage& page, int number);

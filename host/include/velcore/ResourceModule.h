@@ -55,7 +55,8 @@ private:
 VEL_EXPORT ResourceModule* OpenModuleResources(const char* name, ModuleInstance instance);
 VEL_EXPORT void CloseModuleResources(ResourceModule* module);
 
-// String id of the module, or "" when it has none (a diagnostic says so).
+// String id of the module, or "" when it has none (a diagnostic says so). A string
+// is stored with a terminating NUL; NULs before that one belong to the text.
 VEL_EXPORT std::string LoadResString(const ResourceModule* module, int id);
 // String base + index, the way messages are addressed.
 VEL_EXPORT std::string LoadResString(const ResourceModule* module, int base, int index);

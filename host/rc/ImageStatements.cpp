@@ -1,0 +1,67 @@
+#include "ScriptContext.h"
+#include "ScriptReader.h"
+#include "Statements.h"
+#include "velcore/PictureSlice.h"
+
+namespace vel::rc {
+namespace {
+
+// "FILE.png", or `same N` for the bytes of a bitmap defined before.
+std::vector<uint8_t> ReadImageSource(ScriptReader& in, ScriptContext& context, int line) {
+    if (in.AcceptWord("same")) {
+        const uint16_t other = in.ResourceId("the bitmap it repeats");
+        const std::vector<uint8_t>* bytes = context.Find(kBitmapResource, other);
+        if (bytes == nullptr) {
+            in.Fail("bitmap " + std::to_string(other) + " must be defined before it is repeated");
+        }
+        return *bytes;
+    }
+    return context.ReadImage(line, in.Name("the image file"));
+}
+
+}  // namespace
+
+// bitmap ID|"NAME" "FILE.png" | same N
+void CompileBitmap(ScriptReader& in, ScriptContext& context, int line) {
+    if (in.IsString()) {
+        const std::string name = in.Name("the bitmap's name");
+        std::vector<uint8_t> bytes = ReadImageSource(in, context, line);
+        in.EndLine();
+        context.AddNamed(line, "bitmap", kBitmapResource, name, std::move(bytes));
+        return;
+    }
+    const uint16_t id = in.ResourceId("the bitmap's number or name");
+    std::vector<uint8_t> bytes = ReadImageSource(in, context, line);
+    in.EndLine();
+    context.Add(line, "bitmap", kBitmapResource, id, std::move(bytes));
+}
+
+// icon ID "FILE.png"
+void CompileIcon(ScriptReader& in, ScriptContext& context, int line) {
+    const uint16_t id = in.ResourceId("the icon's number");
+    std::vector<uint8_t> bytes = context.ReadImage(line, in.Name("the image file"));
+    in.EndLine();
+    context.Add(line, "icon", kIconResource, id, std::move(bytes));
+}
+
+// picture ID bitmap N [mask N] rect LEFT TOP RIGHT BOTTOM
+void CompilePicture(ScriptReader& in, ScriptContext& context, int line) {
+    PictureSlice slice;
+    const uint16_t id = in.ResourceId("the picture's number");
+    in.ExpectWord("bitmap", "before the picture's bitmap");
+    slice.bitmap = in.ResourceId("the picture's bitmap");
+    context.Require(line, "bitmap", kBitmapResource, slice.bitmap);
+    if (in.AcceptWord("mask")) {
+        slice.mask = in.ResourceId("the picture's mask bitmap");
+        context.Require(line, "bitmap", kBitmapResource, slice.mask);
+    }
+    in.ExpectWord("rect", "before the slice's rectangle");
+    slice.left = in.Signed16("the slice's left edge");
+    slice.top = in.Signed16("the slice's top edge");
+    slice.right = in.Signed16("the slice's right edge");
+    slice.bottom = in.Signed16("the slice's bottom edge");
+    in.EndLine();
+    context.Add(line, "picture", kPictureResource, id, slice.Encode());
+}
+
+}  // namespace vel::rc

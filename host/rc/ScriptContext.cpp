@@ -1,0 +1,108 @@
+#include "ScriptContext.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "ScriptError.h"
+#include "velcore/ResourceModule.h"
+
+namespace vel::rc {
+namespace {
+
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// Far more than a sheet of buttons needs; the container's offsets are 32-bit.
+constexpr uintmax_t kMaxImageSize = 16u << 20;
+
+}  // namespace
+
+void ScriptContext::Define(int line, std::string_view what, const Key& key,
+                           const std::string& label) {
+    const auto [where, added] = definedOn_.emplace(key, line);
+    if (!added) {
+        throw ScriptError(line, std::string(what) + " " + label + " is already defined on line " +
+                                    std::to_string(where->second));
+    }
+}
+
+void ScriptContext::Add(int line, std::string_view what, ResourceType type, uint16_t id,
+                        std::vector<uint8_t> data) {
+    Define(line, what, Key{type, id, {}}, std::to_string(id));
+    container_.Add(type, id, std::move(data));
+}
+
+void ScriptContext::AddNamed(int line, std::string_view what, ResourceType type,
+                             std::string_view name, std::vector<uint8_t> data) {
+    Define(line, what, Key{type, ResourceModule::kNamedId, std::string(name)},
+           "\"" + std::string(name) + "\"");
+    container_.AddNamed(type, name, std::move(data));
+}
+
+std::vector<uint8_t> ScriptContext::ReadImage(int line, const std::string& file) {
+    namespace fs = std::filesystem;
+    fs::path found;
+    std::error_code error;
+    if (fs::path(file).is_absolute()) {
+        found = file;
+    } else {
+        for (const std::string& dir : searchDirs_) {
+            if (fs::is_regular_file(fs::path(dir) / file, error)) {
+                found = fs::path(dir) / file;
+                break;
+            }
+        }
+    }
+    if (found.empty() || !fs::is_regular_file(found, error)) {
+        std::string searched;
+        for (const std::string& dir : searchDirs_) {
+            searched += (searched.empty() ? "" : ", ") + dir;
+        }
+        throw ScriptError(line, "cannot find the image \"" + file + "\"" +
+                                    (searched.empty() ? "" : " (searched " + searched + ")"));
+    }
+    const uintmax_t size = fs::file_size(found, error);
+    if (error || size > kMaxImageSize) {
+        throw ScriptError(line, "the image \"" + file + "\" is too large");
+    }
+    std::ifstream in(found, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        throw ScriptError(line, "cannot read the image \"" + found.string() + "\"");
+    }
+    if (bytes.size() < sizeof kPngSignature ||
+        !std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin())) {
+        throw ScriptError(line, "\"" + found.string() + "\" is not a PNG image");
+    }
+    filesRead_.push_back(found.string());
+    return bytes;
+}
+
+void ScriptContext::Require(int line, std::string_view what, ResourceType type, uint16_t id) {
+    references_.push_back({line, std::string(what), type, id, {}});
+}
+
+void ScriptContext::RequireNamed(int line, std::string_view what, ResourceType type,
+                                 std::string name) {
+    references_.push_back(
+        {line, std::string(what), type, ResourceModule::kNamedId, std::move(name)});
+}
+
+void ScriptContext::CheckReferences() const {
+    for (const Reference& reference : references_) {
+        const bool found = reference.id == ResourceModule::kNamedId
+                               ? container_.FindNamed(reference.type, reference.name) != nullptr
+                               : container_.Find(reference.type, reference.id) != nullptr;
+        if (found) {
+            continue;
+        }
+        const std::string target = reference.id == ResourceModule::kNamedId
+                                       ? "\"" + reference.name + "\""
+                                       : std::to_string(reference.id);
+        throw ScriptError(reference.line,
+                          reference.what + " " + target + " is not defined in this script");
+    }
+}
+
+}  // namespace vel::rc

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "resources/ContainerWriter.h"
+#include "velcore/ResourceType.h"
+
+namespace vel::rc {
+
+// What the statements of one script build together: the module's resources, the
+// image files read for them, and the references between resources that are checked
+// once the whole script has been read.
+class ScriptContext {
+  public:
+    explicit ScriptContext(std::vector<std::string> searchDirs)
+        : searchDirs_(std::move(searchDirs)) {}
+
+    const std::string& ModuleName() const { return moduleName_; }
+    void SetModuleName(std::string name) { moduleName_ = std::move(name); }
+
+    // Adds a resource defined on line; raises ScriptError for a repeated id or name.
+    // `what` names the statement ("bitmap").
+    void Add(int line, std::string_view what, ResourceType type, uint16_t id,
+             std::vector<uint8_t> data);
+    void AddNamed(int line, std::string_view what, ResourceType type, std::string_view name,
+                  std::vector<uint8_t> data);
+    const std::vector<uint8_t>* Find(ResourceType type, uint16_t id) const {
+        return container_.Find(type, id);
+    }
+
+    // The bytes of a PNG file on the search path; the file is noted as read.
+    std::vector<uint8_t> ReadImage(int line, const std::string& file);
+    const std::vector<std::string>& FilesRead() const { return filesRead_; }
+
+    // A resource that the one defined on line refers to; it may be defined later.
+    void Require(int line, std::string_view what, ResourceType type, uint16_t id);
+    void RequireNamed(int line, std::string_view what, ResourceType type, std::string name);
+    // Raises ScriptError at the first reference to a resource the script lacks.
+    void CheckReferences() const;
+
+    std::vector<uint8_t> BuildContainer() const { return container_.Build(); }
+
+  private:
+    struct Reference {
+        int line;
+        std::string what;
+        ResourceType type;
+        uint16_t id;
+        std::string name;  // for named resources
+    };
+    using Key = std::tuple<ResourceType, uint16_t, std::string>;
+    void Define(int line, std::string_view what, const Key& key, const std::string& label);
+
+    std::vector<std::string> searchDirs_;
+    std::string moduleName_;
+    ContainerWriter container_;
+    std::map<Key, int> definedOn_;
+    std::vector<std::string> filesRead_;
+    std::vector<Reference> references_;
+};
+
+}  // namespace vel::rc
