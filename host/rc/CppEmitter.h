@@ -9,7 +9,7 @@ namespace vel::rc {
 // Writes the C++ source that embeds a module's resource container and defines
 // vel::ThisModule() for the binary it is compiled into.
 class CppEmitter {
-  public:
+public:
     static std::string ModuleSource(const std::string& moduleName,
                                     const std::vector<uint8_t>& container,
                                     const std::string& scriptPath);

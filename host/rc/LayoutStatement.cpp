@@ -1,4 +1,5 @@
 #include "ScriptContext.h"
+#include "ScriptError.h"
 #include "ScriptReader.h"
 #include "Statements.h"
 #include "velcore/Layout.h"
@@ -123,6 +124,7 @@ void CompileLayout(ScriptReader& in, ScriptContext& context, int line) {
     in.OpenBlock();
     size_t stored = 0;
     while (!in.CloseBlock(line)) {
+        const int itemLine = in.Line();
         const ItemSyntax& syntax = ReadKeyword(in, false);
         LayoutItem item = ReadItem(in, context, syntax);
         ++stored;
@@ -139,7 +141,7 @@ void CompileLayout(ScriptReader& in, ScriptContext& context, int line) {
             in.EndLine();
         }
         if (stored > kMaxStoredItems) {
-            in.Fail("a layout holds at most 65535 stored items");
+            throw ScriptError(itemLine, "a layout holds at most 65535 stored items");
         }
         layout.items.push_back(std::move(item));
     }

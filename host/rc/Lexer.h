@@ -11,11 +11,11 @@ namespace vel::rc {
 // line with tokens ends in an end-of-line token, and the last token is the end of
 // the file. Raises ScriptError on characters, numbers or strings it cannot read.
 class Lexer {
-  public:
+public:
     explicit Lexer(std::string_view source) : source_(source) {}
     std::vector<Token> Tokenize();
 
-  private:
+private:
     char At(size_t offset = 0) const;
     void EndLine();
     Token ReadNumber();

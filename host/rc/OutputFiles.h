@@ -7,7 +7,7 @@ namespace vel::rc {
 
 // The files velrc writes.
 class OutputFiles {
-  public:
+public:
     // A make-style dependency file: target: prerequisites.
     static std::string DepfileText(const std::string& target,
                                    const std::vector<std::string>& prerequisites);

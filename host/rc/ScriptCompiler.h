@@ -12,11 +12,11 @@ namespace vel::rc {
 // then any statements, then the check that everything referred to is defined.
 // Raises ScriptError at the first fault.
 class ScriptCompiler {
-  public:
+public:
     explicit ScriptCompiler(ScriptContext& context) : context_(context) {}
     void Compile(std::string_view source);
 
-  private:
+private:
     ScriptContext& context_;
 };
 

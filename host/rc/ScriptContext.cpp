@@ -75,7 +75,11 @@ std::vector<uint8_t> ScriptContext::ReadImage(int line, const std::string& file)
         !std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin())) {
         throw ScriptError(line, "\"" + found.string() + "\" is not a PNG image");
     }
-    filesRead_.push_back(found.string());
+    // The build reads the depfile from its own folder: name each file once, absolutely.
+    const std::string path = fs::absolute(found, error).lexically_normal().string();
+    if (std::find(filesRead_.begin(), filesRead_.end(), path) == filesRead_.end()) {
+        filesRead_.push_back(path);
+    }
     return bytes;
 }
 

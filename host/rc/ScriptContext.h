@@ -16,7 +16,7 @@ namespace vel::rc {
 // image files read for them, and the references between resources that are checked
 // once the whole script has been read.
 class ScriptContext {
-  public:
+public:
     explicit ScriptContext(std::vector<std::string> searchDirs)
         : searchDirs_(std::move(searchDirs)) {}
 
@@ -45,7 +45,7 @@ class ScriptContext {
 
     std::vector<uint8_t> BuildContainer() const { return container_.Build(); }
 
-  private:
+private:
     struct Reference {
         int line;
         std::string what;

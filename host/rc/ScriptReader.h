@@ -14,7 +14,7 @@ namespace vel::rc {
 // read raises ScriptError naming what was expected and what stood there; `what`
 // says what the value is for ("the window's top edge").
 class ScriptReader {
-  public:
+public:
     explicit ScriptReader(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
 
     const Token& Peek() const { return tokens_[pos_]; }
@@ -55,7 +55,7 @@ class ScriptReader {
     [[noreturn]] void Fail(const std::string& message) const;
     [[noreturn]] void Expected(std::string_view what) const;
 
-  private:
+private:
     const Token& Next() { return tokens_[pos_ < tokens_.size() - 1 ? pos_++ : pos_]; }
     std::string Describe(const Token& token) const;
 

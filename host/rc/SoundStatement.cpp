@@ -1,4 +1,5 @@
 #include "ScriptContext.h"
+#include "ScriptError.h"
 #include "ScriptReader.h"
 #include "SoundSynthesizer.h"
 #include "Statements.h"
@@ -43,7 +44,7 @@ void CompileSound(ScriptReader& in, ScriptContext& context, int line) {
         }
     }
     if (sound.SampleCount() == 0) {
-        in.Fail("the sound \"" + name + "\" has no tone or rest");
+        throw ScriptError(line, "the sound \"" + name + "\" has no tone or rest");
     }
     context.AddNamed(line, "sound", kSoundResource, name, sound.Wave());
 }

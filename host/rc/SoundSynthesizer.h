@@ -9,7 +9,7 @@ namespace vel::rc {
 // Makes the short sounds of the plug-ins from tones and rests: 8-bit PCM, mono, at
 // the rate the host plays them, as a complete RIFF WAVE file.
 class SoundSynthesizer {
-  public:
+public:
     static constexpr int kSampleRate = 11127;
     static constexpr int kFadeMilliseconds = 5;
 
@@ -23,7 +23,7 @@ class SoundSynthesizer {
 
     static size_t SamplesFor(int milliseconds);
 
-  private:
+private:
     std::vector<uint8_t> samples_;
 };
 

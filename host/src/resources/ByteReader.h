@@ -11,7 +11,7 @@ namespace vel {
 // the end marks the reader failed and yields zeros, so that a parser reads a whole
 // record and checks once at the end.
 class ByteReader {
-  public:
+public:
     explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
     uint8_t U8();
@@ -31,7 +31,7 @@ class ByteReader {
     size_t Remaining() const { return bytes_.size() - pos_; }
     void Fail() { ok_ = false; }
 
-  private:
+private:
     // The next count bytes, or null (and failed) when there are fewer.
     const uint8_t* Take(size_t count);
 

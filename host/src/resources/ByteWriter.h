@@ -11,7 +11,7 @@ namespace vel {
 
 // Builds a stored resource: little-endian words and NUL-terminated strings.
 class ByteWriter {
-  public:
+public:
     void U8(uint8_t value) { bytes_.push_back(value); }
     void U16(uint16_t value);
     void I16(int16_t value) { U16(static_cast<uint16_t>(value)); }
@@ -26,7 +26,7 @@ class ByteWriter {
     size_t Size() const { return bytes_.size(); }
     std::vector<uint8_t> Take() { return std::move(bytes_); }
 
-  private:
+private:
     std::vector<uint8_t> bytes_;
 };
 

@@ -14,7 +14,7 @@ namespace vel {
 // Collects the resources of a module and lays them out as a resource container (the
 // layout is described in velcore/ResourceModule.h).
 class ContainerWriter {
-  public:
+public:
     // False when the type already has a resource of that id, or when the id is the
     // one reserved for named resources.
     bool Add(ResourceType type, uint16_t id, std::vector<uint8_t> data);
@@ -29,7 +29,7 @@ class ContainerWriter {
     // The container; entries sorted by type, then id, then name.
     std::vector<uint8_t> Build() const;
 
-  private:
+private:
     using Key = std::tuple<ResourceType, uint16_t, std::string>;
     std::map<Key, std::vector<uint8_t>> entries_;
 };
