@@ -142,12 +142,17 @@ bool HostMenus::ChooseMenuItem(uint16_t menuId, int position) {
 }
 
 bool HostMenus::ChooseMenuItem(std::string_view menuTitle, std::string_view caption) {
+    // The texts may be given as the user reads them or as the resource spells them.
+    auto matches = [](std::string_view resource, std::string_view given) {
+        const std::string plain = PlainCaption(resource);
+        return plain == given || plain == PlainCaption(given);
+    };
     for (const Menu& menu : menus_) {
-        if (PlainCaption(menu.title) != PlainCaption(menuTitle)) {
+        if (!matches(menu.title, menuTitle)) {
             continue;
         }
         for (size_t i = 0; i < menu.items.size(); ++i) {
-            if (!menu.items[i].separator && PlainCaption(menu.items[i].caption) == PlainCaption(caption)) {
+            if (!menu.items[i].separator && matches(menu.items[i].caption, caption)) {
                 return ChooseMenuItem(menu.id, int(i + 1));
             }
         }

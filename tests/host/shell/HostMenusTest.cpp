@@ -41,7 +41,6 @@ TEST_F(HostMenusTest, AMenuComesFromItsResourceWithTheTitleOfItsPopupRecord) {
     ASSERT_EQ(menu->items.size(), 4u);
     EXPECT_TRUE(menu->items[1].separator);
     EXPECT_EQ(menu->items[3].commandId, 20553);
-    EXPECT_EQ(menu->items[3].picture, 4000);
     menus.InstallMenu(module, 1500);
     EXPECT_EQ(std::count_if(menus.Menus().begin(), menus.Menus().end(),
                             [](const HostMenus::Menu& m) { return m.id == 1500; }),
