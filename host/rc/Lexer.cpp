@@ -57,6 +57,10 @@ void Lexer::EndLine() {
 }
 
 std::vector<Token> Lexer::Tokenize() {
+    // Editors may start a UTF-8 file with a byte order mark; it is no token.
+    if (source_.starts_with("\xEF\xBB\xBF")) {
+        pos_ = 3;
+    }
     while (pos_ < source_.size()) {
         const char c = At();
         if (c == '\n') {

@@ -1,5 +1,6 @@
 #include "velcore/LayoutPage.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "velcore/ErrorFrame.h"

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(VelrcTest, WritesModuleSourceAndDepfileListingTheImages) {
     const Result result = Compile(
-        "module GOOD   # a comment\n"
+        "\xEF\xBB\xBFmodule GOOD   # after a byte order mark\r\n"
         "\n"
         "bitmap 16000 \"sheet.png\"\n"
         "icon 1000 \"sheet.png\"\n"
