@@ -1,0 +1,536 @@
+#include "store/StoreImpl.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "store/FileHeader.h"
+#include "store/FileSystem.h"
+#include "store/NewStoreFile.h"
+#include "store/Schema.h"
+#include "store/StatusOf.h"
+#include "store/StoreBackup.h"
+#include "velcore/Diagnostics.h"
+#include "velcore/ErrorFrame.h"
+#include "velcore/StoreObserver.h"
+
+namespace vel {
+namespace {
+
+// The log is checkpointed into the file once it holds this many pages, after a
+// commit. SQLite's own automatic checkpoint is off: it runs inside COMMIT, and its
+// failure would be reported as a failed commit of a record that was in fact written.
+constexpr int kCheckpointPages = 1000;
+
+}  // namespace
+
+StoreImpl::StoreImpl(HostDatabaseFile& owner, std::string path, KindCode kind)
+    : owner_(owner), path_(std::move(path)), kind_(kind) {}
+
+StoreImpl::~StoreImpl() {
+    Close();
+}
+
+void StoreImpl::RecordGone(HostRecord& record) {
+    record.store_->impl_->live_.Forget(record);
+}
+
+// ---- Indexes ----
+
+int StoreImpl::DefineIndex(int keyLength, int flags) {
+    if (keyLength <= 0 || size_t(keyLength) > HostDatabaseFile::kMaxKeyBytes) {
+        RaiseError(kErrBadArgument, nullptr, path_);
+    }
+    keyLengths_.push_back(keyLength);
+    keyFlags_.push_back(flags);
+    return IndexCount();
+}
+
+int StoreImpl::KeyLength(int index) const {
+    if (index == 0) {
+        return 4;
+    }
+    if (index < 0 || index > IndexCount()) {
+        return 0;
+    }
+    return keyLengths_[size_t(index - 1)];
+}
+
+void StoreImpl::DeclareIndexes() {
+    keyLengths_.clear();
+    keyFlags_.clear();
+    owner_.DefineIndexes();
+}
+
+std::string StoreImpl::IndexLayout() const {
+    std::string layout;
+    for (const int length : keyLengths_) {
+        if (!layout.empty()) {
+            layout += ',';
+        }
+        layout += std::to_string(length);
+    }
+    return layout;
+}
+
+void StoreImpl::MatchIndexes() {
+    std::string stored;
+    {
+        Statement info = statements_->Use(Statements::kReadInfo);
+        info.BindText(1, "indexes");
+        if (info.Step()) {
+            stored = info.Blob(0);
+        }
+    }
+    if (stored == IndexLayout()) {
+        return;
+    }
+    if (!CanChange()) {
+        DebugPrintf("store %s: its keys were built for other indexes", path_.c_str());
+        return;
+    }
+    RebuildKeys();
+}
+
+void StoreImpl::RebuildKeys() {
+    Change([&] {
+        statements_->Use(Statements::kDeleteAllKeys).Run();
+        Statement all = statements_->Use(Statements::kAllRecords);
+        while (all.Step()) {
+            std::optional<RecordData> data = RecordData::Decode(all.Blob(1));
+            if (!data) {
+                RaiseError(kErrDamaged, nullptr, path_);
+            }
+            // A record object of the plug-in's class, outside the live records.
+            RecordPtr record = owner_.MakeRecord();
+            if (!record) {
+                RaiseError(kErrOutOfMemory, nullptr, path_);
+            }
+            record->id_ = RecordId(all.Int(0));
+            record->data_ = std::move(*data);
+            InsertKeys(*record);
+        }
+        statements_->Use(Statements::kWriteInfo)
+            .BindText(1, "indexes")
+            .BindText(2, IndexLayout())
+            .Run();
+    });
+}
+
+// ---- Files ----
+
+int16_t StoreImpl::Create() {
+    if (IsOpen()) {
+        return kErrBadArgument;
+    }
+    return StatusOf([&] {
+        DeclareIndexes();
+        const int16_t status = NewStoreFile::Create(path_, kind_, IndexLayout());
+        if (status != kNoError) {
+            RaiseError(status, nullptr, path_);
+        }
+    });
+}
+
+int16_t StoreImpl::Open(OpenMode mode) {
+    if (IsOpen()) {
+        return kErrBadArgument;
+    }
+    const int16_t status = StatusOf([&] { OpenOrRaise(mode); });
+    if (status != kNoError) {
+        Close();
+    }
+    return status;
+}
+
+void StoreImpl::OpenOrRaise(OpenMode mode) {
+    const bool writable = mode == OpenMode::kReadWrite && FileSystem::CanWrite(path_);
+    int16_t status = lock_.Acquire(path_, writable);
+    if (status == kNoError) {
+        status = FileHeader::Check(lock_.Descriptor(), kind_);
+    }
+    if (status == kNoError) {
+        // Look inside with a connection that cannot write before one that can. A file
+        // without a log is read as immutable, which makes no -wal or -shm beside it.
+        Database check;
+        const bool hasLog = FileSystem::Exists(path_ + "-wal");
+        const int rc =
+            check.Open(path_, hasLog ? Database::Access::kReadOnly : Database::Access::kImmutable);
+        if (rc != SQLITE_OK) {
+            check.Fail(rc);
+        }
+        status = Schema::Check(check, kind_);
+    }
+    if (status != kNoError) {
+        RaiseError(status, nullptr, path_);
+    }
+    Connect(writable);
+    DeclareIndexes();
+    MatchIndexes();
+}
+
+void StoreImpl::Connect(bool writable) {
+    Database::Access access = Database::Access::kReadWrite;
+    if (!writable) {
+        // Nothing of ours writes a file that has no log beside it and that we cannot
+        // write either; reading it as immutable leaves no files behind.
+        const bool hasLog = FileSystem::Exists(path_ + "-wal");
+        access = !hasLog && !FileSystem::CanWrite(path_) ? Database::Access::kImmutable
+                                                         : Database::Access::kReadOnly;
+    }
+    const int rc = db_.Open(path_, access);
+    if (rc != SQLITE_OK) {
+        db_.Fail(rc);
+    }
+    sqlite3_busy_timeout(db_.Handle(), 2000);
+    if (writable) {
+        db_.Exec("PRAGMA journal_mode = WAL");
+        db_.Exec("PRAGMA synchronous = FULL");
+        // Our own hook replaces SQLite's automatic checkpoint.
+        sqlite3_wal_hook(db_.Handle(), &StoreImpl::OnWalCommit, this);
+    }
+    statements_ = std::make_unique<Statements>(db_);
+    writable_ = writable;
+    flags_ = writable ? 0 : HostDatabaseFile::kFlagWriteProtected;
+    backupDone_ = false;
+    stamp_ = ReadStamp();
+    dataVersion_ = DataVersion();
+}
+
+int StoreImpl::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+    static_cast<StoreImpl*>(self)->walPages_ = pages;
+    return SQLITE_OK;
+}
+
+void StoreImpl::Close() {
+    if (depth_ > 0 || db_.InTransaction()) {
+        DebugPrintf("store %s: closed inside an update; its changes are discarded", path_.c_str());
+        RollBack();
+        depth_ = 0;
+    }
+    DetachAll();
+    statements_.reset();
+    db_.Close();
+    // Only now that SQLite has let go of the file may its descriptor close.
+    lock_.Release();
+    writable_ = false;
+    flags_ = 0;
+    abandoned_ = kNoError;
+    backupDone_ = false;
+}
+
+void StoreImpl::SetFlags(uint16_t flags) {
+    // A store that cannot write stays write-protected whatever the caller sets.
+    if (IsOpen() && !writable_) {
+        flags |= HostDatabaseFile::kFlagWriteProtected;
+    }
+    flags_ = flags;
+}
+
+void StoreImpl::DetachAll() {
+    for (HostRecord* record : live_.Attached()) {
+        record->store_ = nullptr;
+    }
+    live_.Clear();
+}
+
+bool StoreImpl::CanChange() const {
+    return writable_ && (flags_ & HostDatabaseFile::kFlagWriteProtected) == 0;
+}
+
+void StoreImpl::RequireOpen() const {
+    if (!IsOpen()) {
+        RaiseError(kErrNotOpen, nullptr, path_);
+    }
+}
+
+void StoreImpl::RequireWritable() const {
+    RequireOpen();
+    if (!CanChange()) {
+        RaiseError(kErrWriteProtected, nullptr, path_);
+    }
+}
+
+// ---- Settings blocks ----
+
+int16_t StoreImpl::ReadBlock(int number, std::string& out) {
+    return StatusOf([&] {
+        RequireOpen();
+        if (number < 0) {
+            RaiseError(kErrBadArgument, nullptr, path_);
+        }
+        Statement block = statements_->Use(Statements::kReadBlock);
+        block.Bind(1, number);
+        out = block.Step() ? std::string(block.Blob(0)) : std::string();
+    });
+}
+
+int16_t StoreImpl::WriteBlock(int number, std::string_view bytes) {
+    return StatusOf([&] {
+        if (number < 0) {
+            RaiseError(kErrBadArgument, nullptr, path_);
+        }
+        if (bytes.size() > HostDatabaseFile::kMaxRecordBytes) {
+            RaiseError(kErrFieldTooLarge, nullptr, path_);
+        }
+        Change([&] {
+            // An empty block and an unwritten one read alike.
+            if (bytes.empty()) {
+                statements_->Use(Statements::kDeleteBlock).Bind(1, number).Run();
+                return;
+            }
+            statements_->Use(Statements::kWriteBlock).Bind(1, number).BindBlob(2, bytes).Run();
+        });
+    });
+}
+
+// ---- Transactions ----
+
+void StoreImpl::EnsureBackup() {
+    if (backupDone_) {
+        return;
+    }
+    StoreBackup::Write(db_, path_ + owner_.BackupExtension());
+    backupDone_ = true;
+}
+
+void StoreImpl::BeginTransaction() {
+    // The backup copies what is committed, so it comes before the transaction.
+    EnsureBackup();
+    statements_->Use(Statements::kBegin).Run();
+}
+
+void StoreImpl::CommitTransaction() {
+    if (stampChanged_) {
+        statements_->Use(Statements::kWriteInfo).BindText(1, "stamp").Bind(2, stamp_).Run();
+    }
+    statements_->Use(Statements::kCommit).Run();
+    stampChanged_ = false;
+    log_.ForgetChanges();
+    CheckpointWhenLarge();
+}
+
+void StoreImpl::CheckpointWhenLarge() {
+    if (walPages_ < kCheckpointPages) {
+        return;
+    }
+    walPages_ = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_.Handle(), "main", SQLITE_CHECKPOINT_PASSIVE,
+                                             nullptr, nullptr);
+    // A checkpoint that fails loses nothing: the log still holds the pages.
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+        DebugPrintf("store %s: checkpoint failed (%d)", path_.c_str(), rc);
+    }
+}
+
+void StoreImpl::RollBack() {
+    if (db_.InTransaction()) {
+        sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    // Put the record objects back in step with the file, newest change first. The
+    // stamp stays where it was: stamps only ever grow.
+    const std::vector<UpdateLog::Change>& changes = log_.Changes();
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+        HostRecord* live = live_.Find(change->id);
+        switch (change->action) {
+            case UpdateLog::Action::kInserted:
+                if (live != nullptr) {
+                    live_.Leave(change->id);
+                    live->id_ = 0;
+                    live->modified_ = true;
+                }
+                break;
+            case UpdateLog::Action::kUpdated:
+                if (live != nullptr) {
+                    live->modified_ = true;
+                }
+                break;
+            case UpdateLog::Action::kRestored:
+                if (live != nullptr) {
+                    live_.Leave(change->id);
+                    live->modified_ = true;
+                }
+                break;
+            case UpdateLog::Action::kDeleted: {
+                RecordPtr record = change->record.lock();
+                if (record && live == nullptr && record->store_ == &owner_) {
+                    live_.Enter(*record);
+                }
+                break;
+            }
+        }
+    }
+    log_.Clear();
+    stampChanged_ = false;
+}
+
+void StoreImpl::Abandon(int16_t code) {
+    RollBack();
+    if (depth_ > 0) {
+        depth_ = 0;
+        abandoned_ = code;
+    }
+}
+
+void StoreImpl::Deliver() {
+    std::vector<UpdateLog::Notice> notices = log_.TakeNotices();
+    if (notices.empty()) {
+        return;
+    }
+    // An observer may remove itself or another one while it is told.
+    const std::vector<StoreObserver*> observers = observers_;
+    for (const UpdateLog::Notice& notice : notices) {
+        for (StoreObserver* observer : observers) {
+            if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) {
+                continue;
+            }
+            if (notice.deleted) {
+                observer->RecordDeleted(*notice.record);
+            } else {
+                observer->RecordCommitted(*notice.record, notice.isNew);
+            }
+        }
+    }
+}
+
+int16_t StoreImpl::BeginUpdate() {
+    if (!IsOpen()) {
+        return kErrNotOpen;
+    }
+    if (depth_ > 0) {
+        ++depth_;
+        return kNoError;
+    }
+    abandoned_ = kNoError;
+    // A store that cannot change has nothing to group.
+    if (CanChange()) {
+        const int16_t status = StatusOf([&] { BeginTransaction(); });
+        if (status != kNoError) {
+            return status;
+        }
+    }
+    depth_ = 1;
+    return kNoError;
+}
+
+int16_t StoreImpl::EndUpdate() {
+    if (depth_ == 0) {
+        const int16_t status = abandoned_;
+        abandoned_ = kNoError;
+        return status;
+    }
+    if (--depth_ > 0) {
+        return kNoError;
+    }
+    if (db_.InTransaction()) {
+        const int16_t status = StatusOf([&] { CommitTransaction(); });
+        if (status != kNoError) {
+            RollBack();
+            return status;
+        }
+    }
+    Deliver();
+    return kNoError;
+}
+
+void StoreImpl::CancelUpdate() {
+    abandoned_ = kNoError;
+    if (depth_ == 0) {
+        return;
+    }
+    depth_ = 0;
+    RollBack();
+}
+
+// ---- Saving ----
+
+int16_t StoreImpl::WriteChanges() {
+    return StatusOf([&] {
+        RequireOpen();
+        // Inside an update the log holds uncommitted pages; they follow at its end.
+        if (!writable_ || db_.InTransaction()) {
+            return;
+        }
+        const int rc = sqlite3_wal_checkpoint_v2(db_.Handle(), "main", SQLITE_CHECKPOINT_TRUNCATE,
+                                                 nullptr, nullptr);
+        // A reader elsewhere can hold the checkpoint back; the commits are durable anyway.
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+            db_.Fail(rc);
+        }
+    });
+}
+
+bool StoreImpl::IsModified() {
+    if (!IsOpen()) {
+        return false;
+    }
+    try {
+        return DataVersion() != dataVersion_;
+    } catch (const HostError&) {
+        return false;
+    }
+}
+
+int16_t StoreImpl::Reestablish() {
+    if (!IsOpen()) {
+        return kErrNotOpen;
+    }
+    return StatusOf([&] {
+        DetachAll();
+        dataVersion_ = DataVersion();
+    });
+}
+
+int16_t StoreImpl::MakeBackup() {
+    return StatusOf([&] {
+        RequireOpen();
+        const std::string target = path_ + owner_.BackupExtension();
+        if (!db_.InTransaction()) {
+            StoreBackup::Write(db_, target);
+            backupDone_ = true;
+            return;
+        }
+        // The connection sees the update's uncommitted changes; a second one sees
+        // only what is committed.
+        Database committed;
+        const int rc = committed.Open(path_, Database::Access::kReadOnly);
+        if (rc != SQLITE_OK) {
+            committed.Fail(rc);
+        }
+        StoreBackup::Write(committed, target);
+    });
+}
+
+// ---- Observers ----
+
+void StoreImpl::AddObserver(StoreObserver* observer) {
+    if (observer == nullptr ||
+        std::find(observers_.begin(), observers_.end(), observer) != observers_.end()) {
+        return;
+    }
+    observers_.push_back(observer);
+}
+
+void StoreImpl::RemoveObserver(StoreObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+// ---- Stamps ----
+
+int64_t StoreImpl::NextStamp() {
+    stampChanged_ = true;
+    return ++stamp_;
+}
+
+int64_t StoreImpl::ReadStamp() {
+    Statement info = statements_->Use(Statements::kReadInfo);
+    info.BindText(1, "stamp");
+    return info.Step() ? info.Int(0) : 0;
+}
+
+int64_t StoreImpl::DataVersion() {
+    Statement version = statements_->Use(Statements::kDataVersion);
+    return version.Step() ? version.Int(0) : 0;
+}
+
+}  // namespace vel

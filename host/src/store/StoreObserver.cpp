@@ -1,0 +1,7 @@
+#include "velcore/StoreObserver.h"
+
+namespace vel {
+
+StoreObserver::~StoreObserver() = default;
+
+}  // namespace vel

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "StoreFixture.h"
+#include "velcore/ErrorCodes.h"
+
+namespace vel::test {
+namespace {
+
+using Queries = StoreFixture;
+
+std::string Hex(const Bytes& key) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (const uint8_t b : key) {
+        text += kHex[b >> 4];
+        text += kHex[b & 15];
+    }
+    return text;
+}
+
+TEST_F(Queries, KeysComeBackInUnsignedByteOrder) {
+    // Bytes from 0x80 up sort after 0x7F, as unsigned bytes do.
+    const std::vector<Bytes> keys = {
+        {0x80, 0x00, 0x00, 0x00}, {0x00, 0x00, 0x00, 0x01}, {0x7F, 0xFF, 0xFF, 0xFF},
+        {0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0x00, 0x00, 0x00}, {0x01, 0x80, 0x00, 0x00},
+        {0x01, 0x7F, 0xFF, 0xFF}, {0xFE, 0x00, 0x00, 0x00}, {0x00, 0x00, 0x00, 0x80},
+        {0x00, 0x00, 0x00, 0x7F},
+    };
+    for (const Bytes& key : keys) {
+        AddRecord(*store, Hex(key), key);
+    }
+    std::vector<std::string> expected;
+    for (const Bytes& key : keys) {
+        expected.push_back(Hex(key));
+    }
+    std::sort(expected.begin(), expected.end());  // hex text sorts like the bytes
+
+    RecordList found;
+    ASSERT_EQ(store->QueryRange(Bytes{0, 0, 0, 0}, Bytes{0xFF, 0xFF, 0xFF, 0xFF}, 1, found), 0);
+    EXPECT_EQ(Texts(found), expected);
+}
+
+TEST_F(Queries, RangeBoundsAreInclusive) {
+    for (uint8_t b = 1; b <= 5; ++b) {
+        AddRecord(*store, std::to_string(b), {b, 0, 0, 0});
+    }
+    AddRecord(*store, "twin", {3, 0, 0, 0});
+    const struct {
+        Bytes low, high;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{2, 0, 0, 0}, {4, 0, 0, 0}, {"2", "3", "twin", "4"}},
+        {{3, 0, 0, 0}, {3, 0, 0, 0}, {"3", "twin"}},
+        {{3, 0, 0, 1}, {3, 0xFF, 0xFF, 0xFF}, {}},
+        {{4, 0, 0, 0}, {2, 0, 0, 0}, {}},
+        // Bounds shorter or longer than the keys compare as bytes do.
+        {{4}, {5}, {"4"}},
+        {{}, {1, 0, 0, 0, 0}, {"1"}},
+        {{5, 0, 0, 0, 0}, {0xFF}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Hex(c.low) + ".." + Hex(c.high));
+        RecordList found;
+        ASSERT_EQ(store->QueryRange(c.low, c.high, 1, found), 0);
+        EXPECT_EQ(Texts(found), c.expected);
+    }
+}
+
+TEST_F(Queries, EachIndexKeepsItsOwnOrderAndFollowsChanges) {
+    const auto add = [&](const std::string& text, Bytes first, const std::string& second) {
+        RecordPtr record = AddRecord(*store, text, first);
+        RecordAccessor(record).SetFieldBytes(kOtherTag, second);
+        store->CommitRecord(*record);
+        return record;
+    };
+    add("x", {1, 0, 0, 0}, "zz");
+    RecordPtr y = add("y", {2, 0, 0, 0}, "aa");
+    add("z", {3, 0, 0, 0}, "mm");
+
+    RecordList byFirst, bySecond;
+    ASSERT_EQ(store->QueryRange(Bytes{0}, Bytes{0xFF}, 1, byFirst), 0);
+    ASSERT_EQ(store->QueryRange(Bytes{0}, Bytes{0xFF}, 2, bySecond), 0);
+    EXPECT_EQ(Texts(byFirst), (std::vector<std::string>{"x", "y", "z"}));
+    EXPECT_EQ(Texts(bySecond), (std::vector<std::string>{"y", "z", "x"}));
+
+    // A changed record leaves its old key; a deleted one leaves every index.
+    RecordAccessor(y).SetFieldBytes(kKeyTag, std::string("\x09\0\0\0", 4));
+    store->CommitRecord(*y);
+    byFirst.clear();
+    ASSERT_EQ(store->QueryRange(Bytes{0}, Bytes{0xFF}, 1, byFirst), 0);
+    EXPECT_EQ(Texts(byFirst), (std::vector<std::string>{"x", "z", "y"}));
+    store->DeleteRecord(*y);
+    bySecond.clear();
+    ASSERT_EQ(store->QueryRange(Bytes{0}, Bytes{0xFF}, 2, bySecond), 0);
+    EXPECT_EQ(Texts(bySecond), (std::vector<std::string>{"z", "x"}));
+}
+
+TEST_F(Queries, IndexZeroIsTheStoresOwnOrderById) {
+    for (const char* text : {"c", "a", "b", "d"}) {
+        AddRecord(*store, text, {9, 9, 9, 9});
+    }
+    EXPECT_EQ(Texts(AllRecords(*store)), (std::vector<std::string>{"c", "a", "b", "d"}));
+    EXPECT_EQ(store->KeyLength(0), 4);
+    const auto key = HostDatabaseFile::IdKey(0x01020304);
+    EXPECT_EQ(Bytes(key.begin(), key.end()), (Bytes{1, 2, 3, 4}));
+
+    const struct {
+        const char* name;
+        Bytes low, high;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"ids 2 to 3", {0, 0, 0, 2}, {0, 0, 0, 3}, {"a", "b"}},
+        {"short bounds", {0}, {0, 0, 0, 1}, {"c"}},
+        {"long low bound", {0, 0, 0, 2, 0}, {0xFF}, {"b", "d"}},
+        {"empty low bound", {}, {0, 0, 0, 1, 0}, {"c"}},
+        {"high below every id", {}, {0, 0, 0}, {}},
+        {"reversed", {0, 0, 0, 3}, {0, 0, 0, 2}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordList found;
+        ASSERT_EQ(store->QueryRange(c.low, c.high, 0, found), 0);
+        EXPECT_EQ(Texts(found), c.expected);
+    }
+}
+
+TEST_F(Queries, ForEachInRangeStopsWhenAskedAndRefusesUnknownIndexes) {
+    for (int i = 0; i < 5; ++i) {
+        AddRecord(*store, std::to_string(i), {uint8_t(i), 0, 0, 0});
+    }
+    std::vector<std::string> seen;
+    ASSERT_EQ(store->ForEachInRange(Bytes{0}, Bytes{0xFF}, 1,
+                                    [&](const RecordPtr& record) {
+                                        seen.push_back(TextOf(record));
+                                        // Changing records while visiting is safe.
+                                        store->CommitRecord(*record);
+                                        return seen.size() < 3;
+                                    }),
+              0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", "1", "2"}));
+
+    RecordList out;
+    EXPECT_EQ(store->QueryRange(Bytes{0}, Bytes{0xFF}, 3, out), kErrBadArgument);
+    EXPECT_EQ(store->QueryRange(Bytes{0}, Bytes{0xFF}, -1, out), kErrBadArgument);
+    store->CloseDatabaseFile();
+    EXPECT_EQ(store->QueryRange(Bytes{0}, Bytes{0xFF}, 1, out), kErrNotOpen);
+    EXPECT_TRUE(out.empty());
+}
+
+}  // namespace
+}  // namespace vel::test
