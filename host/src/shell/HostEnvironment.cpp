@@ -1,5 +1,6 @@
 #include "velcore/runtime/HostEnvironment.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -135,11 +136,63 @@ std::vector<PluginLoader::Result> HostEnvironment::Start() {
     each([](HostApp& app) { app.BindHostMenus(); });
     each([](HostApp& app) { app.AppStarted(); });
     each([](HostApp& app) { app.CreateDefaultDocument(); });
+    ReopenDocuments();
     return results;
+}
+
+void HostEnvironment::ReopenDocuments() {
+    const int count = prefs_->ReadPrefInt("General", "Open Documents", 0);
+    for (int i = 1; i <= count; ++i) {
+        const std::string path =
+            prefs_->ReadProfileString("General", "Open Document " + std::to_string(i), "");
+        HostApp* app = AppForPath(path);
+        if (app == nullptr || app->FindDocument(path) != nullptr) {
+            continue;
+        }
+        const int16_t status = app->OpenDocument(path);
+        // -2 and -3 say the plug-in has reported its error already.
+        if (status > 0) {
+            ReportErrorCode(*shell_, status, path);
+        }
+    }
+}
+
+void HostEnvironment::RememberOpenDocuments() {
+    int count = 0;
+    for (HostApp* app : loader_.Apps()) {
+        for (size_t i = 0; i < app->DocumentCount(); ++i) {
+            const std::string& path = app->DocumentAt(i)->Path();
+            if (!path.empty()) {
+                prefs_->WritePrefString("General", "Open Document " + std::to_string(++count),
+                                        path);
+            }
+        }
+    }
+    prefs_->WritePrefInt("General", "Open Documents", count);
+}
+
+HostApp* HostEnvironment::AppForPath(const std::string& path) const {
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) {
+        return nullptr;
+    }
+    const std::string extension = path.substr(dot + 1);
+    for (HostApp* app : loader_.Apps()) {
+        std::string appExtension, name;
+        int16_t flag = 0;
+        if (app->DocumentKind(appExtension, name, flag) != 0 &&
+            strcasecmp(appExtension.c_str(), extension.c_str()) == 0) {
+            return app;
+        }
+    }
+    return nullptr;
 }
 
 void HostEnvironment::Shutdown() {
     const std::vector<HostApp*> apps = loader_.Apps();
+    if (!apps.empty()) {
+        RememberOpenDocuments();
+    }
     for (HostApp* app : apps) {
         if (Guarded(app->Instance(), [app] { app->SavePreferences(); })) {
             ReportError();

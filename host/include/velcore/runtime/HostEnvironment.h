@@ -52,14 +52,21 @@ public:
     PluginLoader& Loader() { return loader_; }
 
     // The start of a session: loads the plug-ins of the plug-in folder, reads their
-    // preferences, binds their host menu items, tells them the host has started and
-    // has each create its default document. Returns the loader's results.
+    // preferences, binds their host menu items, tells them the host has started, has
+    // each create its default document, and reopens the documents that were open at
+    // the end of the last session. Returns the loader's results.
     std::vector<PluginLoader::Result> Start();
-    // The end of a session: saves every plug-in's preferences, closes the documents
-    // and unloads the plug-ins.
+    // The end of a session: remembers the open documents, saves every plug-in's
+    // preferences, closes the documents and unloads the plug-ins.
     void Shutdown();
 
+    // The application whose document kind has the path's extension, or null.
+    HostApp* AppForPath(const std::string& path) const;
+
 private:
+    void ReopenDocuments();
+    void RememberOpenDocuments();
+
     Options options_;
     std::unique_ptr<HostDialogs> dialogs_;
     std::unique_ptr<ProfileFile> prefs_;
