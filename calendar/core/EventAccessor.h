@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+
+#include <velcore/RecordAccessor.h>
+#include <velcore/TimeValue.h>
+
+#include "core/EventFields.h"
+
+namespace cal {
+
+// Banner colour: three 16-bit components.
+struct Colour {
+    uint16_t red = 65535;
+    uint16_t green = 65535;
+    uint16_t blue = 0;
+    friend bool operator==(const Colour&, const Colour&) = default;
+};
+
+// Where a banner bar sat in its day box when it was placed.
+struct BannerPlacement {
+    int16_t offset = 0;  // pixels from the top of the day box
+    int16_t scale = 0;   // the day box's height then
+    friend bool operator==(const BannerPlacement&, const BannerPlacement&) = default;
+};
+
+// The event fields of a calendar record, read and written through the host's
+// accessor. Absent fields read as their absent values; the colour blob is
+// big-endian in the record and native here.
+class EventAccessor : public vel::RecordAccessor {
+public:
+    static constexpr uint32_t kTimedFlag = 0x1;
+    static constexpr uint32_t kPrivateFlag = 0x2;
+
+    using vel::RecordAccessor::RecordAccessor;
+
+    int16_t Kind() const { return GetRecordKind(); }
+    vel::TimeValue Start() const;
+    void SetStart(vel::TimeValue start);
+    vel::TimeValue Alarm() const;
+    void SetAlarm(vel::TimeValue alarm);
+    uint32_t Flags() const;
+    bool IsTimed() const;
+    void SetTimed(bool timed);
+    bool IsPrivate() const;
+    void SetPrivate(bool isPrivate);
+    vel::TimeValue Duration() const;
+    bool HasDuration() const;
+    void SetDuration(vel::TimeValue duration);
+    vel::TimeValue AlarmLead() const;
+    void SetAlarmLead(vel::TimeValue lead);
+    vel::TimeValue End() const { return Start() + Duration(); }
+
+    // Sets kind, start, creation line, alarm and flags, in this order.
+    void InitEvent(int16_t kind, vel::TimeValue start, uint32_t creationLine, vel::TimeValue alarm,
+                   uint32_t flags);
+
+    BannerPlacement Placement() const;
+    void SetPlacement(BannerPlacement placement);
+    Colour BannerColour() const;
+    void SetBannerColour(Colour colour);
+    // Kind 1001, start, duration, then the placement.
+    void MakeBanner(vel::TimeValue start, vel::TimeValue duration, BannerPlacement placement);
+};
+
+// Whether the event occurs on date (a midnight): a one-time event when its start is
+// that day, a banner when its bar touches the day, a repeating event when its
+// series has an occurrence on it.
+bool OccursOn(const vel::RecordPtr& event, vel::TimeValue date);
+
+}  // namespace cal

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <velcore/RecordAccessor.h>
+#include <velcore/ResourceModule.h>
+#include <velcore/TimeValue.h>
+
+namespace cal {
+
+// The recurrence types, as the Repeat popup (menu 1020) lists them at positions 1-11.
+enum RecurrenceType : int16_t {
+    kRepeatNone = 1,
+    kRepeatDaily = 2,
+    kRepeatWeekdays = 3,
+    kRepeatMwfTth = 4,
+    kRepeatWeekly = 5,
+    kRepeatFortnightly = 6,
+    kRepeatMonthly = 7,
+    kRepeatYearly = 8,
+    kRepeatNthWeekdayOfMonth = 9,
+    kRepeatNthWeekdayOfYear = 10,
+    kRepeatSpecial = 11,
+};
+
+// One exception entry: exactly one of the two dates is nonzero. An exclusion
+// (removed, 0) takes a rule date out of the series; an addition (0, added) puts a
+// date in.
+struct ExceptionEntry {
+    vel::TimeValue removed = 0;
+    vel::TimeValue added = 0;
+    friend bool operator==(const ExceptionEntry&, const ExceptionEntry&) = default;
+};
+using ExceptionList = std::vector<ExceptionEntry>;
+
+// The working object for the series of one event: its rule (type, first, last) and
+// its exceptions in native order, read from and written to the record's big-endian
+// blobs. Built on the stack for one operation. On a record that is not a repeating
+// event, or without a rule, it is type 1 with first and last 4294967295 and no
+// entries. All dates are midnights and all comparisons unsigned.
+class RecurrenceIterator {
+public:
+    explicit RecurrenceIterator(vel::RecordPtr event);
+
+    int16_t GetRule(vel::TimeValue& first, vel::TimeValue& last) const;
+    int16_t Type() const { return type_; }
+    vel::TimeValue First() const { return first_; }
+    vel::TimeValue Last() const { return last_; }
+    const ExceptionList& Exceptions() const { return exceptions_; }
+
+    // Stores the rule (first as its midnight, unless 4294967295, which keeps the
+    // current first date), prunes the exceptions against the new rule keeping
+    // additions in [addLow, addHigh], and sets the kind: 1002 for types above 1,
+    // otherwise 1000 with both blobs removed.
+    void SetRule(int16_t type, vel::TimeValue first, vel::TimeValue last, vel::TimeValue addLow,
+                 vel::TimeValue addHigh);
+    // The first rule occurrence strictly after t; 0 when there is none.
+    vel::TimeValue RuleNextAfter(vel::TimeValue t) const;
+    // The first occurrence strictly after t with the exceptions applied;
+    // 4294967295 when there is none.
+    vel::TimeValue NextAfter(vel::TimeValue t) const;
+    bool IsSeriesEmpty() const;
+    void ExcludeDate(vel::TimeValue t);
+    void IncludeDate(vel::TimeValue t);
+    // The rule occurrence closest to t; the earlier on a tie.
+    vel::TimeValue NearestRuleOccurrence(vel::TimeValue t) const;
+
+    // For undo: the entries as they are, and writing a saved list back.
+    ExceptionList CopyExceptions() const { return exceptions_; }
+    void WriteExceptions(const ExceptionList& entries);
+
+private:
+    void WriteRule();
+    vel::RecordAccessor event_;
+    int16_t type_ = kRepeatNone;
+    vel::TimeValue first_ = vel::kNoLimit;
+    vel::TimeValue last_ = vel::kNoLimit;
+    ExceptionList exceptions_;
+};
+
+// The Repeat menu caption of a type for an event on date, from the module's strings
+// ("every Monday", "last Friday of month", …); caption is returned unchanged for the
+// types whose caption needs no date. A type outside 1-11 writes a diagnostic and
+// returns caption unchanged.
+std::string GetRecurrenceText(const vel::ResourceModule* module, int16_t type, vel::TimeValue date,
+                              std::string caption);
+
+}  // namespace cal
