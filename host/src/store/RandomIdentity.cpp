@@ -1,5 +1,6 @@
 #include "store/RandomIdentity.h"
 
+#include <pthread.h>
 #include <sys/random.h>
 
 #include <cerrno>
@@ -7,12 +8,28 @@
 #include "velcore/ErrorFrame.h"
 
 namespace vel {
+namespace {
 
-std::string RandomIdentity() {
-    std::string bytes(kIdentityBytes, '\0');
+// The kernel is asked for many identities at once: one call per record would cost
+// more than writing the record in a large update.
+constexpr size_t kPoolBytes = 4096;
+
+struct Pool {
+    unsigned char bytes[kPoolBytes];
+    size_t used = kPoolBytes;
+};
+
+thread_local Pool pool;
+
+// A forked child must not hand out the same identities as its parent.
+void ForgetPoolInChild() {
+    pool.used = kPoolBytes;
+}
+
+void Refill(Pool& pool) {
     size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+    while (filled < kPoolBytes) {
+        const ssize_t got = getrandom(pool.bytes + filled, kPoolBytes - filled, 0);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -21,7 +38,20 @@ std::string RandomIdentity() {
         }
         filled += size_t(got);
     }
-    return bytes;
+    pool.used = 0;
+}
+
+}  // namespace
+
+std::string RandomIdentity() {
+    static const bool registered = pthread_atfork(nullptr, nullptr, ForgetPoolInChild) == 0;
+    (void)registered;
+    if (pool.used + kIdentityBytes > kPoolBytes) {
+        Refill(pool);
+    }
+    std::string identity(reinterpret_cast<const char*>(pool.bytes + pool.used), kIdentityBytes);
+    pool.used += kIdentityBytes;
+    return identity;
 }
 
 }  // namespace vel

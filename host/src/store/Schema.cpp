@@ -22,9 +22,14 @@ namespace {
 //                       rebuilt when they differ from what the plug-in declares now
 // records     one row per record. AUTOINCREMENT keeps ids from being reused, since
 //             alarms and links refer to records by id. data is the encoded
-//             RecordData; kind is a copy of its field 0x0300. identity is 16 random
-//             bytes that stay with the record across commits; stamp is the change
-//             counter of its last change.
+//             RecordData; kind is a copy of its field 0x0300. keys holds the record's
+//             index keys end to end, in index order, so that a commit finds the keys
+//             to replace without an index of keys by record, and leaves keys that did
+//             not change alone. identity is 16 random bytes that stay with the record
+//             across commits; random 128-bit values need no uniqueness check, and
+//             synchronization reads them all at once, so they get no index (an index
+//             of random values is the dearest part of a large update). stamp is the
+//             change counter of the record's last change.
 // tombstones  what synchronization needs of a deleted record: its identity and the
 //             stamp of the deletion. A deleted record committed again takes its
 //             identity back from here.
@@ -39,7 +44,8 @@ CREATE TABLE records(
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     kind INTEGER NOT NULL,
     data BLOB NOT NULL,
-    identity BLOB NOT NULL UNIQUE,
+    keys BLOB NOT NULL,
+    identity BLOB NOT NULL,
     stamp INTEGER NOT NULL);
 CREATE TABLE tombstones(
     record_id INTEGER PRIMARY KEY,
@@ -50,7 +56,6 @@ CREATE TABLE keys(
     key BLOB NOT NULL,
     record_id INTEGER NOT NULL,
     PRIMARY KEY(idx, key, record_id)) WITHOUT ROWID;
-CREATE INDEX keys_of_record ON keys(record_id);
 CREATE TABLE blocks(number INTEGER PRIMARY KEY, bytes BLOB NOT NULL);
 )sql";
 

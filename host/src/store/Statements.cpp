@@ -12,16 +12,21 @@ constexpr const char* kSql[Statements::kCount] = {
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
-    "INSERT INTO records(kind, data, identity, stamp) VALUES(?1, ?2, ?3, ?4)",
-    "INSERT INTO records(id, kind, data, identity, stamp) VALUES(?1, ?2, ?3, ?4, ?5)",
-    "UPDATE records SET kind = ?2, data = ?3, stamp = ?4 WHERE id = ?1",
-    "DELETE FROM records WHERE id = ?1 RETURNING identity",
+    // The next id of AUTOINCREMENT, taken before the insert because the keys hold it.
+    "SELECT max(ifnull((SELECT seq FROM sqlite_sequence WHERE name = 'records'), 0),"
+    " ifnull((SELECT max(id) FROM records), 0)) + 1",
+    "INSERT INTO records(id, kind, data, keys, identity, stamp) VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
+    "UPDATE records SET kind = ?2, data = ?3, keys = ?4, stamp = ?5 WHERE id = ?1",
+    "UPDATE records SET keys = ?2 WHERE id = ?1",
+    "DELETE FROM records WHERE id = ?1 RETURNING identity, keys",
     "SELECT data FROM records WHERE id = ?1",
+    "SELECT keys FROM records WHERE id = ?1",
     "SELECT count(*) FROM records",
     "SELECT id, data FROM records ORDER BY id",
     "INSERT OR REPLACE INTO tombstones(record_id, identity, stamp) VALUES(?1, ?2, ?3)",
     "DELETE FROM tombstones WHERE record_id = ?1 RETURNING identity",
     "INSERT INTO keys(idx, key, record_id) VALUES(?1, ?2, ?3)",
+    "DELETE FROM keys WHERE idx = ?1 AND key = ?2 AND record_id = ?3",
     "DELETE FROM keys WHERE record_id = ?1",
     "DELETE FROM keys",
     // The primary key of keys is (idx, key, record_id): this is a scan of that index.
@@ -35,6 +40,7 @@ constexpr const char* kSql[Statements::kCount] = {
     "INSERT OR REPLACE INTO store_info(name, value) VALUES(?1, ?2)",
     "PRAGMA data_version",
 };
+static_assert(kSql[Statements::kCount - 1] != nullptr, "a statement without its SQL");
 
 }  // namespace
 

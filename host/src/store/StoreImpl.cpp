@@ -94,10 +94,17 @@ void StoreImpl::MatchIndexes() {
 
 void StoreImpl::RebuildKeys() {
     Change([&] {
+        // Read first: rows of a table are not rewritten while it is being scanned.
+        std::vector<std::pair<RecordId, std::string>> rows;
+        {
+            Statement all = statements_->Use(Statements::kAllRecords);
+            while (all.Step()) {
+                rows.emplace_back(RecordId(all.Int(0)), std::string(all.Blob(1)));
+            }
+        }
         statements_->Use(Statements::kDeleteAllKeys).Run();
-        Statement all = statements_->Use(Statements::kAllRecords);
-        while (all.Step()) {
-            std::optional<RecordData> data = RecordData::Decode(all.Blob(1));
+        for (const auto& [id, blob] : rows) {
+            std::optional<RecordData> data = RecordData::Decode(blob);
             if (!data) {
                 RaiseError(kErrDamaged, nullptr, path_);
             }
@@ -106,9 +113,11 @@ void StoreImpl::RebuildKeys() {
             if (!record) {
                 RaiseError(kErrOutOfMemory, nullptr, path_);
             }
-            record->id_ = RecordId(all.Int(0));
+            record->id_ = id;
             record->data_ = std::move(*data);
-            InsertKeys(*record);
+            const std::string keys = BuildKeys(*record);
+            InsertKeys(id, keys);
+            statements_->Use(Statements::kSetKeys).Bind(1, id).BindBlob(2, keys).Run();
         }
         statements_->Use(Statements::kWriteInfo)
             .BindText(1, "indexes")
@@ -183,6 +192,8 @@ void StoreImpl::Connect(bool writable) {
         db_.Fail(rc);
     }
     sqlite3_busy_timeout(db_.Handle(), 2000);
+    // A large update stays in memory instead of spilling pages to the log as it goes.
+    db_.Exec("PRAGMA cache_size = -16384");
     if (writable) {
         db_.Exec("PRAGMA journal_mode = WAL");
         db_.Exec("PRAGMA synchronous = FULL");
@@ -298,6 +309,7 @@ void StoreImpl::BeginTransaction() {
     // The backup copies what is committed, so it comes before the transaction.
     EnsureBackup();
     statements_->Use(Statements::kBegin).Run();
+    nextId_ = 0;
 }
 
 void StoreImpl::CommitTransaction() {
@@ -362,6 +374,7 @@ void StoreImpl::RollBack() {
     }
     log_.Clear();
     stampChanged_ = false;
+    nextId_ = 0;
 }
 
 void StoreImpl::Abandon(int16_t code) {

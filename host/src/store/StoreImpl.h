@@ -96,7 +96,11 @@ private:
     void CheckpointWhenLarge();
     void EnsureBackup();
 
-    void InsertKeys(const HostRecord& record);
+    RecordId NextId();
+    // The record's keys of every index, end to end.
+    std::string BuildKeys(const HostRecord& record);
+    void InsertKeys(RecordId id, std::string_view keys);
+    void DeleteKeys(RecordId id, std::string_view keys);
     RecordPtr Materialize(RecordId id, std::string_view blob);
     int64_t NextStamp();
     int64_t ReadStamp();
@@ -120,6 +124,8 @@ private:
     int64_t stamp_ = 0;
     bool stampChanged_ = false;
     int walPages_ = 0;
+    // The id the next new record takes; 0 until read in the open transaction.
+    int64_t nextId_ = 0;
 
     int depth_ = 0;
     // The error that ended an update early; told by the EndUpdate that follows.

@@ -64,76 +64,121 @@ void StoreImpl::Commit(HostRecord& record) {
         const std::string blob = record.data_.Encode();
         const int64_t kind = record.data_.Kind();
         const int64_t stamp = NextStamp();
-        bool isNew = true;
-        if (record.id_ == 0) {
-            statements_->Use(Statements::kInsertRecord)
-                .Bind(1, kind)
-                .BindBlob(2, blob)
-                .BindBlob(3, RandomIdentity())
-                .Bind(4, stamp)
-                .Run();
-            const int64_t id = sqlite3_last_insert_rowid(db_.Handle());
-            if (id <= 0 || id > int64_t(UINT32_MAX)) {
-                RaiseError(kErrInternal, nullptr, path_);
-            }
+        std::optional<std::string> oldKeys;
+        const bool first = record.id_ == 0;
+        if (first) {
             // The keys may hold the id, so it is assigned before they are built.
-            record.id_ = RecordId(id);
+            record.id_ = NextId();
             log_.Note(UpdateLog::Action::kInserted, record);
             live_.Enter(record);
         } else {
-            const RecordId id = record.id_;
+            Statement stored = statements_->Use(Statements::kSelectKeys);
+            stored.Bind(1, record.id_);
+            if (stored.Step()) {
+                oldKeys = stored.Blob(0);
+            }
+        }
+        const RecordId id = record.id_;
+        const std::string keys = BuildKeys(record);
+        if (oldKeys) {
             statements_->Use(Statements::kUpdateRecord)
                 .Bind(1, id)
                 .Bind(2, kind)
                 .BindBlob(3, blob)
-                .Bind(4, stamp)
+                .BindBlob(4, keys)
+                .Bind(5, stamp)
                 .Run();
-            if (sqlite3_changes(db_.Handle()) > 0) {
-                statements_->Use(Statements::kDeleteKeys).Bind(1, id).Run();
-                log_.Note(UpdateLog::Action::kUpdated, record);
-                isNew = false;
-            } else {
+            if (*oldKeys != keys) {
+                DeleteKeys(id, *oldKeys);
+                InsertKeys(id, keys);
+            }
+            log_.Note(UpdateLog::Action::kUpdated, record);
+        } else {
+            std::string identity;
+            if (!first) {
                 // A deleted record comes back under its id and with its identity.
-                std::string identity;
-                {
-                    Statement tombstone = statements_->Use(Statements::kTakeTombstone);
-                    tombstone.Bind(1, id);
-                    if (tombstone.Step()) {
-                        identity = tombstone.Blob(0);
-                    }
+                Statement tombstone = statements_->Use(Statements::kTakeTombstone);
+                tombstone.Bind(1, id);
+                if (tombstone.Step()) {
+                    identity = tombstone.Blob(0);
                 }
-                if (identity.size() != kIdentityBytes) {
-                    identity = RandomIdentity();
-                }
-                statements_->Use(Statements::kInsertRecordWithId)
-                    .Bind(1, id)
-                    .Bind(2, kind)
-                    .BindBlob(3, blob)
-                    .BindBlob(4, identity)
-                    .Bind(5, stamp)
-                    .Run();
                 log_.Note(UpdateLog::Action::kRestored, record);
                 live_.Enter(record);
             }
+            if (identity.size() != kIdentityBytes) {
+                identity = RandomIdentity();
+            }
+            statements_->Use(Statements::kInsertRecord)
+                .Bind(1, id)
+                .Bind(2, kind)
+                .BindBlob(3, blob)
+                .BindBlob(4, keys)
+                .BindBlob(5, identity)
+                .Bind(6, stamp)
+                .Run();
+            InsertKeys(id, keys);
         }
-        InsertKeys(record);
         record.modified_ = false;
         if (!observers_.empty()) {
-            log_.Notify(record, false, isNew);
+            log_.Notify(record, false, !oldKeys);
         }
     });
 }
 
-void StoreImpl::InsertKeys(const HostRecord& record) {
+RecordId StoreImpl::NextId() {
+    if (nextId_ == 0) {
+        Statement next = statements_->Use(Statements::kNextId);
+        nextId_ = next.Step() ? next.Int(0) : 1;
+    }
+    if (nextId_ > int64_t(UINT32_MAX)) {
+        RaiseError(kErrInternal, nullptr, path_);
+    }
+    return RecordId(nextId_++);
+}
+
+std::string StoreImpl::BuildKeys(const HostRecord& record) {
+    std::string keys;
     std::vector<uint8_t> key;
     for (int index = 1; index <= IndexCount(); ++index) {
         key.assign(size_t(KeyLength(index)), 0);
         owner_.BuildKey(index, record, key);
+        keys.append(reinterpret_cast<const char*>(key.data()), key.size());
+    }
+    return keys;
+}
+
+void StoreImpl::InsertKeys(RecordId id, std::string_view keys) {
+    size_t at = 0;
+    for (int index = 1; index <= IndexCount(); ++index) {
+        const size_t length = size_t(KeyLength(index));
         statements_->Use(Statements::kInsertKey)
             .Bind(1, index)
-            .BindBlob(2, AsBytes(key))
-            .Bind(3, record.id_)
+            .BindBlob(2, keys.substr(at, length))
+            .Bind(3, id)
             .Run();
+        at += length;
+    }
+}
+
+void StoreImpl::DeleteKeys(RecordId id, std::string_view keys) {
+    size_t total = 0;
+    for (int index = 1; index <= IndexCount(); ++index) {
+        total += size_t(KeyLength(index));
+    }
+    // Keys stored under another layout: find them the slow way.
+    if (keys.size() != total) {
+        statements_->Use(Statements::kDeleteKeysOf).Bind(1, id).Run();
+        return;
+    }
+    size_t at = 0;
+    for (int index = 1; index <= IndexCount(); ++index) {
+        const size_t length = size_t(KeyLength(index));
+        statements_->Use(Statements::kDeleteKey)
+            .Bind(1, index)
+            .BindBlob(2, keys.substr(at, length))
+            .Bind(3, id)
+            .Run();
+        at += length;
     }
 }
 
@@ -146,6 +191,7 @@ void StoreImpl::Delete(HostRecord& record) {
     Change([&] {
         const RecordId id = record.id_;
         std::string identity;
+        std::string keys;
         {
             Statement gone = statements_->Use(Statements::kDeleteRecord);
             gone.Bind(1, id);
@@ -153,13 +199,14 @@ void StoreImpl::Delete(HostRecord& record) {
                 RaiseError(kErrNoRecord, nullptr, path_);
             }
             identity = gone.Blob(0);
+            keys = gone.Blob(1);
         }
         statements_->Use(Statements::kPutTombstone)
             .Bind(1, id)
             .BindBlob(2, identity)
             .Bind(3, NextStamp())
             .Run();
-        statements_->Use(Statements::kDeleteKeys).Bind(1, id).Run();
+        DeleteKeys(id, keys);
         log_.Note(UpdateLog::Action::kDeleted, record);
         if (live_.Find(id) == &record) {
             live_.Leave(id);

@@ -351,9 +351,15 @@ TEST_F(Records, AReadOnlyStoreRefusesEveryWrite) {
     EXPECT_TRUE(store->IsWriteProtected());
     RecordPtr record = store->FindRecordById(1);
     ASSERT_TRUE(record);
-    EXPECT_EQ(RaisedBy([&] { store->CommitRecord(*record); }), kErrWriteProtected);
     EXPECT_EQ(RaisedBy([&] { store->DeleteRecord(*record); }), kErrWriteProtected);
     EXPECT_EQ(store->WriteFileBlock(0, "w"), kErrWriteProtected);
+    try {
+        store->CommitRecord(*record);
+        ADD_FAILURE() << "a write-protected store took a commit";
+    } catch (const HostError& error) {
+        EXPECT_EQ(error.Code(), kErrWriteProtected);
+        EXPECT_EQ(error.Info(), path);
+    }
     // An update may still be opened (a reload does), it just has nothing to write.
     EXPECT_EQ(store->BeginUpdate(), 0);
     EXPECT_EQ(store->EndUpdate(), 0);

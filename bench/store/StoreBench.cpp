@@ -1,0 +1,257 @@
+// The record store against plain SQLite doing the same two jobs: a batch of 100,000
+// calendar-like records committed in one update, and the query for one day's records
+// among 100,000 spread over ten years.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "velcore/ByteOrder.h"
+#include "velcore/HostDatabaseFile.h"
+#include "velcore/RecordAccessor.h"
+
+namespace {
+
+constexpr int kRecords = 100000;
+constexpr int16_t kOneTime = 1000;
+constexpr vel::FieldTag kStartTag = 0x000A;
+constexpr uint32_t kFirstDay = 3000000000u - 3000000000u % 86400;
+constexpr uint32_t kTenYears = 3653u * 86400u;
+constexpr int kKeyBytes = 18;
+
+std::string Folder() {
+    static const std::string folder = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "velcore-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            abort();
+        }
+        return pattern;
+    }();
+    return folder;
+}
+
+std::string FreshPath(const std::string& name) {
+    static int counter = 0;
+    const std::string path = Folder() + "/" + name + std::to_string(++counter);
+    std::filesystem::remove(path);
+    return path;
+}
+
+uint32_t StartOf(int i) {
+    return kFirstDay + uint32_t(uint64_t(i) * kTenYears / kRecords);
+}
+
+std::string TextOf(int i) {
+    return "Event " + std::to_string(i);
+}
+
+// The calendar's key: kind, start, the first 8 text bytes, id; numbers big-endian.
+void BuildEventKey(uint8_t* key, int16_t kind, uint32_t start, std::string_view text, uint32_t id) {
+    std::memset(key, 0, kKeyBytes);
+    vel::StoreBE16(key, uint16_t(kind));
+    vel::StoreBE32(key + 2, start);
+    std::memcpy(key + 6, text.data(), std::min<size_t>(text.size(), 8));
+    vel::StoreBE32(key + 14, id);
+}
+
+class EventStore : public vel::HostDatabaseFile {
+public:
+    explicit EventStore(std::string path)
+        : HostDatabaseFile(std::move(path), vel::MakeKindCode("VCAL")) {}
+    void DefineIndexes() override { DefineIndex(kKeyBytes, 1); }
+    void BuildKey(int, const vel::HostRecord& record, std::span<uint8_t> key) override {
+        const vel::RecordData& data = record.Data();
+        const std::string* start = data.Find(kStartTag);
+        const std::string* text = data.Find(vel::kTextTag);
+        BuildEventKey(key.data(), data.Kind(),
+                      start != nullptr && start->size() == 4
+                          ? vel::LoadLE32(reinterpret_cast<const uint8_t*>(start->data()))
+                          : 0,
+                      text != nullptr ? std::string_view(*text) : std::string_view(), record.Id());
+    }
+};
+
+void FillStore(EventStore& store) {
+    if (store.BeginUpdate() != 0) {
+        abort();
+    }
+    for (int i = 0; i < kRecords; ++i) {
+        vel::RecordAccessor access(store.NewRecord());
+        access.SetFieldShort(vel::kKindTag, kOneTime);
+        access.SetFieldLong(kStartTag, StartOf(i));
+        access.SetFieldText(vel::kTextTag, TextOf(i));
+        store.CommitRecord(*access.Record());
+    }
+    if (store.EndUpdate() != 0) {
+        abort();
+    }
+}
+
+// The baseline: a table of the same columns with an index on the key, written and
+// read with plain prepared statements, in write-ahead logging with full syncs.
+sqlite3* OpenPlain(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+                 "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, kind INTEGER,"
+                 " start INTEGER, text TEXT, key BLOB);"
+                 "CREATE INDEX IF NOT EXISTS events_by_key ON events(key);",
+                 nullptr, nullptr, nullptr);
+    return db;
+}
+
+void FillPlain(sqlite3* db) {
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO events(id, kind, start, text, key) VALUES(?,?,?,?,?)", -1,
+                       &insert, nullptr);
+    uint8_t key[kKeyBytes];
+    for (int i = 0; i < kRecords; ++i) {
+        const std::string text = TextOf(i);
+        const uint32_t id = uint32_t(i + 1);
+        BuildEventKey(key, kOneTime, StartOf(i), text, id);
+        sqlite3_bind_int64(insert, 1, id);
+        sqlite3_bind_int(insert, 2, kOneTime);
+        sqlite3_bind_int64(insert, 3, StartOf(i));
+        sqlite3_bind_text(insert, 4, text.data(), int(text.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 5, key, kKeyBytes, SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void StoreCommitBatch(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string path = FreshPath("store-batch-");
+        auto store = std::make_unique<EventStore>(path);
+        if (store->StoreCreate() != 0 || store->OpenDatabaseFile() != 0) {
+            state.SkipWithError("cannot make the store");
+            return;
+        }
+        state.ResumeTiming();
+        FillStore(*store);
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void SqliteCommitBatch(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3* db = OpenPlain(FreshPath("plain-batch-"));
+        state.ResumeTiming();
+        FillPlain(db);
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+// The day in the middle of the ten years.
+uint32_t QueryDay() {
+    return kFirstDay + (kTenYears / 2) / 86400 * 86400;
+}
+
+void StoreRangeQueryDay(benchmark::State& state) {
+    static std::unique_ptr<EventStore> store;
+    if (!store) {
+        store = std::make_unique<EventStore>(FreshPath("store-query-"));
+        if (store->StoreCreate() != 0 || store->OpenDatabaseFile() != 0) {
+            state.SkipWithError("cannot make the store");
+            return;
+        }
+        FillStore(*store);
+    }
+    uint8_t low[kKeyBytes];
+    uint8_t high[kKeyBytes];
+    BuildEventKey(low, kOneTime, QueryDay(), "", 0);
+    BuildEventKey(high, kOneTime, QueryDay() + 86399, "", UINT32_MAX);
+    std::memset(high + 6, 0xFF, 8);
+    size_t found = 0;
+    for (auto _ : state) {
+        // Nobody holds the records between queries, so each query makes them anew,
+        // as a freshly opened window does.
+        vel::RecordList records;
+        if (store->QueryRange(low, high, 1, records) != 0) {
+            state.SkipWithError("query failed");
+            return;
+        }
+        found = records.size();
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.counters["records"] = double(found);
+}
+
+void SqliteRangeQueryDay(benchmark::State& state) {
+    static sqlite3* db = nullptr;
+    if (db == nullptr) {
+        db = OpenPlain(FreshPath("plain-query-"));
+        FillPlain(db);
+    }
+    uint8_t low[kKeyBytes];
+    uint8_t high[kKeyBytes];
+    BuildEventKey(low, kOneTime, QueryDay(), "", 0);
+    BuildEventKey(high, kOneTime, QueryDay() + 86399, "", UINT32_MAX);
+    std::memset(high + 6, 0xFF, 8);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT id, kind, start, text FROM events WHERE key >= ?1 AND key <= ?2"
+                       " ORDER BY key",
+                       -1, &query, nullptr);
+    struct Row {
+        int64_t id;
+        int kind;
+        int64_t start;
+        std::string text;
+    };
+    size_t found = 0;
+    for (auto _ : state) {
+        std::vector<Row> rows;
+        sqlite3_bind_blob(query, 1, low, kKeyBytes, SQLITE_STATIC);
+        sqlite3_bind_blob(query, 2, high, kKeyBytes, SQLITE_STATIC);
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            rows.push_back(Row{sqlite3_column_int64(query, 0), sqlite3_column_int(query, 1),
+                               sqlite3_column_int64(query, 2),
+                               reinterpret_cast<const char*>(sqlite3_column_text(query, 3))});
+        }
+        sqlite3_reset(query);
+        found = rows.size();
+        benchmark::DoNotOptimize(rows.data());
+    }
+    sqlite3_finalize(query);
+    state.counters["records"] = double(found);
+}
+
+BENCHMARK(StoreCommitBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SqliteCommitBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StoreRangeQueryDay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SqliteRangeQueryDay)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder(), ignored);
+    return 0;
+}
