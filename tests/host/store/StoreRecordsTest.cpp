@@ -257,7 +257,7 @@ TEST_F(Records, CancelUpdateRollsBackRecordsAndObjects) {
     EXPECT_EQ(TextOf(store->FindRecordById(keptId)), "kept");
     EXPECT_EQ(store->RecordCount(), 1u);
 
-    // The rolled-back record commits as a new one, and its id is not taken again.
+    // The rolled-back record commits again as a new one.
     store->CommitRecord(*added);
     EXPECT_NE(added->Id(), 0u);
 }

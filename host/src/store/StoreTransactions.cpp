@@ -1,0 +1,182 @@
+// The transactions of StoreImpl: the updates that group changes, the rollback that
+// puts record objects back in step with the file, and the change notices.
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "store/StatusOf.h"
+#include "store/StoreBackup.h"
+#include "store/StoreImpl.h"
+#include "velcore/Diagnostics.h"
+#include "velcore/StoreObserver.h"
+
+namespace vel {
+namespace {
+
+// The log is checkpointed into the file once it holds this many pages, after a
+// commit. SQLite's own automatic checkpoint is off: it runs inside COMMIT, and its
+// failure would be reported as a failed commit of a record that was in fact written.
+constexpr int kCheckpointPages = 1000;
+
+}  // namespace
+
+void StoreImpl::EnsureBackup() {
+    if (backupDone_) {
+        return;
+    }
+    StoreBackup::Write(db_, path_ + owner_.BackupExtension());
+    backupDone_ = true;
+}
+
+void StoreImpl::BeginTransaction() {
+    // The backup copies what is committed, so it comes before the transaction.
+    EnsureBackup();
+    statements_->Use(Statements::kBegin).Run();
+    nextId_ = 0;
+}
+
+void StoreImpl::CommitTransaction() {
+    if (stampChanged_) {
+        statements_->Use(Statements::kWriteInfo).BindText(1, "stamp").Bind(2, stamp_).Run();
+    }
+    statements_->Use(Statements::kCommit).Run();
+    stampChanged_ = false;
+    log_.ForgetChanges();
+    CheckpointWhenLarge();
+}
+
+void StoreImpl::CheckpointWhenLarge() {
+    if (walPages_ < kCheckpointPages) {
+        return;
+    }
+    walPages_ = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_.Handle(), "main", SQLITE_CHECKPOINT_PASSIVE,
+                                             nullptr, nullptr);
+    // A checkpoint that fails loses nothing: the log still holds the pages.
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+        DebugPrintf("store %s: checkpoint failed (%d)", path_.c_str(), rc);
+    }
+}
+
+void StoreImpl::RollBack() {
+    if (db_.InTransaction()) {
+        sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    // Put the record objects back in step with the file, newest change first. The
+    // stamp stays where it was: stamps only ever grow.
+    const std::vector<UpdateLog::Change>& changes = log_.Changes();
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+        HostRecord* live = live_.Find(change->id);
+        switch (change->action) {
+            case UpdateLog::Action::kInserted:
+                if (live != nullptr) {
+                    live_.Leave(change->id);
+                    live->id_ = 0;
+                    live->modified_ = true;
+                }
+                break;
+            case UpdateLog::Action::kUpdated:
+                if (live != nullptr) {
+                    live->modified_ = true;
+                }
+                break;
+            case UpdateLog::Action::kRestored:
+                if (live != nullptr) {
+                    live_.Leave(change->id);
+                    live->modified_ = true;
+                }
+                break;
+            case UpdateLog::Action::kDeleted: {
+                RecordPtr record = change->record.lock();
+                if (record && live == nullptr && record->store_ == &owner_) {
+                    live_.Enter(*record);
+                }
+                break;
+            }
+        }
+    }
+    log_.Clear();
+    stampChanged_ = false;
+    nextId_ = 0;
+}
+
+void StoreImpl::Abandon(int16_t code) {
+    RollBack();
+    if (depth_ > 0) {
+        depth_ = 0;
+        abandoned_ = code;
+    }
+}
+
+void StoreImpl::Deliver() {
+    std::vector<UpdateLog::Notice> notices = log_.TakeNotices();
+    if (notices.empty()) {
+        return;
+    }
+    // An observer may remove itself or another one while it is told.
+    const std::vector<StoreObserver*> observers = observers_;
+    for (const UpdateLog::Notice& notice : notices) {
+        for (StoreObserver* observer : observers) {
+            if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) {
+                continue;
+            }
+            if (notice.deleted) {
+                observer->RecordDeleted(*notice.record);
+            } else {
+                observer->RecordCommitted(*notice.record, notice.isNew);
+            }
+        }
+    }
+}
+
+int16_t StoreImpl::BeginUpdate() {
+    if (!IsOpen()) {
+        return kErrNotOpen;
+    }
+    if (depth_ > 0) {
+        ++depth_;
+        return kNoError;
+    }
+    abandoned_ = kNoError;
+    // A store that cannot change has nothing to group.
+    if (CanChange()) {
+        const int16_t status = StatusOf([&] { BeginTransaction(); });
+        if (status != kNoError) {
+            return status;
+        }
+    }
+    depth_ = 1;
+    return kNoError;
+}
+
+int16_t StoreImpl::EndUpdate() {
+    if (depth_ == 0) {
+        const int16_t status = abandoned_;
+        abandoned_ = kNoError;
+        return status;
+    }
+    if (--depth_ > 0) {
+        return kNoError;
+    }
+    if (db_.InTransaction()) {
+        const int16_t status = StatusOf([&] { CommitTransaction(); });
+        if (status != kNoError) {
+            RollBack();
+            return status;
+        }
+    }
+    Deliver();
+    return kNoError;
+}
+
+void StoreImpl::CancelUpdate() {
+    abandoned_ = kNoError;
+    if (depth_ == 0) {
+        return;
+    }
+    depth_ = 0;
+    RollBack();
+}
+
+}  // namespace vel
