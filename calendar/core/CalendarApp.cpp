@@ -88,28 +88,15 @@ int16_t CalendarApp::NewDocument(const std::string& path, int32_t flags) {
         return 0;
     }
     CalendarDocument* doc = nullptr;
-    int16_t status = 0;
-    const bool failed = vel::Guarded(Instance(), [&] {
-        doc = &MakeDocument<CalendarDocument>(*this);
-        status = doc->Create(path, flags);
-    });
-    if (failed) {
-        if (doc != nullptr) {
-            doc->Destroy();
-        }
-        vel::ReportError();
-        return -2;
-    }
+    const int16_t status = MakeDocumentGuarded(
+        -2, doc, [&](CalendarDocument& made) { return made.Create(path, flags); }, *this);
     if (status != 0) {
-        doc->Destroy();
         return status;
     }
     // A new calendar always opens on its month.
     pendingView = kMonthWindow;
     doc->OpenInitialView();
-    if (doc->WindowCount() == 0) {
-        doc->Destroy();
-    }
+    DestroyIfWindowless(*doc);
     return 0;
 }
 
@@ -120,25 +107,12 @@ int16_t CalendarApp::OpenDocument(const std::string& path) {
         return 0;
     }
     CalendarDocument* doc = nullptr;
-    int16_t status = 0;
-    const bool failed = vel::Guarded(Instance(), [&] {
-        doc = &MakeDocument<CalendarDocument>(*this);
-        status = doc->Open(path);
-    });
-    if (failed) {
-        if (doc != nullptr) {
-            doc->Destroy();
-        }
-        vel::ReportError();
-        return -3;
-    }
+    const int16_t status = MakeDocumentGuarded(
+        -3, doc, [&](CalendarDocument& made) { return made.Open(path); }, *this);
     if (status != 0) {
-        doc->Destroy();
         return status;
     }
-    if (doc->WindowCount() == 0) {
-        doc->Destroy();
-    }
+    DestroyIfWindowless(*doc);
     return 0;
 }
 
@@ -146,32 +120,28 @@ int16_t CalendarApp::OpenDocumentWithOption(const std::string& path, int32_t arg
     // Files made through this path get no holidays.
     const int16_t savedHolidays = useHolidayFile_;
     useHolidayFile_ = 0;
-    int16_t result = 0;
+    int16_t status = 0;
     {
         vel::BusyCursor busy;
+        CalendarDocument* doc = nullptr;
         if (FindDocument(path) == nullptr) {
-            CalendarDocument* doc = nullptr;
-            int16_t status = 0;
-            const bool failed = vel::Guarded(Instance(), [&] {
-                doc = &MakeDocument<CalendarDocument>(*this);
-                status = doc->OpenWithOption(path, arg);
-            });
-            if (failed) {
-                if (doc != nullptr) {
-                    doc->Destroy();
-                }
-                vel::ReportError();
-                result = -3;
-            } else if (status != 0) {
-                doc->Destroy();
-                result = status;
-            } else if (doc->WindowCount() == 0) {
-                doc->Destroy();
-            }
+            status = MakeDocumentGuarded(
+                -3, doc, [&](CalendarDocument& made) { return made.OpenWithOption(path, arg); },
+                *this);
+        }
+        if (status == 0 && doc != nullptr) {
+            DestroyIfWindowless(*doc);
         }
     }
     useHolidayFile_ = savedHolidays;
-    return result;
+    return status;
+}
+
+void CalendarApp::DestroyIfWindowless(CalendarDocument& doc) {
+    // No invisible document stays open.
+    if (doc.WindowCount() == 0) {
+        doc.Destroy();
+    }
 }
 
 void CalendarApp::InstallLaunchButtons(vel::HostDesktop& desktop) {

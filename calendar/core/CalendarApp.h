@@ -67,6 +67,7 @@ private:
     CalendarDocument* ChooseDocument();
     // Has the host open a calendar that will show the window.
     void OpenPending(uint16_t windowId);
+    static void DestroyIfWindowless(CalendarDocument& doc);
 
     static CalendarApp* current_;
 

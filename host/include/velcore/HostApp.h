@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "velcore/ErrorFrame.h"
 #include "velcore/Export.h"
 #include "velcore/HostDocument.h"
 #include "velcore/LayoutPage.h"
@@ -100,6 +101,33 @@ public:
     }
     // Deletes a document made by MakeDocument (HostDocument::Destroy ends with it).
     void ReleaseDocument(HostDocument& doc);
+
+    // Makes a document and runs operation on it in a guarded block, the way every
+    // plug-in creates and opens documents: an error raised inside destroys the
+    // document, is reported and gives failureCode; a nonzero result of the operation
+    // destroys the document and is returned. On success made is the document.
+    template <typename Document, typename Operation, typename... Args>
+    int16_t MakeDocumentGuarded(int16_t failureCode, Document*& made, Operation operation,
+                                Args&&... args) {
+        made = nullptr;
+        int16_t status = 0;
+        const bool failed = Guarded(Instance(), [&] {
+            made = &MakeDocument<Document>(std::forward<Args>(args)...);
+            status = operation(*made);
+        });
+        if (!failed && status == 0) {
+            return 0;
+        }
+        if (made != nullptr) {
+            made->Destroy();
+            made = nullptr;
+        }
+        if (failed) {
+            ReportError();
+            return failureCode;
+        }
+        return status;
+    }
 
     int16_t GetPrintPageSize() const { return printPageSize_; }
     void SetPrintPageSize(int16_t size) { printPageSize_ = size; }
