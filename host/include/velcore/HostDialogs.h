@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "velcore/Export.h"
+#include "velcore/ResourceModule.h"
 
 namespace vel {
 
-// The modal questions and messages of the host. The desktop front end shows them as
-// real dialogs; the scripted implementation answers them from a script and records
-// what it was shown.
+class HostLayoutDialog;
+class HostModalDialog;
+class HostPreferencesDialog;
+
+// The modal questions, messages and dialogs of the host. The desktop front end shows
+// them as real dialogs; the scripted implementation answers them from a script and
+// records what it was shown.
 class VEL_EXPORT HostDialogs {
 public:
     virtual ~HostDialogs();
@@ -31,29 +36,56 @@ public:
     virtual std::optional<std::string> ChooseFileToSave(std::string_view extension,
                                                         std::string_view prompt,
                                                         std::string_view suggestedPath) = 0;
+    // A password typed without echo, or nullopt when cancelled. Implementations never
+    // keep or log it.
+    virtual std::optional<std::string> AskPassword(std::string_view prompt,
+                                                   std::string_view caption) = 0;
+    // Runs a dialog modally until it has ended: the dialog procedure's dialog (already
+    // started), a layout dialog, the preferences. An implementation that cannot go on
+    // cancels the dialog.
+    virtual void RunDialog(HostModalDialog& dialog) = 0;
+    virtual void RunDialog(HostLayoutDialog& dialog) = 0;
+    virtual void RunDialog(HostPreferencesDialog& dialog) = 0;
 };
 
 // Answers from a queue; an unexpected question is answered "no" or "cancel".
-// Everything shown is kept, in order, for tests and scripted runs.
+// Everything shown is kept, in order, for tests and scripted runs (never a password).
+//
+// Answers: "yes"/"no" for questions; a path or "cancel" for the file choosers; the
+// password or "cancel" for password prompts. A dialog takes one answer made of
+// actions separated by ";", done in order:
+//   press N      a button or check box (a DLOG control id; a layout item number; a
+//                radio button as "N.M", button M of group N)
+//   type N TEXT  the whole text of an edit control (the rest of the action)
+//   choose N P   item P (from 1) of popup N
+//   wait S       the clock moves on S seconds and the due timers run
+//   page TITLE   (preferences) the page with that title
+//   ok           (preferences) accept; "cancel" cancels any dialog
+// A dialog that has not ended when its actions are done is cancelled.
 class VEL_EXPORT ScriptedDialogs : public HostDialogs {
 public:
     struct Shown {
-        std::string kind;  // "message", "note", "question", "open", "save"
-        std::string text;
+        // "message", "note", "question", "open", "save", "password", "dialog",
+        // "layout", "preferences"
+        std::string kind;
+        std::string text;  // the text, prompt, or the dialog's caption
     };
 
     void ShowMessageText(std::string_view text) override;
     void ShowNoteText(std::string_view text) override;
     int AskQuestionText(std::string_view text, std::string_view caption) override;
-    std::optional<std::string> ChooseFileToOpen(std::string_view extension,
-                                                std::string_view prompt,
+    std::optional<std::string> ChooseFileToOpen(std::string_view extension, std::string_view prompt,
                                                 std::string_view folder) override;
-    std::optional<std::string> ChooseFileToSave(std::string_view extension,
-                                                std::string_view prompt,
+    std::optional<std::string> ChooseFileToSave(std::string_view extension, std::string_view prompt,
                                                 std::string_view suggestedPath) override;
+    std::optional<std::string> AskPassword(std::string_view prompt,
+                                           std::string_view caption) override;
+    void RunDialog(HostModalDialog& dialog) override;
+    void RunDialog(HostLayoutDialog& dialog) override;
+    void RunDialog(HostPreferencesDialog& dialog) override;
 
-    // The next answer: "yes"/"no" for questions, a path (or "cancel") for choosers.
     void QueueAnswer(std::string answer) { answers_.push_back(std::move(answer)); }
+    size_t AnswersLeft() const { return answers_.size(); }
     const std::vector<Shown>& History() const { return shown_; }
     // The text of the last message or note, "" when none.
     std::string LastMessage() const;
@@ -75,6 +107,16 @@ VEL_EXPORT void ShowMessageText(std::string_view text);
 VEL_EXPORT void ShowNoteText(std::string_view text);
 VEL_EXPORT int AskQuestionText(std::string_view text, std::string_view caption);
 VEL_EXPORT std::optional<std::string> ChooseFileToOpen(std::string_view extension,
-                                                      std::string_view prompt);
+                                                       std::string_view prompt);
+VEL_EXPORT std::optional<std::string> ChooseFileToSave(std::string_view extension,
+                                                       std::string_view prompt,
+                                                       std::string_view suggestedPath);
+// The file choosers of a plug-in with its own prompts: string 802 of the module to
+// open, string 801 to save as.
+VEL_EXPORT std::optional<std::string> ChooseDocumentToOpen(const ResourceModule* module,
+                                                           std::string_view extension);
+VEL_EXPORT std::optional<std::string> ChooseDocumentToSave(const ResourceModule* module,
+                                                           std::string_view extension,
+                                                           std::string_view suggestedPath);
 
 }  // namespace vel

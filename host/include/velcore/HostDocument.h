@@ -55,13 +55,20 @@ public:
     virtual void WriteHeader();
     // slot 26: notes a window's state in the header.
     virtual void RememberWindow(HostView& view, int16_t openFlag);
-    // Redraws every window (after a synchronize or import).
+    // Redraws every window (after a synchronize or import). The host's version
+    // invalidates each of them.
     virtual void Redisplay();
+    // The document lock query: nonzero while the document is busy (a synchronize or
+    // import runs) and its windows must not read the store. The host's version: 0.
+    virtual int16_t IsLocked() const;
+    // The first window made from that template, or null.
+    HostView* FindWindow(uint16_t windowId) const;
 
     HostApp& App() const { return app_; }
     int16_t Kind() const { return kind_; }
     const std::string& Path() const { return path_; }
     HostDatabaseFile* Store() const { return store_.get(); }
+    // The change notices observe the store while the document holds it.
     void SetStore(std::unique_ptr<HostDatabaseFile> store);
 
     // Windows, in the order they were added.

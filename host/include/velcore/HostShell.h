@@ -48,11 +48,33 @@ public:
     // Remembered as the last document of its kind.
     void NoteDocumentOpened(std::string_view extension, const std::string& path);
 
+    // The stored form of the privacy password (a libsodium hash), empty when none is
+    // set: "the shell has a privacy password" is a non-empty answer.
+    std::string GetPrivacyPassword() const;
+    bool HasPrivacyPassword() const { return !GetPrivacyPassword().empty(); }
+
+    // Set while the refresh notice goes out for a change that concerns every window
+    // (HostDesktop::RefreshAll).
+    bool GlobalRefresh() const { return globalRefresh_; }
+    void SetGlobalRefresh(bool on) { globalRefresh_ = on; }
+
+    // The host-wide "do not ask again" answer to close confirmations, read from
+    // "Do Not Ask Again" in section "General" at start; writing it stores it there.
+    bool SkipConfirmation() const { return skipConfirmation_; }
+    void SetSkipConfirmation(bool skip);
+
+    // Whether printouts use the typefaces of the current look.
+    bool UseLookTypefaces() const { return useLookTypefaces_; }
+    void SetUseLookTypefaces(bool use) { useLookTypefaces_ = use; }
+
 private:
     Folders folders_;
     HostDialogs& dialogs_;
     ProfileFile& prefs_;
     const ResourceModule* module_;
+    bool globalRefresh_ = false;
+    bool skipConfirmation_ = false;
+    bool useLookTypefaces_ = false;
 };
 
 VEL_EXPORT HostShell& TheShell();

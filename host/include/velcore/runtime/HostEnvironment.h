@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "velcore/Export.h"
@@ -9,15 +11,25 @@
 
 namespace vel {
 
+class ChangeNotices;
+class DragSession;
+class FrontEnd;
+class HostClipboard;
+class HostCommandQueue;
 class HostCursor;
 class HostDesktop;
 class HostMenus;
+class HostTimers;
+class HostUndo;
 class LaunchPad;
 class ResourceModule;
+struct HostLook;
 
 // Everything the host is while it runs: the shell and its folders, the preference
-// store, menus, launch pad, desktop, cursor, dialogs and the loaded plug-ins. One
-// exists at a time; the velcore program makes it, and so does each test.
+// store, menus, launch pad, desktop, cursor, dialogs, the front end, the undo
+// manager, clipboard, timers, posted commands, change notices, the look, and the
+// loaded plug-ins. One exists at a time; the velcore program makes it, and so does
+// each test.
 class VEL_EXPORT HostEnvironment {
 public:
     struct Options {
@@ -31,8 +43,10 @@ public:
         static Options UnderRoot(const std::string& root);
     };
 
-    // Makes the folders; dialogs default to a ScriptedDialogs.
-    explicit HostEnvironment(Options options, std::unique_ptr<HostDialogs> dialogs = nullptr);
+    // Makes the folders; dialogs default to a ScriptedDialogs and the front end to a
+    // HeadlessFrontEnd.
+    explicit HostEnvironment(Options options, std::unique_ptr<HostDialogs> dialogs = nullptr,
+                             std::unique_ptr<FrontEnd> frontEnd = nullptr);
     // Closes every document and unloads the plug-ins.
     ~HostEnvironment();
     HostEnvironment(const HostEnvironment&) = delete;
@@ -50,6 +64,21 @@ public:
     HostDesktop& Desktop() { return *desktop_; }
     HostCursor& Cursor() { return *cursor_; }
     PluginLoader& Loader() { return loader_; }
+    FrontEnd& Front() { return *frontEnd_; }
+    HostUndo& Undo() { return *undo_; }
+    HostClipboard& Clipboard() { return *clipboard_; }
+    HostTimers& Timers() { return *timers_; }
+    HostCommandQueue& Commands() { return *commands_; }
+    ChangeNotices& Notices() { return *notices_; }
+    HostLook& Look() { return *look_; }
+    // The drag in progress (DragAndDrop.h keeps it here).
+    DragSession* Drag() const { return drag_.get(); }
+    void SetDrag(std::unique_ptr<DragSession> drag);
+
+    // What the event loop runs between events: the posted commands waiting, the
+    // timers due, then the deferred deletions. Returns when the next timer falls due
+    // (GetMilliseconds scale), nullopt when none runs.
+    std::optional<uint64_t> RunPending();
 
     // The start of a session: loads the plug-ins of the plug-in folder, reads their
     // preferences, binds their host menu items, tells them the host has started, has
@@ -76,6 +105,14 @@ private:
     std::unique_ptr<LaunchPad> launchPad_;
     std::unique_ptr<HostDesktop> desktop_;
     std::unique_ptr<HostCursor> cursor_;
+    std::unique_ptr<FrontEnd> frontEnd_;
+    std::unique_ptr<ChangeNotices> notices_;
+    std::unique_ptr<HostUndo> undo_;
+    std::unique_ptr<HostClipboard> clipboard_;
+    std::unique_ptr<HostTimers> timers_;
+    std::unique_ptr<HostCommandQueue> commands_;
+    std::unique_ptr<HostLook> look_;
+    std::unique_ptr<DragSession> drag_;
     PluginLoader loader_;
 };
 
