@@ -12,7 +12,10 @@ void EventKey::Build(int16_t kind, vel::TimeValue start, std::string_view text, 
     vel::StoreBE16(&key[0], uint16_t(kind));
     vel::StoreBE32(&key[2], start);
     std::memset(&key[6], 0, 8);
-    std::memcpy(&key[6], text.data(), std::min<size_t>(text.size(), 8));
+    // An event without text has no bytes to copy (and may have no buffer at all).
+    if (!text.empty()) {
+        std::memcpy(&key[6], text.data(), std::min<size_t>(text.size(), 8));
+    }
     vel::StoreBE32(&key[kIdOffset], id);
 }
 
