@@ -61,6 +61,9 @@ public:
     // The window a document opens once it has finished opening (2000 month,
     // 2001 week, 2002 day, 2004 mini-month); 0 for none.
     uint16_t pendingView = 0;
+    // Nonzero while the text of private events is shown; hidden at every start and
+    // never stored.
+    int16_t showAllPrivate = 0;
 
 private:
     // The document a show command works on: the current one, else the first open one.

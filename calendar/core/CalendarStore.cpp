@@ -3,12 +3,17 @@
 #include <velcore/RecordAccessor.h>
 
 #include "core/CalendarIds.h"
+#include "core/CalendarRecord.h"
 #include "core/EventFields.h"
 #include "core/EventKey.h"
 
 namespace cal {
 
 CalendarStore::CalendarStore(std::string path) : vel::HostDatabaseFile(std::move(path), kKind) {}
+
+vel::RecordPtr CalendarStore::MakeRecord() {
+    return std::make_shared<CalendarRecord>();
+}
 
 void CalendarStore::DefineIndexes() {
     DefineIndex(EventKey::kLength, 1);

@@ -15,6 +15,8 @@ public:
 
     explicit CalendarStore(std::string path);
 
+    // Every record of a calendar is a CalendarRecord.
+    vel::RecordPtr MakeRecord() override;
     void DefineIndexes() override;
     void BuildKey(int index, const vel::HostRecord& record, std::span<uint8_t> key) override;
 

@@ -6,6 +6,7 @@
 #include <velcore/TimeValue.h>
 
 #include "core/EventFields.h"
+#include "core/Recurrence.h"
 
 namespace cal {
 
@@ -17,6 +18,14 @@ struct Colour {
     friend bool operator==(const Colour&, const Colour&) = default;
 };
 
+// The recurrence rule as a repeating event stores it (10 bytes, big-endian).
+struct StoredRule {
+    int16_t type = kRepeatNone;
+    vel::TimeValue first = vel::kNoLimit;
+    vel::TimeValue last = vel::kNoLimit;
+    friend bool operator==(const StoredRule&, const StoredRule&) = default;
+};
+
 // Where a banner bar sat in its day box when it was placed.
 struct BannerPlacement {
     int16_t offset = 0;  // pixels from the top of the day box
@@ -25,8 +34,9 @@ struct BannerPlacement {
 };
 
 // The event fields of a calendar record, read and written through the host's
-// accessor. Absent fields read as their absent values; the colour blob is
-// big-endian in the record and native here.
+// accessor. Absent fields read as their absent values; the three blobs (rule,
+// exceptions, colour) are big-endian in the record and native here, and a blob of
+// the wrong length reads as absent.
 class EventAccessor : public vel::RecordAccessor {
 public:
     static constexpr uint32_t kTimedFlag = 0x1;
@@ -61,7 +71,29 @@ public:
     void SetBannerColour(Colour colour);
     // Kind 1001, start, duration, then the placement.
     void MakeBanner(vel::TimeValue start, vel::TimeValue duration, BannerPlacement placement);
+
+    // The defaults of an event the user creates: kind 1000 at start (a midnight, or
+    // a date and time), flags 0, the alarm switched on (1) when alarmedEvents is on,
+    // and an alarm lead of alarmTimeBefore minutes when that is positive and the
+    // record has none yet. The two values are the preferences "Alarmed Events" and
+    // "Alarm Time Before Events".
+    void InitNewEvent(vel::TimeValue start, uint32_t creationLine, bool alarmedEvents,
+                      int alarmTimeBefore);
+
+    // The recurrence blobs. Reading gives false (and leaves out empty for the
+    // exceptions) when the field is absent or of the wrong length. Writing an empty
+    // exception list removes the field.
+    bool ReadRule(StoredRule& out) const;
+    void WriteRule(const StoredRule& rule);
+    bool ReadExceptions(ExceptionList& out) const;
+    void WriteExceptions(const ExceptionList& entries);
+    // Removes the rule and the exceptions, as an event that stops repeating.
+    void RemoveRecurrence();
 };
+
+// Whether the event's text is hidden: it is private and the calendar is not showing
+// all private text (CalendarApp::showAllPrivate; hidden without an application).
+bool IsMasked(const EventAccessor& event);
 
 // Whether the event occurs on date (a midnight): a one-time event when its start is
 // that day, a banner when its bar touches the day, a repeating event when its

@@ -8,6 +8,8 @@
 #include <velcore/ResourceModule.h>
 #include <velcore/TimeValue.h>
 
+#include "core/RuleWalker.h"
+
 namespace cal {
 
 // The recurrence types, as the Repeat popup (menu 1020) lists them at positions 1-11.
@@ -45,9 +47,9 @@ public:
     explicit RecurrenceIterator(vel::RecordPtr event);
 
     int16_t GetRule(vel::TimeValue& first, vel::TimeValue& last) const;
-    int16_t Type() const { return type_; }
-    vel::TimeValue First() const { return first_; }
-    vel::TimeValue Last() const { return last_; }
+    int16_t Type() const { return rule_.Type(); }
+    vel::TimeValue First() const { return rule_.First(); }
+    vel::TimeValue Last() const { return rule_.Last(); }
     const ExceptionList& Exceptions() const { return exceptions_; }
 
     // Stores the rule (first as its midnight, unless 4294967295, which keeps the
@@ -73,11 +75,18 @@ public:
 
 private:
     void WriteRule();
+    // Writes the entries to the record and sorts their dates for the searches.
+    void WriteEntries();
+    void IndexEntries();
+    void Prune(vel::TimeValue addLow, vel::TimeValue addHigh);
+    bool IsExcluded(vel::TimeValue date) const;
+
     vel::RecordAccessor event_;
-    int16_t type_ = kRepeatNone;
-    vel::TimeValue first_ = vel::kNoLimit;
-    vel::TimeValue last_ = vel::kNoLimit;
+    RuleWalker rule_;
     ExceptionList exceptions_;
+    // The dates of the exclusions and of the additions, sorted.
+    std::vector<vel::TimeValue> excluded_;
+    std::vector<vel::TimeValue> added_;
 };
 
 // The Repeat menu caption of a type for an event on date, from the module's strings

@@ -1,0 +1,53 @@
+#include "core/CalendarRecord.h"
+
+#include <velcore/DateText.h>
+#include <velcore/ResourceModule.h>
+
+#include "core/CalendarApp.h"
+#include "core/EventAccessor.h"
+
+namespace cal {
+
+namespace {
+
+constexpr int kStringPrivate = 5009;
+// What the views and the notifier read of a text: 255 bytes and the terminator.
+constexpr size_t kTextBuffer = 256;
+
+// A pointer to the record that does not own it, for an accessor of a record whose
+// owner is unknown here (the store's, a test's or one on the stack).
+vel::RecordPtr Unowned(const CalendarRecord* record) {
+    return vel::RecordPtr(vel::RecordPtr(), const_cast<CalendarRecord*>(record));
+}
+
+std::string PrivateText() {
+    const CalendarApp* app = CalendarApp::Current();
+    if (app == nullptr || app->Module() == nullptr) {
+        return "Private";
+    }
+    return vel::LoadResString(app->Module(), kStringPrivate);
+}
+
+bool ShowsEndTime() {
+    const CalendarApp* app = CalendarApp::Current();
+    return app == nullptr || app->ShowEndTime() != 0;
+}
+
+}  // namespace
+
+std::string CalendarRecord::Describe() const {
+    const EventAccessor event(Unowned(this));
+    std::string text = IsMasked(event) ? PrivateText() : event.GetRecordText(kTextBuffer);
+    const vel::TimeValue start = event.Start();
+    if (event.IsTimed()) {
+        text = vel::FormatTimeRange(ShowsEndTime(), start, start + event.Duration()) + " " + text;
+    }
+    return text + " (" + vel::FormatDate(start) + ")";
+}
+
+bool CalendarRecord::IsEmpty() const {
+    const EventAccessor event(Unowned(this));
+    return event.GetFieldLength(vel::kTextTag) == -1 && !event.IsTimed();
+}
+
+}  // namespace cal
