@@ -62,7 +62,8 @@ struct SeriesResult {
     // The record that carries the user's change: the Event Window stores the rest of
     // its fields (text, flags, duration, alarm) into this one.
     vel::RecordPtr edited;
-    // The copy of the series made in the same store; not yet committed (no id).
+    // The copy of the series made in the same store; not yet committed (no id). It
+    // carries the series' alarm field as it was, for the caller to schedule again.
     vel::RecordPtr made;
     // Records of the store whose fields changed.
     std::vector<vel::RecordPtr> changed;

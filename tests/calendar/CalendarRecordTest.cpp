@@ -86,6 +86,12 @@ TEST_F(CalendarRecordTest, DescribeWithoutAnApplication) {
         EXPECT_EQ(c.event->Describe(), c.expected);
         EXPECT_EQ(c.event->DescribeAgain(), c.expected);
     }
+    // Starts outside 1905-2038, read from a damaged file: a text, whatever it says.
+    for (const vel::TimeValue start : {0u, 31622399u, 4260297600u, 4294967295u}) {
+        SCOPED_TRACE(start);
+        const std::string text = Timed(start, 0xFFFFFFFF, "Far")->Describe();
+        EXPECT_NE(text.find("Far ("), std::string::npos) << text;
+    }
 }
 
 TEST_F(CalendarRecordTest, DescribeFollowsTheApplicationsPreferenceAndPrivacySwitch) {
