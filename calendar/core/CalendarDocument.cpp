@@ -7,6 +7,8 @@
 #include "core/CalendarApp.h"
 #include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
+#include "core/EventAccessor.h"
+#include "core/Recurrence.h"
 #include "views/CalendarWindow.h"
 
 namespace cal {
@@ -14,6 +16,26 @@ namespace {
 
 vel::TimeValue Today() {
     return vel::Midnight(vel::GetNowSeconds());
+}
+
+bool IsOccurrence(vel::TimeValue t) {
+    return t != 0 && t != vel::kNoLimit;
+}
+
+// The date and time at which a record is shown: a series at its next occurrence, or
+// at its first when it has none to come; 0 when a series has none at all.
+vel::TimeValue ShownStart(const vel::RecordPtr& record) {
+    const EventAccessor event(record);
+    if (event.Kind() != kRepeatingEvent) {
+        return event.Start();
+    }
+    const RecurrenceIterator series(record);
+    const vel::TimeValue next = series.NextAfter(vel::GetNowSeconds());
+    if (IsOccurrence(next)) {
+        return next;
+    }
+    const vel::TimeValue first = series.NextAfter(0);
+    return IsOccurrence(first) ? first : 0;
 }
 
 }  // namespace
@@ -79,6 +101,67 @@ int16_t CalendarDocument::Open(const std::string& path) {
         CloseStore();
     }
     return status;
+}
+
+int16_t CalendarDocument::Reload() {
+    for (size_t i = 0; i < WindowCount(); ++i) {
+        if (!WindowAt(i)->EndEdit()) {
+            return 0;
+        }
+    }
+    vel::HostDatabaseFile* store = Store();
+    if (store == nullptr || !store->StoreIsModified()) {
+        return 0;
+    }
+    const int16_t status = store->BeginUpdate(0);
+    if (status != 0) {
+        return status;
+    }
+    ForEachWindow([](CalendarWindow& window) { window.DropRecords(); });
+    // The windows show what there is even when the store could not be read again.
+    const int16_t reread = store->Reestablish();
+    ForEachWindow([](CalendarWindow& window) { window.RebuildBody(); });
+    ForEachWindow([](CalendarWindow& window) { window.Relayout(); });
+    const int16_t ended = store->EndUpdate();
+    return reread != 0 ? reread : ended;
+}
+
+template <typename Step>
+void CalendarDocument::ForEachWindow(Step step) {
+    for (size_t i = 0; i < WindowCount(); ++i) {
+        if (auto* window = dynamic_cast<CalendarWindow*>(WindowAt(i))) {
+            step(*window);
+        }
+    }
+}
+
+int16_t CalendarDocument::ShowRecord(vel::HostDatabaseFile& store, vel::RecordId id,
+                                     int16_t /*mode*/) {
+    int16_t shown = 0;
+    const bool failed = vel::Guarded(App().Instance(), [&] {
+        const vel::RecordPtr record = store.FindRecordById(id);
+        if (!record) {
+            return;
+        }
+        const vel::TimeValue start = ShownStart(record);
+        if (start == 0 && record->Data().Kind() == kRepeatingEvent) {
+            return;
+        }
+        // Mode 1 asks for the Event Window for every kind but banners. The Event Window
+        // is not written yet; until it is, those records are shown like the others,
+        // selected in the day window of their date.
+        CalendarWindow* window = ShowDay(vel::Midnight(start), nullptr);
+        if (window == nullptr) {
+            return;
+        }
+        window->SelectRecord(id);
+        shown = 1;
+    });
+    if (failed) {
+        vel::ReportError();
+        return 0;
+    }
+    return shown;
 }
 
 void CalendarDocument::RestoreWindows() {

@@ -22,7 +22,9 @@ public:
 
     void Destroy() override;
     int16_t Open(const std::string& path) override;
+    int16_t Reload() override;
     void OpenInitialView() override;
+    int16_t ShowRecord(vel::HostDatabaseFile& store, vel::RecordId id, int16_t mode) override;
     std::unique_ptr<vel::HostDatabaseFile> CreateStore(const std::string& path) override;
     void WriteHeader() override;
     void RememberWindow(vel::HostView& view, int16_t openFlag) override;
@@ -45,6 +47,9 @@ public:
 private:
     CalendarWindow* MakeWindow(uint16_t windowId, vel::TimeValue date, const vel::Rect* frame);
     void RestoreWindows();
+    // The calendar windows, for the steps of a reload.
+    template <typename Step>
+    void ForEachWindow(Step step);
 
     WindowStateBlock header_;
 };

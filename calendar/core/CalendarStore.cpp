@@ -2,10 +2,12 @@
 
 #include <velcore/RecordAccessor.h>
 
+#include "core/CalendarApp.h"
 #include "core/CalendarIds.h"
 #include "core/CalendarRecord.h"
 #include "core/EventFields.h"
 #include "core/EventKey.h"
+#include "core/HolidayFile.h"
 
 namespace cal {
 
@@ -22,8 +24,20 @@ void CalendarStore::DefineIndexes() {
 void CalendarStore::BuildKey(int /*index*/, const vel::HostRecord& record, std::span<uint8_t> key) {
     const vel::RecordData& data = record.Data();
     const std::string* text = data.Find(vel::kTextTag);
-    EventKey::Build(data.Kind(), ReadStart(data), text ? std::string_view(*text) : std::string_view(),
-                    record.Id(), key);
+    EventKey::Build(data.Kind(), ReadStart(data),
+                    text ? std::string_view(*text) : std::string_view(), record.Id(), key);
+}
+
+int16_t CalendarStore::Create(int32_t /*arg*/) {
+    const int16_t status = StoreCreate();
+    if (status != 0) {
+        return status;
+    }
+    CalendarApp* app = CalendarApp::Current();
+    if (app == nullptr || app->UseHolidayFile() == 0) {
+        return 0;
+    }
+    return HolidayFile(*app).CopyInto(*this);
 }
 
 int16_t CalendarStore::QueryDay(vel::TimeValue date, vel::RecordList& out) {
