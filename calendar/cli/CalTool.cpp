@@ -1,0 +1,383 @@
+#include "cli/CalTool.h"
+
+#include <velcore/DateParts.h>
+#include <velcore/DateText.h>
+#include <velcore/ErrorFrame.h>
+#include <velcore/FileRef.h>
+
+#include "cli/ToolArguments.h"
+#include "core/CalendarIds.h"
+#include "core/CalendarStore.h"
+#include "core/EventAccessor.h"
+#include "core/OccurrenceSpan.h"
+#include "core/Recurrence.h"
+
+namespace cal {
+namespace {
+
+constexpr int kStringPrivate = 5009;
+// A day cell shows at most this much of a text.
+constexpr size_t kTextBuffer = 256;
+
+constexpr const char* kUsage =
+    "usage: velcore-cal FILE.CL add TEXT DATE [START [END]] [--repeat TYPE] [--until DATE] "
+    "[--private]\n"
+    "       velcore-cal FILE.CL list --from DATE --to DATE\n"
+    "       velcore-cal FILE.CL exclude|include ID DATE\n"
+    "       velcore-cal --help\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "Works on a calendar file (.CL) of the organizer, with the calendar's own code.\n"
+    "\n"
+    "  add       adds an event on DATE and prints its record id. With START it is timed,\n"
+    "            with END it lasts until then. --repeat makes it a series: TYPE is 1-11\n"
+    "            or the Repeat caption (\"every day\", \"every DAY\" for the weekday of\n"
+    "            DATE, \"Nth DAY of month\", ...); --until ends the series on that date.\n"
+    "            --private hides its text. A missing FILE is created, without holidays.\n"
+    "  list      prints every occurrence from --from to --to, date by date in the order\n"
+    "            a day lists them (banners, untimed events, timed events by time):\n"
+    "            date, time range, record id, kind and text, separated by tabs. The\n"
+    "            text of a private event reads \"Private\". The file is only read.\n"
+    "  exclude   takes DATE out of the repeating event ID.\n"
+    "  include   puts DATE into the repeating event ID.\n"
+    "\n"
+    "DATE is 2026-12-20, 12/20/2026, Dec 20 2026 or 20 December 2026 (1905-2038);\n"
+    "START and END are times such as 9:30, 9:30am, 21:30 or 9pm.\n"
+    "\n"
+    "Exit status: 0 done, 1 bad arguments, 2 a file that is missing, of another kind,\n"
+    "damaged, in use or cannot be written (it is left as it was).\n";
+
+std::string IsoDate(vel::TimeValue date) {
+    vel::DateParts parts;
+    vel::SecondsToDateParts(date, parts);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.year, parts.month + 1, parts.day);
+    return text;
+}
+
+const char* KindName(int16_t kind) {
+    switch (kind) {
+        case kOneTimeEvent:
+            return "one-time";
+        case kBannerEvent:
+            return "banner";
+        case kRepeatingEvent:
+            return "repeating";
+        default:
+            return "unknown";
+    }
+}
+
+// One line a listed event: tabs and line breaks of a text would break it.
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (uint8_t(c) < 0x20) {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+CalTool::CalTool(std::FILE* out, std::FILE* err) : out_(out), err_(err) {
+    if (vel::Guarded(nullptr,
+                     [this] { module_ = vel::OpenModuleResources(nullptr, vel::ThisModule()); })) {
+        vel::ClearPendingError();
+    }
+}
+
+CalTool::~CalTool() {
+    vel::CloseModuleResources(module_);
+}
+
+int CalTool::Run(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            PrintHelp();
+            return kDone;
+        }
+    }
+    if (args.size() < 2) {
+        return BadArguments(args.empty() ? "no calendar file" : "no command");
+    }
+    const std::string& path = args[0];
+    const std::string& command = args[1];
+    std::vector<std::string> rest(args.begin() + 2, args.end());
+    ToolArguments words(std::move(rest), {"repeat", "until", "from", "to"});
+    if (command == "add") {
+        return Add(path, words);
+    }
+    if (command == "list") {
+        return List(path, words);
+    }
+    if (command == "exclude" || command == "include") {
+        return ChangeDate(path, command, words);
+    }
+    return BadArguments("unknown command \"" + command + "\"");
+}
+
+int CalTool::Add(const std::string& path, ToolArguments& args) {
+    if (!args.OnlyOptions({"repeat", "until", "private"})) {
+        return BadArguments(args.Error());
+    }
+    const std::vector<std::string>& words = args.Positional();
+    if (words.size() < 2 || words.size() > 4) {
+        return BadArguments("add takes TEXT DATE [START [END]]");
+    }
+    const std::string& text = words[0];
+    if (text.empty() || text.size() >= kTextBuffer) {
+        return BadArguments("the text must have 1 to " + std::to_string(kTextBuffer - 1) +
+                            " bytes");
+    }
+    const std::optional<vel::TimeValue> date = args.ReadDate(words[1], "the date");
+    std::optional<vel::TimeValue> start, end;
+    if (date && words.size() >= 3) {
+        start = args.ReadTime(words[2], "the start");
+    }
+    if (start && words.size() == 4) {
+        end = args.ReadTime(words[3], "the end");
+    }
+    if (!args.Error().empty()) {
+        return BadArguments(args.Error());
+    }
+    if (end && *end <= *start) {
+        return BadArguments("the end " + words[3] + " is not after the start " + words[2]);
+    }
+    int16_t type = kRepeatNone;
+    if (const std::optional<std::string> repeat = args.Option("repeat")) {
+        const std::optional<int16_t> read = args.ReadRepeat(*repeat, module_);
+        if (!read) {
+            return BadArguments(args.Error());
+        }
+        type = *read;
+    }
+    vel::TimeValue until = vel::kNoLimit;
+    if (const std::optional<std::string> last = args.Option("until")) {
+        const std::optional<vel::TimeValue> read = args.ReadDate(*last, "--until");
+        if (!read) {
+            return BadArguments(args.Error());
+        }
+        if (type == kRepeatNone) {
+            return BadArguments("--until needs --repeat");
+        }
+        if (*read < *date) {
+            return BadArguments("--until " + *last + " is before the date " + words[1]);
+        }
+        until = *read;
+    }
+
+    CalendarStore store(path);
+    if (const int status = Open(store, true, true); status != kDone) {
+        return status;
+    }
+    vel::RecordId id = 0;
+    const bool failed = vel::Guarded(nullptr, [&] {
+        const vel::RecordPtr record = store.NewRecord();
+        EventAccessor event(record);
+        uint32_t flags = start ? EventAccessor::kTimedFlag : 0;
+        if (args.Switch("private")) {
+            flags |= EventAccessor::kPrivateFlag;
+        }
+        event.InitEvent(kOneTimeEvent, *date + start.value_or(0), 0, 0, flags);
+        event.SetFieldText(vel::kTextTag, text);
+        if (end) {
+            event.SetDuration(*end - *start);
+        }
+        if (type != kRepeatNone) {
+            RecurrenceIterator series(record);
+            series.SetRule(type, *date, until, 0, 0);
+            // A special series has only the dates put into it.
+            if (type == kRepeatSpecial) {
+                series.IncludeDate(*date);
+            }
+        }
+        store.CommitRecord(*record);
+        id = record->Id();
+    });
+    if (const int status = Written(path, failed); status != kDone) {
+        return status;
+    }
+    std::fprintf(out_, "%u\n", unsigned(id));
+    return kDone;
+}
+
+int CalTool::List(const std::string& path, ToolArguments& args) {
+    if (!args.OnlyOptions({"from", "to"})) {
+        return BadArguments(args.Error());
+    }
+    if (!args.Positional().empty()) {
+        return BadArguments("list takes no \"" + args.Positional()[0] + "\"");
+    }
+    const std::optional<std::string> fromText = args.Option("from");
+    const std::optional<std::string> toText = args.Option("to");
+    if (!fromText || !toText) {
+        return BadArguments("list needs --from DATE and --to DATE");
+    }
+    const std::optional<vel::TimeValue> from = args.ReadDate(*fromText, "--from");
+    const std::optional<vel::TimeValue> to = from ? args.ReadDate(*toText, "--to") : std::nullopt;
+    if (!from || !to) {
+        return BadArguments(args.Error());
+    }
+    if (*to < *from) {
+        return BadArguments("--to " + *toText + " is before --from " + *fromText);
+    }
+
+    CalendarStore store(path);
+    if (const int status = Open(store, false, false); status != kDone) {
+        return status;
+    }
+    OccurrenceSpan span(*from, *to);
+    int16_t status = 0;
+    const bool failed = vel::Guarded(nullptr, [&] {
+        status = span.Fill(store, true);
+        span.SortLines();
+    });
+    if (failed) {
+        status = vel::PendingError();
+        vel::ClearPendingError();
+    }
+    if (status != 0) {
+        return Refuse(path, status);
+    }
+    const std::string masked = vel::LoadResString(module_, kStringPrivate);
+    for (size_t day = 0; day < span.DateCount(); ++day) {
+        const std::string date = IsoDate(span.DateAt(day));
+        for (const Occurrence& line : span.LinesOn(day)) {
+            const EventAccessor event(line.event);
+            std::string time;
+            if (event.Kind() != kBannerEvent && event.IsTimed()) {
+                const uint64_t end = uint64_t(line.start) + event.Duration();
+                time = vel::FormatTimeRange(event.Duration() != 0, line.start,
+                                            vel::TimeValue(std::min<uint64_t>(end, vel::kNoLimit)));
+            }
+            // Without the calendar's application private text stays hidden.
+            const std::string text =
+                IsMasked(event) ? masked : OneLine(event.GetRecordText(kTextBuffer));
+            std::fprintf(out_, "%s\t%s\t%u\t%s\t%s\n", date.c_str(), time.c_str(),
+                         unsigned(event.GetRecordId()), KindName(event.Kind()), text.c_str());
+        }
+    }
+    return kDone;
+}
+
+int CalTool::ChangeDate(const std::string& path, const std::string& command, ToolArguments& args) {
+    if (!args.OnlyOptions({})) {
+        return BadArguments(args.Error());
+    }
+    const std::vector<std::string>& words = args.Positional();
+    if (words.size() != 2) {
+        return BadArguments(command + " takes ID DATE");
+    }
+    const std::optional<vel::RecordId> id = args.ReadId(words[0]);
+    const std::optional<vel::TimeValue> date =
+        id ? args.ReadDate(words[1], "the date") : std::nullopt;
+    if (!id || !date) {
+        return BadArguments(args.Error());
+    }
+    CalendarStore store(path);
+    if (const int status = Open(store, true, false); status != kDone) {
+        return status;
+    }
+    bool found = false;
+    const bool failed = vel::Guarded(nullptr, [&] {
+        const vel::RecordPtr record = store.FindRecordById(*id);
+        if (!record || record->Data().Kind() != kRepeatingEvent) {
+            return;
+        }
+        found = true;
+        RecurrenceIterator series(record);
+        if (command == "exclude") {
+            series.ExcludeDate(*date);
+        } else {
+            series.IncludeDate(*date);
+        }
+        store.CommitRecord(*record);
+    });
+    if (const int status = Written(path, failed); status != kDone) {
+        return status;
+    }
+    if (!found) {
+        std::fprintf(err_, "velcore-cal: %s: no repeating event has the id %s\n", path.c_str(),
+                     words[0].c_str());
+        return kBadArguments;
+    }
+    return kDone;
+}
+
+int CalTool::Open(CalendarStore& store, bool forWriting, bool createMissing) {
+    const std::string& path = store.Path();
+    if (createMissing && !vel::FileExists(vel::CreateFileRef(path))) {
+        if (const int16_t created = store.Create(0); created != 0) {
+            return Refuse(path, created);
+        }
+    }
+    const int16_t status =
+        store.OpenDatabaseFile(forWriting ? vel::HostDatabaseFile::OpenMode::kReadWrite
+                                          : vel::HostDatabaseFile::OpenMode::kReadOnly);
+    if (status != 0) {
+        return Refuse(path, status);
+    }
+    if (forWriting && store.IsWriteProtected()) {
+        store.CloseDatabaseFile();
+        return Refuse(path, vel::kErrWriteProtected);
+    }
+    return kDone;
+}
+
+int CalTool::Refuse(const std::string& path, int16_t code) {
+    const char* why = nullptr;
+    switch (code) {
+        case vel::kErrFileNotFound:
+            why = "there is no such file";
+            break;
+        case vel::kErrNotRecordFile:
+            why = "not a calendar: the file is no record file of the organizer";
+            break;
+        case vel::kErrWrongKind:
+            why = "not a calendar: the file holds another kind of records";
+            break;
+        case vel::kErrDamaged:
+            why = "the file is damaged; it has been left as it was";
+            break;
+        case vel::kErrInUse:
+            why = "the file is in use by another window or program";
+            break;
+        case vel::kErrWriteProtected:
+            why = "the file is write-protected";
+            break;
+        case vel::kErrDiskFull:
+            why = "the disk is full; nothing was changed";
+            break;
+        default:
+            break;
+    }
+    if (why != nullptr) {
+        std::fprintf(err_, "velcore-cal: %s: %s\n", path.c_str(), why);
+    } else {
+        std::fprintf(err_, "velcore-cal: %s: the file could not be read or written (error %d)\n",
+                     path.c_str(), code);
+    }
+    return kBadFile;
+}
+
+int CalTool::Written(const std::string& path, bool failed) {
+    if (!failed) {
+        return kDone;
+    }
+    const int16_t code = vel::PendingError();
+    vel::ClearPendingError();
+    return Refuse(path, code);
+}
+
+int CalTool::BadArguments(const std::string& message) {
+    std::fprintf(err_, "velcore-cal: %s\n%s", message.c_str(), kUsage);
+    return kBadArguments;
+}
+
+void CalTool::PrintHelp() {
+    std::fprintf(out_, "%s%s", kUsage, kHelp);
+}
+
+}  // namespace cal
