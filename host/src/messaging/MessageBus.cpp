@@ -1,0 +1,526 @@
+#include "messaging/MessageBus.h"
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "messaging/Packets.h"
+#include "messaging/Sockets.h"
+#include "velcore/Diagnostics.h"
+
+namespace vel::messaging {
+namespace {
+
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+// The same rule as the host's runtime folder, for programs that have no host.
+std::string DefaultFolder() {
+    const char* explicitFolder = std::getenv("VELCORE_MESSAGE_DIR");
+    if (explicitFolder != nullptr && *explicitFolder != '\0') {
+        return WithSlash(explicitFolder);
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime != '\0') {
+        return WithSlash(runtime) + "velcore/";
+    }
+    return "/tmp/velcore-" + std::to_string(::getuid()) + "/velcore/";
+}
+
+int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool IsOneLine(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+}  // namespace
+
+MessageBus& MessageBus::Instance() {
+    static MessageBus bus;
+    return bus;
+}
+
+MessageBus::MessageBus() : epoll_(::epoll_create1(EPOLL_CLOEXEC)) {
+    if (!epoll_) {
+        DebugPrintf("messages: no epoll descriptor: %s", std::strerror(errno));
+    }
+    UniqueFd wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+    if (!wake) {
+        DebugPrintf("messages: no event descriptor: %s", std::strerror(errno));
+        return;
+    }
+    wakeSource_ = AddSource(Source{Source::Kind::kWake, std::move(wake), 0, 0});
+}
+
+MessageBus::~MessageBus() {
+    // A program that ends normally takes its sockets with it; one that is killed
+    // leaves them stale for the next FindWindow to remove.
+    for (const auto& [handle, window] : windows_) {
+        ::unlink(window.entry.socketPath.c_str());
+        ::unlink((window.entry.socketPath + ".title").c_str());
+    }
+}
+
+void MessageBus::SetFolder(std::string folder) {
+    folder_.emplace(WithSlash(std::move(folder)));
+    // Handles of another folder name other windows.
+    remotes_.clear();
+}
+
+std::string MessageBus::Folder() {
+    return TheFolder().Path();
+}
+
+WindowFolder& MessageBus::TheFolder() {
+    if (!folder_) {
+        folder_.emplace(DefaultFolder());
+    }
+    return *folder_;
+}
+
+uint64_t MessageBus::AddSource(Source source) {
+    const uint64_t id = nextSource_++;
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = id;
+    if (::epoll_ctl(epoll_.Get(), EPOLL_CTL_ADD, source.fd.Get(), &event) != 0) {
+        DebugPrintf("messages: cannot watch a descriptor: %s", std::strerror(errno));
+    }
+    sources_.emplace(id, std::move(source));
+    return id;
+}
+
+void MessageBus::RemoveSource(uint64_t id) {
+    const auto it = sources_.find(id);
+    if (it == sources_.end()) {
+        return;
+    }
+    ::epoll_ctl(epoll_.Get(), EPOLL_CTL_DEL, it->second.fd.Get(), nullptr);
+    if (it->second.kind == Source::Kind::kConnection) {
+        const auto window = windows_.find(it->second.window);
+        if (window != windows_.end() && window->second.connections > 0) {
+            --window->second.connections;
+        }
+    }
+    sources_.erase(it);
+}
+
+WindowHandle MessageBus::Register(std::string_view className, std::string_view title,
+                                  MessageHandler handler, bool onlyOne) {
+    const std::string canonical = WindowFolder::CanonicalClass(className);
+    if (canonical.empty()) {
+        DebugPrintf("messages: \"%.*s\" cannot be a window class", int(className.size()),
+                    className.data());
+        return 0;
+    }
+    if (title.size() > kMaxWindowTitleBytes || !IsOneLine(title) || !handler) {
+        DebugPrintf("messages: a window of class %s needs a handler and a title of one line",
+                    canonical.c_str());
+        return 0;
+    }
+    WindowFolder& folder = TheFolder();
+    std::string error;
+    if (!folder.Prepare(error)) {
+        DebugPrintf("messages: %s", error.c_str());
+        return 0;
+    }
+    WindowFolder::Lock lock(folder);
+    if (!lock.Held()) {
+        return 0;
+    }
+    if (onlyOne) {
+        for (const WindowFolder::Entry& entry : folder.List()) {
+            if (entry.className != canonical) {
+                continue;
+            }
+            int connectError = 0;
+            const bool running =
+                windows_.count(entry.handle) != 0 || ConnectTo(entry.socketPath, connectError);
+            if (running) {
+                DebugPrintf("messages: a window of class %s is running already (%04X)",
+                            canonical.c_str(), unsigned(entry.handle));
+                return 0;
+            }
+            if (connectError == ECONNREFUSED) {
+                folder.Remove(entry);  // stale, and the lock is ours
+            }
+        }
+    }
+    const WindowHandle handle = folder.NextHandle(lock);
+    if (handle == 0) {
+        DebugPrintf("messages: no window handle is free in %s", folder.Path().c_str());
+        return 0;
+    }
+    WindowFolder::Entry entry{canonical, handle, folder.SocketPath(canonical, handle)};
+    ::unlink(folder.TitlePath(entry).c_str());
+    if (!title.empty() && !folder.WriteTitle(entry, title)) {
+        DebugPrintf("messages: cannot write the title of window %04X", unsigned(handle));
+        return 0;
+    }
+    UniqueFd listener = ListenAt(entry.socketPath, error);
+    if (!listener) {
+        DebugPrintf("messages: %s", error.c_str());
+        ::unlink(folder.TitlePath(entry).c_str());
+        return 0;
+    }
+    Window window;
+    window.className = canonical;
+    window.handler = std::move(handler);
+    window.entry = entry;
+    window.listener = AddSource(Source{Source::Kind::kListener, std::move(listener), handle, 0});
+    windows_.emplace(handle, std::move(window));
+    return handle;
+}
+
+void MessageBus::Destroy(WindowHandle handle) {
+    const auto it = windows_.find(handle);
+    if (it == windows_.end()) {
+        return;
+    }
+    std::vector<uint64_t> closing{it->second.listener};
+    for (const auto& [id, source] : sources_) {
+        if (source.kind == Source::Kind::kConnection && source.window == handle) {
+            closing.push_back(id);
+        }
+    }
+    for (const uint64_t id : closing) {
+        RemoveSource(id);
+    }
+    ::unlink(it->second.entry.socketPath.c_str());
+    ::unlink((it->second.entry.socketPath + ".title").c_str());
+    std::erase_if(queue_, [handle](const Pending& pending) { return pending.window == handle; });
+    if (mainWindow_ == handle) {
+        mainWindow_ = 0;
+    }
+    windows_.erase(it);
+}
+
+int MessageBus::Connection(WindowHandle window) {
+    const auto it = remotes_.find(window);
+    if (it != remotes_.end()) {
+        if (!PeerHasGone(it->second.Get())) {
+            return it->second.Get();
+        }
+        remotes_.erase(it);
+    }
+    WindowFolder& folder = TheFolder();
+    const std::optional<WindowFolder::Entry> entry = folder.Find(window);
+    if (!entry) {
+        return -1;
+    }
+    int error = 0;
+    UniqueFd fd = ConnectTo(entry->socketPath, error);
+    if (!fd) {
+        if (error == ECONNREFUSED) {
+            folder.RemoveIfStale(*entry);
+        }
+        return -1;
+    }
+    const std::optional<PeerCredentials> peer = PeerOf(fd.Get());
+    if (!peer || peer->uid != ::geteuid()) {
+        DebugPrintf("messages: refused window %04X: it belongs to another user", unsigned(window));
+        return -1;
+    }
+    // Room for the largest packet, so that a message is never refused for its size
+    // alone.
+    const int room = int(2 * kMaxPacketBytes);
+    ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+    const int raw = fd.Get();
+    remotes_[window] = std::move(fd);
+    return raw;
+}
+
+void MessageBus::Forget(WindowHandle window) {
+    remotes_.erase(window);
+}
+
+WindowHandle MessageBus::Find(std::string_view className, std::string_view title) {
+    const std::string canonical = WindowFolder::CanonicalClass(className);
+    if (canonical.empty()) {
+        return 0;
+    }
+    WindowFolder& folder = TheFolder();
+    for (const WindowFolder::Entry& entry : folder.List()) {
+        if (entry.className != canonical) {
+            continue;
+        }
+        if (windows_.count(entry.handle) == 0 && Connection(entry.handle) < 0) {
+            continue;
+        }
+        if (!title.empty() && folder.ReadTitle(entry) != title) {
+            continue;
+        }
+        return entry.handle;
+    }
+    return 0;
+}
+
+bool MessageBus::IsWindow(WindowHandle window) {
+    if (window == 0) {
+        return false;
+    }
+    return windows_.count(window) != 0 || Connection(window) >= 0;
+}
+
+void MessageBus::Wake() {
+    const auto it = sources_.find(wakeSource_);
+    if (it == sources_.end()) {
+        return;
+    }
+    const uint64_t one = 1;
+    if (::write(it->second.fd.Get(), &one, sizeof one) != ssize_t(sizeof one)) {
+        // The counter is far from full; a failed write still leaves it readable.
+    }
+}
+
+bool MessageBus::Post(WindowHandle window, WindowMessage message) {
+    if (window == 0) {
+        return false;
+    }
+    if (windows_.count(window) != 0) {
+        queue_.push_back(Pending{window, std::move(message), false, 0, 0});
+        Wake();
+        return true;
+    }
+    const std::vector<uint8_t> packet = EncodeRequest(RequestType::kPost, 0, message);
+    // A window that dropped our connection gets one more try on a new one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = Connection(window);
+        if (fd < 0) {
+            return false;
+        }
+        const int error = SendPacket(fd, packet, kPostWaitMs);
+        if (error == 0) {
+            return true;
+        }
+        if (error == EAGAIN) {
+            DebugPrintf("messages: window %04X takes no messages: its queue stays full",
+                        unsigned(window));
+            return false;
+        }
+        Forget(window);
+    }
+    return false;
+}
+
+std::optional<int32_t> MessageBus::Send(WindowHandle window, WindowMessage message, int timeoutMs) {
+    if (window == 0) {
+        return std::nullopt;
+    }
+    if (const auto local = windows_.find(window); local != windows_.end()) {
+        // Copied: the handler may destroy its own window.
+        const MessageHandler handler = local->second.handler;
+        try {
+            return handler(message);
+        } catch (const std::exception& error) {
+            DebugPrintf("messages: window %04X failed on command %u: %s", unsigned(window),
+                        unsigned(message.Command()), error.what());
+            return std::nullopt;
+        }
+    }
+    const int64_t deadline = NowMs() + timeoutMs;
+    const uint32_t serial = nextSerial_++;
+    const std::vector<uint8_t> packet = EncodeRequest(RequestType::kSend, serial, message);
+    int fd = -1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        fd = Connection(window);
+        if (fd < 0) {
+            return std::nullopt;
+        }
+        const int error = SendPacket(fd, packet, timeoutMs);
+        if (error == 0) {
+            break;
+        }
+        if (error == EAGAIN) {
+            return std::nullopt;
+        }
+        Forget(window);
+        fd = -1;
+    }
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    uint8_t answer[kReplyBytes + 1];
+    for (;;) {
+        const int64_t left = deadline - NowMs();
+        if (left <= 0 || !WaitReadable(fd, int(left))) {
+            DebugPrintf("messages: window %04X did not answer command %u within %d ms",
+                        unsigned(window), unsigned(message.Command()), timeoutMs);
+            return std::nullopt;
+        }
+        const ssize_t n = ::recv(fd, answer, sizeof answer, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            continue;
+        }
+        if (n <= 0) {
+            Forget(window);
+            return std::nullopt;
+        }
+        const std::optional<Reply> reply = DecodeReply({answer, size_t(n)});
+        // Anything else is the late answer to a send that timed out.
+        if (reply && reply->serial == serial) {
+            return reply->result;
+        }
+    }
+}
+
+void MessageBus::Accept(uint64_t listenerId) {
+    const auto listener = sources_.find(listenerId);
+    if (listener == sources_.end()) {
+        return;
+    }
+    const int listenFd = listener->second.fd.Get();
+    const WindowHandle handle = listener->second.window;
+    for (;;) {
+        UniqueFd connection(::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!connection) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        const std::optional<PeerCredentials> peer = PeerOf(connection.Get());
+        if (!peer || peer->uid != ::geteuid()) {
+            DebugPrintf(
+                "messages: window %04X refused a connection from process %d of user %d: only "
+                "this user's programs may connect",
+                unsigned(handle), peer ? int(peer->pid) : 0, peer ? int(peer->uid) : -1);
+            continue;
+        }
+        Window& window = windows_.at(handle);
+        if (window.connections >= kMaxConnectionsPerWindow) {
+            DebugPrintf("messages: window %04X refused a connection from process %d: %zu are open",
+                        unsigned(handle), int(peer->pid), window.connections);
+            continue;
+        }
+        ++window.connections;
+        AddSource(Source{Source::Kind::kConnection, std::move(connection), handle, peer->pid});
+    }
+}
+
+void MessageBus::Receive(uint64_t connectionId) {
+    packet_.resize(kMaxPacketBytes);
+    for (int count = 0; count < kPacketsPerPoll; ++count) {
+        const auto it = sources_.find(connectionId);
+        if (it == sources_.end()) {
+            return;
+        }
+        const Source& source = it->second;
+        iovec buffer{packet_.data(), packet_.size()};
+        msghdr header{};
+        header.msg_iov = &buffer;
+        header.msg_iovlen = 1;
+        const ssize_t n = ::recvmsg(source.fd.Get(), &header, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;
+        }
+        // The peer closed (or sent an empty packet, which is no message either).
+        if (n <= 0) {
+            RemoveSource(connectionId);
+            return;
+        }
+        std::string error;
+        std::optional<Request> request;
+        if ((header.msg_flags & MSG_TRUNC) != 0) {
+            error = "a packet larger than " + std::to_string(kMaxPacketBytes) + " bytes";
+        } else {
+            request = DecodeRequest({packet_.data(), size_t(n)}, error);
+        }
+        if (!request) {
+            // A peer that sends one malformed packet cannot be trusted with the next.
+            DebugPrintf("messages: window %04X refused a message from process %d: %s",
+                        unsigned(source.window), int(source.pid), error.c_str());
+            RemoveSource(connectionId);
+            return;
+        }
+        request->message.SetSenderProcess(int32_t(source.pid));
+        queue_.push_back(Pending{source.window, std::move(request->message),
+                                 request->type == RequestType::kSend, request->serial,
+                                 connectionId});
+    }
+}
+
+void MessageBus::Answer(const Pending& pending, int32_t result) {
+    const auto it = sources_.find(pending.connection);
+    if (it == sources_.end()) {
+        return;
+    }
+    const int error = SendPacket(it->second.fd.Get(), EncodeReply({pending.serial, result}), 0);
+    if (error != 0) {
+        DebugPrintf("messages: the answer to process %d was lost: %s", int(it->second.pid),
+                    std::strerror(error));
+    }
+}
+
+int MessageBus::Poll() {
+    epoll_event events[32];
+    const int ready = ::epoll_wait(epoll_.Get(), events, 32, 0);
+    for (int i = 0; i < ready; ++i) {
+        const uint64_t id = events[i].data.u64;
+        const auto it = sources_.find(id);
+        if (it == sources_.end()) {
+            continue;
+        }
+        switch (it->second.kind) {
+            case Source::Kind::kWake: {
+                uint64_t count = 0;
+                if (::read(it->second.fd.Get(), &count, sizeof count) < 0) {
+                    // Nothing was waiting; the queue says what to deliver.
+                }
+                break;
+            }
+            case Source::Kind::kListener:
+                Accept(id);
+                break;
+            case Source::Kind::kConnection:
+                Receive(id);
+                break;
+        }
+    }
+
+    std::deque<Pending> batch;
+    batch.swap(queue_);
+    int delivered = 0;
+    for (Pending& pending : batch) {
+        const auto window = windows_.find(pending.window);
+        if (window == windows_.end()) {
+            continue;  // destroyed by an earlier handler
+        }
+        const MessageHandler handler = window->second.handler;
+        int32_t result = 0;
+        try {
+            result = handler(pending.message);
+        } catch (const std::exception& error) {
+            DebugPrintf("messages: window %04X failed on command %u: %s", unsigned(pending.window),
+                        unsigned(pending.message.Command()), error.what());
+        }
+        ++delivered;
+        if (pending.sent) {
+            Answer(pending, result);
+        }
+    }
+    // Messages posted by the handlers wait for the next call; say so to the watcher.
+    if (!queue_.empty()) {
+        Wake();
+    }
+    return delivered;
+}
+
+}  // namespace vel::messaging

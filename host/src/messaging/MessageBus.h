@@ -1,0 +1,99 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "messaging/UniqueFd.h"
+#include "messaging/WindowFolder.h"
+#include "velcore/Messaging.h"
+
+namespace vel::messaging {
+
+// The message layer of one program: its windows with their listening sockets and
+// the connections other programs made to them, its own connections to other
+// programs' windows, and the queue of messages waiting for delivery. All of it is
+// used from the user-interface thread only.
+class MessageBus {
+public:
+    static constexpr size_t kMaxConnectionsPerWindow = 32;
+    static constexpr int kPacketsPerPoll = 64;
+
+    static MessageBus& Instance();
+    ~MessageBus();
+    MessageBus(const MessageBus&) = delete;
+    MessageBus& operator=(const MessageBus&) = delete;
+
+    void SetFolder(std::string folder);
+    std::string Folder();
+
+    WindowHandle Register(std::string_view className, std::string_view title,
+                          MessageHandler handler, bool onlyOne);
+    void Destroy(WindowHandle window);
+    WindowHandle MainWindow() const { return mainWindow_; }
+    void SetMainWindow(WindowHandle window) { mainWindow_ = window; }
+
+    WindowHandle Find(std::string_view className, std::string_view title);
+    bool IsWindow(WindowHandle window);
+    bool Post(WindowHandle window, WindowMessage message);
+    std::optional<int32_t> Send(WindowHandle window, WindowMessage message, int timeoutMs);
+
+    int Descriptor() const { return epoll_.Get(); }
+    int Poll();
+
+private:
+    // One source of events on the epoll descriptor.
+    struct Source {
+        enum class Kind { kWake, kListener, kConnection } kind = Kind::kWake;
+        UniqueFd fd;
+        WindowHandle window = 0;
+        pid_t pid = 0;  // connections: the peer
+    };
+    struct Window {
+        std::string className;
+        MessageHandler handler;
+        WindowFolder::Entry entry;
+        uint64_t listener = 0;  // id of its Source
+        size_t connections = 0;
+    };
+    struct Pending {
+        WindowHandle window = 0;
+        WindowMessage message;
+        bool sent = false;
+        uint32_t serial = 0;
+        uint64_t connection = 0;  // where the answer goes; 0 for a local message
+    };
+
+    MessageBus();
+    WindowFolder& TheFolder();
+    uint64_t AddSource(Source source);
+    void RemoveSource(uint64_t id);
+    void Accept(uint64_t listenerId);
+    void Receive(uint64_t connectionId);
+    void Answer(const Pending& pending, int32_t result);
+    void Wake();
+    // The connection to another program's window, made when needed; -1 when the
+    // window is not running.
+    int Connection(WindowHandle window);
+    void Forget(WindowHandle window);
+
+    std::optional<WindowFolder> folder_;
+    UniqueFd epoll_;
+    std::map<uint64_t, Source> sources_;
+    uint64_t nextSource_ = 1;
+    uint64_t wakeSource_ = 0;
+    std::map<WindowHandle, Window> windows_;
+    std::map<WindowHandle, UniqueFd> remotes_;
+    std::deque<Pending> queue_;
+    std::vector<uint8_t> packet_;
+    uint32_t nextSerial_ = 1;
+    WindowHandle mainWindow_ = 0;
+};
+
+}  // namespace vel::messaging
