@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+class QDialog;
+
+namespace vel::qt {
+
+// Told of every modal dialog the desktop runs, before it shows and after it closed:
+// how the scripted mode answers dialogs on the real widgets.
+class DialogWatcher {
+public:
+    virtual ~DialogWatcher() = default;
+    // kind: "message", "note", "question", "open", "save", "password", "dialog",
+    // "layout", "preferences"; text: the message, prompt or caption.
+    virtual void DialogOpening(QDialog& dialog, const std::string& kind,
+                               const std::string& text) = 0;
+    virtual void DialogClosed(QDialog& dialog) = 0;
+};
+
+}  // namespace vel::qt

@@ -1,0 +1,326 @@
+#include "LayoutPageWidget.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+#include <velcore/ErrorFrame.h>
+#include <velcore/HostMenus.h>
+#include <velcore/MenuResource.h>
+#include <velcore/PopupRecord.h>
+
+#include "FontBook.h"
+#include "PictureBook.h"
+
+namespace vel::qt {
+namespace {
+
+QRect RectOf(const LayoutItem& item) {
+    return QRect(item.rect.left, item.rect.top, item.rect.right - item.rect.left,
+                 item.rect.bottom - item.rect.top);
+}
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A layout's font names the old desktop's typefaces; the look's defaults stand in
+// when it names none.
+QFont FontOf(const LayoutItem& item) {
+    HostFont font;
+    if (!item.font.empty()) {
+        font.name = item.font;
+    }
+    if (item.pointSize > 0) {
+        font.size = int16_t(item.pointSize);
+    }
+    font.style = item.style;
+    return FontBook::Font(font);
+}
+
+std::vector<std::string> RecordItems(const ResourceModule* module, uint16_t popupId) {
+    std::vector<std::string> items;
+    Guarded(nullptr, [&] {
+        const PopupRecord record = PopupRecord::Load(module, popupId);
+        const MenuResource menu = MenuResource::Load(module, record.menuId);
+        for (const MenuResource::Item& item : menu.items) {
+            items.push_back(item.IsSeparator() ? std::string() : PlainCaption(item.caption));
+        }
+    });
+    ClearPendingError();
+    return items;
+}
+
+}  // namespace
+
+LayoutPageWidget::LayoutPageWidget(HostLayoutPage& page, const ResourceModule* module,
+                                   PictureBook& pictures, QWidget* parent)
+    : QWidget(parent),
+      page_(page),
+      module_(module),
+      pictures_(pictures),
+      actions_(PageActions(page, module)) {}
+
+void LayoutPageWidget::SetActions(Actions actions) {
+    const Actions defaults = PageActions(page_, module_);
+    actions_ = std::move(actions);
+    if (!actions_.popupItems) {
+        actions_.popupItems = defaults.popupItems;
+    }
+    if (!actions_.enabled) {
+        actions_.enabled = defaults.enabled;
+    }
+}
+
+LayoutPageWidget::Actions LayoutPageWidget::PageActions(HostLayoutPage& page,
+                                                        const ResourceModule* module) {
+    Actions actions;
+    actions.press = [&page](int number, int button) {
+        HostControl* control = page.Control(number);
+        if (control == nullptr) {
+            return;
+        }
+        if (control->Kind() == LayoutKind::kCheckBox) {
+            control->SetValue(control->Value() != 0 ? 0 : 1);
+        } else if (control->Kind() == LayoutKind::kRadioGroup && button > 0) {
+            control->SetValue(int16_t(button));
+        }
+    };
+    actions.choose = [&page](int number, int position) {
+        if (HostControl* control = page.Control(number)) {
+            control->SetValue(int16_t(position - 1));
+        }
+    };
+    actions.type = [&page](int number, const std::string& text) {
+        if (HostControl* control = page.Control(number)) {
+            control->SetText("");
+            control->TypeText(text);
+        }
+    };
+    actions.popupItems = [&page, module](int number) {
+        HostControl* control = page.Control(number);
+        return control != nullptr ? RecordItems(module, control->Item().popup)
+                                  : std::vector<std::string>{};
+    };
+    actions.enabled = [](int) { return true; };
+    return actions;
+}
+
+void LayoutPageWidget::Build() {
+    for (int number = 1; number <= page_.ControlCount(); ++number) {
+        if (HostControl* control = page_.Control(number)) {
+            Add(*control);
+        }
+    }
+    Sync();
+}
+
+void LayoutPageWidget::Add(HostControl& control) {
+    const int number = control.Number();
+    if (control.Kind() != LayoutKind::kRadioGroup) {
+        if (QWidget* widget = Make(control, number)) {
+            widgets_[{number, 0}] = widget;
+        }
+        return;
+    }
+    auto* group = new QButtonGroup(this);
+    group->setExclusive(true);
+    groups_[number] = group;
+    for (int button = 1; button <= control.ButtonCount(); ++button) {
+        HostControl* radio = control.Button(button);
+        auto* widget = new QRadioButton(Text(radio->Item().text), this);
+        widget->setGeometry(RectOf(radio->Item()));
+        widget->setFont(FontOf(radio->Item()));
+        group->addButton(widget, button);
+        connect(widget, &QRadioButton::clicked, this, [this, number, button] {
+            if (!syncing_) {
+                actions_.press(number, button);
+                Sync();
+            }
+        });
+        widgets_[{number, button}] = widget;
+    }
+}
+
+QWidget* LayoutPageWidget::Make(HostControl& control, int number) {
+    const LayoutItem& item = control.Item();
+    QWidget* widget = nullptr;
+    switch (item.kind) {
+        case LayoutKind::kPushButton: {
+            auto* button = new QPushButton(Text(item.text), this);
+            connect(button, &QPushButton::clicked, this, [this, number] {
+                actions_.press(number, 0);
+                Sync();
+            });
+            widget = button;
+            break;
+        }
+        case LayoutKind::kCheckBox: {
+            auto* box = new QCheckBox(Text(item.text), this);
+            connect(box, &QCheckBox::clicked, this, [this, number] {
+                if (!syncing_) {
+                    actions_.press(number, 0);
+                    Sync();
+                }
+            });
+            widget = box;
+            break;
+        }
+        case LayoutKind::kPopupMenu: {
+            auto* combo = new QComboBox(this);
+            for (const std::string& caption : actions_.popupItems(number)) {
+                combo->addItem(Text(caption));
+            }
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, number](int index) {
+                if (!syncing_ && index >= 0) {
+                    actions_.choose(number, index + 1);
+                    Sync();
+                }
+            });
+            widget = combo;
+            break;
+        }
+        case LayoutKind::kStaticText: {
+            auto* label = new QLabel(Text(control.Text()), this);
+            label->setFont(FontOf(item));
+            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            widget = label;
+            break;
+        }
+        case LayoutKind::kEditField: {
+            auto* edit = new QLineEdit(this);
+            edit->setFont(FontOf(item));
+            connect(edit, &QLineEdit::textChanged, this, [this, number](const QString& text) {
+                if (!syncing_) {
+                    actions_.type(number, text.toStdString());
+                    Sync();
+                }
+            });
+            widget = edit;
+            break;
+        }
+        case LayoutKind::kList:
+            widget = new QListWidget(this);
+            break;
+        case LayoutKind::kPictureButton: {
+            auto* button = new QToolButton(this);
+            const QImage image = pictures_.Bitmap(module_, item.bitmaps[0]);
+            if (!image.isNull()) {
+                button->setIcon(QIcon(QPixmap::fromImage(image)));
+                button->setIconSize(image.size());
+            }
+            button->setAutoRaise(true);
+            if (actions_.hold) {
+                connect(button, &QToolButton::pressed, this,
+                        [this, number] { actions_.hold(number); });
+                connect(button, &QToolButton::released, this, [this] {
+                    if (actions_.release) {
+                        actions_.release();
+                    }
+                    Sync();
+                });
+            } else {
+                connect(button, &QToolButton::clicked, this, [this, number] {
+                    actions_.press(number, 0);
+                    Sync();
+                });
+            }
+            widget = button;
+            break;
+        }
+        case LayoutKind::kFrame: {
+            // Frames whose content the plug-in draws, and placement rectangles, are
+            // not controls.
+            if (item.flagA == 0 || item.value != 1) {
+                return nullptr;
+            }
+            auto* frame = new QFrame(this);
+            const QRect r = RectOf(item);
+            frame->setFrameShape(r.height() <= 3  ? QFrame::HLine
+                                 : r.width() <= 3 ? QFrame::VLine
+                                                  : QFrame::Box);
+            frame->setFrameShadow(QFrame::Sunken);
+            widget = frame;
+            break;
+        }
+        case LayoutKind::kRadioGroup:
+        case LayoutKind::kRadioGroupEnd:
+        case LayoutKind::kRadioButton:
+            return nullptr;
+    }
+    if (widget != nullptr) {
+        widget->setGeometry(RectOf(item));
+        if (item.kind == LayoutKind::kCheckBox || item.kind == LayoutKind::kPushButton) {
+            widget->setFont(FontOf(item));
+        }
+    }
+    return widget;
+}
+
+void LayoutPageWidget::Sync() {
+    syncing_ = true;
+    for (auto& [key, widget] : widgets_) {
+        const auto [number, button] = key;
+        HostControl* control = page_.Control(number);
+        if (control == nullptr) {
+            continue;
+        }
+        widget->setEnabled(actions_.enabled(number));
+        if (button > 0) {
+            static_cast<QRadioButton*>(widget)->setChecked(control->Value() == button);
+            continue;
+        }
+        switch (control->Kind()) {
+            case LayoutKind::kCheckBox:
+                static_cast<QCheckBox*>(widget)->setChecked(control->Value() != 0);
+                break;
+            case LayoutKind::kPopupMenu:
+                static_cast<QComboBox*>(widget)->setCurrentIndex(control->Value());
+                break;
+            case LayoutKind::kStaticText:
+                static_cast<QLabel*>(widget)->setText(Text(control->Text()));
+                break;
+            case LayoutKind::kEditField: {
+                auto* edit = static_cast<QLineEdit*>(widget);
+                if (control->MaxLength() > 0) {
+                    edit->setMaxLength(control->MaxLength());
+                }
+                if (!control->Charset().empty() && edit->validator() == nullptr) {
+                    const QString allowed = QRegularExpression::escape(Text(control->Charset()));
+                    edit->setValidator(new QRegularExpressionValidator(
+                        QRegularExpression("[" + allowed + "]*"), edit));
+                }
+                if (edit->text() != Text(control->Text())) {
+                    edit->setText(Text(control->Text()));
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    syncing_ = false;
+}
+
+QWidget* LayoutPageWidget::Widget(int number, int button) const {
+    auto found = widgets_.find({number, button});
+    return found == widgets_.end() ? nullptr : found->second;
+}
+
+QRect LayoutPageWidget::ItemsBounds() const {
+    QRect bounds;
+    for (const auto& [key, widget] : widgets_) {
+        bounds = bounds.united(widget->geometry());
+    }
+    return bounds;
+}
+
+}  // namespace vel::qt

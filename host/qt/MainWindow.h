@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMainWindow>
+
+namespace vel::qt {
+
+class LaunchPadBar;
+class MenuBarSync;
+class QtFrontEnd;
+class Workspace;
+
+// The suite's main window: the menu bar, the launch pad under it and the workspace
+// where the windows live. Closing it ends the session.
+class MainWindow : public QMainWindow {
+public:
+    explicit MainWindow(QtFrontEnd& front);
+    ~MainWindow() override;
+
+    Workspace& GetWorkspace() const { return *workspace_; }
+    MenuBarSync& Menus() const { return *menus_; }
+    LaunchPadBar& Pad() const { return *pad_; }
+
+    // Binds the host menu items the desktop itself serves: Exit, and the Window
+    // menu's arrangements. Done once the host's menus exist.
+    void BindDesktopItems();
+    // The frame the user left the window in, from the preference store.
+    void RestoreFrame();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void SaveFrame();
+
+    QtFrontEnd& front_;
+    Workspace* workspace_;
+    MenuBarSync* menus_;
+    LaunchPadBar* pad_;
+};
+
+}  // namespace vel::qt

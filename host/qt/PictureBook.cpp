@@ -1,0 +1,107 @@
+#include "PictureBook.h"
+
+#include <velcore/Diagnostics.h>
+
+namespace vel::qt {
+namespace {
+
+QImage Decode(ResourceBytes png) {
+    QImage image;
+    if (!png.empty()) {
+        image.loadFromData(png.data(), int(png.size()), "PNG");
+    }
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Classic masks are black where the picture shows; a mask with an alpha channel of
+// its own gives that alpha.
+void ApplyMask(QImage& image, const QImage& mask) {
+    const bool maskHasAlpha = mask.hasAlphaChannel();
+    QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < straight.height() && y < mask.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(straight.scanLine(y));
+        for (int x = 0; x < straight.width() && x < mask.width(); ++x) {
+            const QRgb m = mask.pixel(x, y);
+            const int alpha = maskHasAlpha ? qAlpha(m) : 255 - qGray(m);
+            line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]),
+                            qAlpha(line[x]) * alpha / 255);
+        }
+    }
+    image = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+}  // namespace
+
+QImage PictureBook::Bitmap(const ResourceModule* module, uint16_t bitmapId) {
+    const Key key{module, bitmapId};
+    auto found = bitmaps_.find(key);
+    if (found != bitmaps_.end()) {
+        return found->second;
+    }
+    QImage image = Decode(LoadModuleBitmap(module, bitmapId).png);
+    if (image.isNull()) {
+        DebugPrintf("bitmap %u of %s is missing or does not decode", bitmapId,
+                    module != nullptr ? module->Name() : "(no module)");
+    }
+    bitmaps_.emplace(key, image);
+    return image;
+}
+
+QImage PictureBook::Bitmap(const HostImage& image) {
+    // Named bitmaps have no number of their own: the bytes identify the image.
+    auto found = images_.find(image.png.data());
+    if (found != images_.end()) {
+        return found->second;
+    }
+    QImage decoded = Decode(image.png);
+    images_.emplace(image.png.data(), decoded);
+    return decoded;
+}
+
+QImage PictureBook::Slice(const ResourceModule* module, const PictureSlice& slice) {
+    const QImage sheet = Bitmap(module, slice.bitmap);
+    if (sheet.isNull()) {
+        return sheet;
+    }
+    QImage image =
+        sheet.copy(slice.left, slice.top, slice.right - slice.left, slice.bottom - slice.top);
+    if (slice.mask != 0 && slice.mask != slice.bitmap) {
+        const QImage mask = Bitmap(module, slice.mask);
+        if (!mask.isNull()) {
+            QImage cut = mask.copy(slice.left, slice.top, slice.right - slice.left,
+                                   slice.bottom - slice.top);
+            ApplyMask(image, cut);
+        }
+    }
+    return image;
+}
+
+QImage PictureBook::Picture(const ResourceModule* module, uint16_t pictureId) {
+    const Key key{module, pictureId};
+    auto found = pictures_.find(key);
+    if (found != pictures_.end()) {
+        return found->second;
+    }
+    QImage image;
+    if (module != nullptr) {
+        if (std::optional<ResourceBytes> bytes = module->Find(kPictureResource, pictureId)) {
+            if (std::optional<PictureSlice> slice = PictureSlice::Parse(*bytes)) {
+                image = Slice(module, *slice);
+            }
+        }
+    }
+    pictures_.emplace(key, image);
+    return image;
+}
+
+QPixmap PictureBook::PicturePixmap(const ResourceModule* module, uint16_t pictureId) {
+    return QPixmap::fromImage(Picture(module, pictureId));
+}
+
+void PictureBook::Clear() {
+    bitmaps_.clear();
+    pictures_.clear();
+    images_.clear();
+}
+
+}  // namespace vel::qt

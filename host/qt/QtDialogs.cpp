@@ -1,0 +1,164 @@
+#include "QtDialogs.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include <velcore/HostLayoutDialog.h>
+#include <velcore/HostPreferencesDialog.h>
+#include <velcore/ModalDialog.h>
+
+#include "DialogWatcher.h"
+#include "LayoutDialogWindow.h"
+#include "ModalDialogWindow.h"
+#include "PreferencesWindow.h"
+
+namespace vel::qt {
+namespace {
+
+constexpr const char* kProgramTitle = "Velcore";
+
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// "*.CL" and "*.cl": extensions are compared without case on the desktop's files.
+QStringList NameFilters(std::string_view extension) {
+    const QString ext = FromView(extension);
+    if (ext.isEmpty()) {
+        return {"All files (*)"};
+    }
+    return {QString("%1 files (*.%2 *.%3)").arg(ext.toUpper(), ext.toUpper(), ext.toLower()),
+            "All files (*)"};
+}
+
+}  // namespace
+
+QtDialogs::QtDialogs(PictureBook& pictures) : pictures_(pictures) {}
+
+QString QtDialogs::DisplayText(std::string_view text) {
+    QString shown = FromView(text);
+    shown.replace("\r\n", "\n");
+    shown.replace('\r', '\n');
+    return shown;
+}
+
+std::string QtDialogs::LastMessage() const {
+    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
+        if (it->kind == "message" || it->kind == "note" || it->kind == "question") {
+            return it->text;
+        }
+    }
+    return {};
+}
+
+int QtDialogs::Exec(QDialog& dialog, const std::string& kind, const std::string& text) {
+    shown_.push_back({kind, text});
+    if (watcher_ != nullptr) {
+        watcher_->DialogOpening(dialog, kind, text);
+    }
+    const int result = dialog.exec();
+    if (watcher_ != nullptr) {
+        watcher_->DialogClosed(dialog);
+    }
+    return result;
+}
+
+void QtDialogs::Message(std::string_view text, bool warning) {
+    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, kProgramTitle,
+                    DisplayText(text), QMessageBox::Ok, parent_);
+    Exec(box, warning ? "message" : "note", std::string(text));
+}
+
+void QtDialogs::ShowMessageText(std::string_view text) {
+    Message(text, true);
+}
+
+void QtDialogs::ShowNoteText(std::string_view text) {
+    Message(text, false);
+}
+
+int QtDialogs::AskQuestionText(std::string_view text, std::string_view caption) {
+    QMessageBox box(QMessageBox::Question,
+                    caption.empty() ? QString(kProgramTitle) : FromView(caption), DisplayText(text),
+                    QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    Exec(box, "question", std::string(text));
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? 1 : 0;
+}
+
+std::optional<std::string> QtDialogs::ChooseFileToOpen(std::string_view extension,
+                                                       std::string_view prompt,
+                                                       std::string_view folder) {
+    QFileDialog chooser(parent_, FromView(prompt), FromView(folder));
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setAcceptMode(QFileDialog::AcceptOpen);
+    chooser.setFileMode(QFileDialog::ExistingFile);
+    chooser.setNameFilters(NameFilters(extension));
+    if (Exec(chooser, "open", std::string(prompt)) != QDialog::Accepted ||
+        chooser.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return chooser.selectedFiles().front().toStdString();
+}
+
+std::optional<std::string> QtDialogs::ChooseFileToSave(std::string_view extension,
+                                                       std::string_view prompt,
+                                                       std::string_view suggestedPath) {
+    QFileDialog chooser(parent_, FromView(prompt));
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setFileMode(QFileDialog::AnyFile);
+    chooser.setNameFilters(NameFilters(extension));
+    chooser.setDefaultSuffix(FromView(extension));
+    if (!suggestedPath.empty()) {
+        chooser.selectFile(FromView(suggestedPath));
+    }
+    if (Exec(chooser, "save", std::string(prompt)) != QDialog::Accepted ||
+        chooser.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return chooser.selectedFiles().front().toStdString();
+}
+
+std::optional<std::string> QtDialogs::AskPassword(std::string_view prompt,
+                                                  std::string_view caption) {
+    QInputDialog input(parent_);
+    input.setWindowTitle(caption.empty() ? QString(kProgramTitle) : FromView(caption));
+    input.setLabelText(DisplayText(prompt));
+    input.setInputMode(QInputDialog::TextInput);
+    input.setTextEchoMode(QLineEdit::Password);
+    if (Exec(input, "password", std::string(prompt)) != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    std::string typed = input.textValue().toStdString();
+    input.setTextValue(QString());
+    return typed;
+}
+
+void QtDialogs::RunDialog(HostModalDialog& dialog) {
+    ModalDialogWindow window(dialog, pictures_, parent_);
+    Exec(window, "dialog", dialog.Template().caption);
+    if (!dialog.IsEnded()) {
+        dialog.Cancel();
+    }
+}
+
+void QtDialogs::RunDialog(HostLayoutDialog& dialog) {
+    LayoutDialogWindow window(dialog, pictures_, parent_);
+    Exec(window, "layout", dialog.Title());
+    if (!dialog.IsEnded()) {
+        dialog.EndDialog(0);
+    }
+}
+
+void QtDialogs::RunDialog(HostPreferencesDialog& dialog) {
+    PreferencesWindow window(dialog, pictures_, parent_);
+    Exec(window, "preferences", "Preferences");
+    if (!dialog.IsEnded()) {
+        dialog.Cancel();
+    }
+}
+
+}  // namespace vel::qt

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+#include <velcore/HostDialogs.h>
+
+class QDialog;
+class QWidget;
+
+namespace vel::qt {
+
+class DialogWatcher;
+class PictureBook;
+
+// The host's dialogs as real Qt dialogs: message boxes for messages, notes and
+// questions, file dialogs with the plug-ins' prompts, a password prompt without
+// echo, and the dialogs built from the plug-ins' resources (DLOG dialogs, layout
+// dialogs, the preferences).
+class QtDialogs : public HostDialogs {
+public:
+    struct Shown {
+        std::string kind;  // as DialogWatcher names them
+        std::string text;
+    };
+
+    explicit QtDialogs(PictureBook& pictures);
+
+    // The dialogs' parent; null until the main window exists.
+    void SetParent(QWidget* parent) { parent_ = parent; }
+    void SetWatcher(DialogWatcher* watcher) { watcher_ = watcher; }
+
+    const std::vector<Shown>& History() const { return shown_; }
+    // The text of the last message, note or question; "" when none.
+    std::string LastMessage() const;
+
+    void ShowMessageText(std::string_view text) override;
+    void ShowNoteText(std::string_view text) override;
+    int AskQuestionText(std::string_view text, std::string_view caption) override;
+    std::optional<std::string> ChooseFileToOpen(std::string_view extension, std::string_view prompt,
+                                                std::string_view folder) override;
+    std::optional<std::string> ChooseFileToSave(std::string_view extension, std::string_view prompt,
+                                                std::string_view suggestedPath) override;
+    std::optional<std::string> AskPassword(std::string_view prompt,
+                                           std::string_view caption) override;
+    void RunDialog(HostModalDialog& dialog) override;
+    void RunDialog(HostLayoutDialog& dialog) override;
+    void RunDialog(HostPreferencesDialog& dialog) override;
+
+    // Runs a dialog modally with the watcher told; returns exec()'s result.
+    int Exec(QDialog& dialog, const std::string& kind, const std::string& text);
+
+    // Message texts end lines with CR LF; Qt wants LF.
+    static QString DisplayText(std::string_view text);
+
+private:
+    void Message(std::string_view text, bool warning);
+
+    PictureBook& pictures_;
+    QWidget* parent_ = nullptr;
+    DialogWatcher* watcher_ = nullptr;
+    std::vector<Shown> shown_;
+};
+
+}  // namespace vel::qt

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QPoint>
+#include <QTimer>
+
+#include <map>
+
+#include <velcore/FrontEnd.h>
+
+#include "PictureBook.h"
+#include "SoundPlayer.h"
+
+namespace vel::qt {
+
+class MainWindow;
+class TextOverlay;
+
+// The desktop behind the host's front-end interface: windows in the main window's
+// workspace, native editors over the edit fields, popup menus, drags between
+// windows, the clipboard, sounds, the cursor, and the core's timers and posted work
+// on the Qt event loop.
+//
+// It exists before the main window (the host environment owns it and talks to it
+// while it starts); until Attach, what concerns widgets waits for the window.
+class QtFrontEnd : public FrontEnd {
+public:
+    QtFrontEnd();
+    ~QtFrontEnd() override;
+
+    // The main window that shows the desktop; null detaches it (it is going).
+    void Attach(MainWindow* window);
+    MainWindow* Window() const { return window_; }
+    PictureBook& Pictures() { return pictures_; }
+    // No sounds or beeps reach the speaker (scripted runs); they are still counted.
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
+    int Beeps() const { return beeps_; }
+    int SoundsPlayed() const { return sounds_; }
+
+    // After a piece of user input went to the core: deferred deletions, and the
+    // posted work and timers that fell due.
+    void AfterInput();
+    // Runs what is due now (posted commands, timers) and asks to be woken for the
+    // next timer.
+    void RunNow();
+
+    // ---- The drag in progress, carried by the widget that took the press ----
+    bool Dragging() const;
+    void DragMoved(QPoint globalPoint, Qt::KeyboardModifiers modifiers);
+    void DragReleased(QPoint globalPoint, Qt::KeyboardModifiers modifiers);
+    void DragCancelled();
+
+    // ---- FrontEnd ----
+    void ViewShown(HostView& view) override;
+    void ViewHidden(HostView& view) override;
+    void ViewDestroyed(ViewKey key) override;
+    void ViewFrameChanged(HostView& view) override;
+    void ViewTitleChanged(HostView& view) override;
+    void ViewInvalidated(HostView& view, Rect area) override;
+    void ViewOrderChanged() override;
+    void FocusChanged(HostView& view) override;
+    void MenusChanged() override;
+    void LaunchPadChanged() override;
+    void CursorChanged(CursorKind cursor) override;
+    void TextFieldOpened(HostEditField& field) override;
+    void TextFieldChanged(HostEditField& field) override;
+    void TextFieldClosed(HostEditField& field) override;
+    int RunPopupMenu(HostPopupMenu& popup, HostView& view, Point at) override;
+    void StartDrag(DragSession& session) override;
+    void ClipboardChanged(std::string_view text) override;
+    void Beep() override;
+    void PlaySound(ResourceBytes wave) override;
+    void RequestRun(uint64_t dueAt) override;
+    int16_t ColourLevel() const override;
+    HostFont::Metrics MeasureFont(const HostFont& font) const override;
+    int16_t MeasureText(const HostFont& font, std::string_view text) const override;
+
+private:
+    void SystemClipboardChanged();
+    void DragOverView(ViewKey key, QPoint globalPoint, Qt::KeyboardModifiers modifiers);
+    void LeaveDragTarget();
+    // The overlays of the window follow its focus.
+    void FollowFocus(HostView& view);
+
+    MainWindow* window_ = nullptr;
+    PictureBook pictures_;
+    SoundPlayer player_;
+    std::map<HostEditField*, TextOverlay*> overlays_;
+    QTimer runTimer_;
+    QMetaObject::Connection clipboardWatch_;
+    ViewKey dragTarget_ = 0;
+    bool settingClipboard_ = false;
+    bool busy_ = false;
+    bool quiet_ = false;
+    int beeps_ = 0;
+    int sounds_ = 0;
+};
+
+}  // namespace vel::qt

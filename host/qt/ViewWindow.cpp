@@ -1,0 +1,130 @@
+#include "ViewWindow.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+
+#include <velcore/HostApp.h>
+#include <velcore/HostDesktop.h>
+#include <velcore/HostDocument.h>
+
+#include "PictureBook.h"
+#include "QtFrontEnd.h"
+#include "ViewWidget.h"
+
+namespace vel::qt {
+namespace {
+
+// Window style codes of the templates: small tool windows and notes have a close
+// box only; the main views can also be minimized and maximized.
+constexpr uint16_t kToolWindowStyle = 200;
+constexpr uint16_t kNoteStyle = 12;
+
+}  // namespace
+
+ViewWindow::ViewWindow(HostView& view, QtFrontEnd& front, QWidget* parent)
+    : QMdiSubWindow(parent), key_(view.Key()), front_(front) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    Qt::WindowFlags flags =
+        Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    const uint16_t style = view.Template().styleB;
+    if (style != kToolWindowStyle && style != kNoteStyle) {
+        flags |= Qt::WindowMinMaxButtonsHint;
+    }
+    setWindowFlags(flags);
+    content_ = new ViewWidget(key_, front_, this);
+    setWidget(content_);
+    const QImage icon = front_.Pictures().Bitmap(view.Document().App().AppIcon());
+    if (!icon.isNull()) {
+        setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    }
+    ApplyTitle(view);
+}
+
+QPoint ViewWindow::ContentOffset() const {
+    QStyleOptionTitleBar option;
+    option.initFrom(this);
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, this);
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    return QPoint(border, title);
+}
+
+QSize ViewWindow::Decoration() const {
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    const QPoint offset = ContentOffset();
+    return QSize(2 * border, offset.y() + border);
+}
+
+void ViewWindow::ApplyFrame(Rect frame) {
+    const QPoint offset = ContentOffset();
+    const QSize decoration = Decoration();
+    const QSize size(frame.Width() + decoration.width(), frame.Height() + decoration.height());
+    // A title bar above the workspace could not be grabbed again.
+    const QPoint topLeft(std::max(0, frame.left - offset.x()), std::max(0, frame.top - offset.y()));
+    applying_ = true;
+    if (HostView* view = content_->View()) {
+        setMinimumSize(view->MinimumWidth() + decoration.width(),
+                       view->MinimumHeight() + decoration.height());
+    }
+    setGeometry(QRect(topLeft, size));
+    applying_ = false;
+    // When the frame had to move, the core hears where it is now.
+    if (ContentFrame() != frame) {
+        ReportFrame();
+    }
+}
+
+Rect ViewWindow::ContentFrame() const {
+    const QPoint offset = ContentOffset();
+    const QSize decoration = Decoration();
+    const QRect g = geometry();
+    const int left = g.left() + offset.x();
+    const int top = g.top() + offset.y();
+    return Rect{int16_t(top), int16_t(left), int16_t(top + g.height() - decoration.height()),
+                int16_t(left + g.width() - decoration.width())};
+}
+
+void ViewWindow::ApplyTitle(HostView& view) {
+    const std::string& title = view.Title();
+    setWindowTitle(QString::fromStdString(title.empty() ? view.WindowName(false) : title));
+}
+
+void ViewWindow::ReportFrame() {
+    if (applying_ || isMaximized() || isMinimized()) {
+        return;
+    }
+    HostView* view = content_->View();
+    if (view == nullptr || !isVisible()) {
+        return;
+    }
+    const Rect frame = ContentFrame();
+    if (frame != view->GetWindowFrame()) {
+        applying_ = true;
+        view->SetWindowFrame(frame);
+        applying_ = false;
+        front_.AfterInput();
+    }
+}
+
+void ViewWindow::closeEvent(QCloseEvent* event) {
+    // The core decides: the window may refuse, and a closed window is destroyed by
+    // its document, which tells the workspace.
+    event->ignore();
+    if (HostView* view = content_->View()) {
+        view->RequestClose();
+        front_.AfterInput();
+    }
+}
+
+void ViewWindow::moveEvent(QMoveEvent* event) {
+    QMdiSubWindow::moveEvent(event);
+    ReportFrame();
+}
+
+void ViewWindow::resizeEvent(QResizeEvent* event) {
+    QMdiSubWindow::resizeEvent(event);
+    ReportFrame();
+}
+
+}  // namespace vel::qt

@@ -1,0 +1,142 @@
+#include "Workspace.h"
+
+#include <QApplication>
+
+#include <velcore/HostDesktop.h>
+
+#include "QtFrontEnd.h"
+#include "ViewWidget.h"
+#include "ViewWindow.h"
+
+namespace vel::qt {
+
+Workspace::Workspace(QtFrontEnd& front, QWidget* parent) : QMdiArea(parent), front_(front) {
+    // A quiet desk colour, so the white windows stand out.
+    setBackground(QColor(0x8c, 0x97, 0xa4));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(this, &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow* window) { Activated(window); });
+}
+
+ViewWindow& Workspace::Ensure(HostView& view) {
+    if (ViewWindow* existing = Find(view.Key())) {
+        return *existing;
+    }
+    auto* window = new ViewWindow(view, front_);
+    addSubWindow(window);
+    window->hide();
+    windows_[view.Key()] = window;
+    window->ApplyFrame(view.GetWindowFrame());
+    return *window;
+}
+
+ViewWindow* Workspace::Find(ViewKey key) const {
+    auto found = windows_.find(key);
+    return found == windows_.end() ? nullptr : found->second;
+}
+
+std::vector<ViewWindow*> Workspace::ShownWindows() const {
+    std::vector<ViewWindow*> shown;
+    for (HostView* view : TheDesktop().Views()) {
+        if (ViewWindow* window = Find(view->Key())) {
+            shown.push_back(window);
+        }
+    }
+    return shown;
+}
+
+void Workspace::Show(HostView& view) {
+    ViewWindow& window = Ensure(view);
+    window.ApplyFrame(view.GetWindowFrame());
+    window.show();
+}
+
+void Workspace::Hide(HostView& view) {
+    if (ViewWindow* window = Find(view.Key())) {
+        window->hide();
+    }
+}
+
+void Workspace::Destroy(ViewKey key) {
+    auto found = windows_.find(key);
+    if (found == windows_.end()) {
+        return;
+    }
+    ViewWindow* window = found->second;
+    windows_.erase(found);
+    window->hide();
+    removeSubWindow(window);
+    // The window may be the one whose close box is being handled.
+    window->deleteLater();
+}
+
+void Workspace::FrameChanged(HostView& view) {
+    if (ViewWindow* window = Find(view.Key())) {
+        if (!window->Applying()) {
+            window->ApplyFrame(view.GetWindowFrame());
+        }
+    }
+}
+
+void Workspace::TitleChanged(HostView& view) {
+    if (ViewWindow* window = Find(view.Key())) {
+        window->ApplyTitle(view);
+    }
+}
+
+void Workspace::OrderChanged() {
+    if (ordering_) {
+        return;
+    }
+    ordering_ = true;
+    const std::vector<HostView*>& order = TheDesktop().Views();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (ViewWindow* window = Find((*it)->Key())) {
+            window->raise();
+        }
+    }
+    ViewWindow* front = order.empty() ? nullptr : Find(order.front()->Key());
+    if (front != nullptr && activeSubWindow() != front) {
+        setActiveSubWindow(front);
+    }
+    if (front != nullptr && QApplication::focusWidget() == nullptr) {
+        front->Content().setFocus(Qt::OtherFocusReason);
+    }
+    ordering_ = false;
+}
+
+void Workspace::Activated(QMdiSubWindow* window) {
+    if (ordering_ || window == nullptr) {
+        return;
+    }
+    auto* view = static_cast<ViewWindow*>(window);
+    HostView* active = TheDesktop().ActiveView();
+    if (active != nullptr && active->Key() == view->Key()) {
+        return;
+    }
+    ordering_ = true;
+    TheDesktop().Select(view->Key());
+    ordering_ = false;
+    front_.AfterInput();
+}
+
+ViewWindow* Workspace::WindowAt(QPoint globalPoint) const {
+    const QPoint point = viewport()->mapFromGlobal(globalPoint);
+    for (ViewWindow* window : ShownWindows()) {
+        if (window->isVisible() && window->geometry().contains(point)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+void Workspace::CascadeWindows() {
+    cascadeSubWindows();
+}
+
+void Workspace::TileWindows() {
+    tileSubWindows();
+}
+
+}  // namespace vel::qt
