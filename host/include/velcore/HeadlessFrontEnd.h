@@ -73,8 +73,9 @@ public:
     bool DragStarted() const { return dragStarted_ > 0; }
 
     // ---- What a user would see ----
-    // Paints the whole window into a fresh port and returns it.
-    HeadlessPort Render(ViewKey view);
+    // Paints the whole window into port (cleared first, at this front end's colour
+    // level); false when the window has gone.
+    bool Render(ViewKey view, HeadlessPort& port);
     // The texts the window draws, one per line, in drawing order.
     std::string VisibleText(ViewKey view);
 

@@ -60,7 +60,8 @@ public:
 //   choose N P   item P (from 1) of popup N
 //   wait S       the clock moves on S seconds and the due timers run
 //   page TITLE   (preferences) the page with that title
-//   ok           (preferences) accept; "cancel" cancels any dialog
+//   ok           (preferences) accept
+//   cancel       cancels: a DLOG as with Escape, a layout dialog ends with 0
 // A dialog that has not ended when its actions are done is cancelled.
 class VEL_EXPORT ScriptedDialogs : public HostDialogs {
 public:

@@ -26,7 +26,7 @@ public:
     HostEditField(HostView& view, Rect frame, std::string_view text = {});
     ~HostEditField() override;
 
-    virtual bool IsMultiLine() const { return false; }
+    virtual bool IsMultiLine() const { return multiLine_; }
 
     const std::string& Text() const { return text_; }
     // Replaces the text (cut to the maximum length) and selects nothing, with the
@@ -77,6 +77,8 @@ public:
     void DoEdit(EditCommand command) override;
 
 protected:
+    // For the multi-line editor, which the front end must know as one from the start.
+    HostEditField(HostView& view, Rect frame, std::string_view text, bool multiLine);
     void FrameChanged(Rect oldFrame) override;
     // Tells the front end and onChange.
     void Changed();
@@ -85,8 +87,13 @@ protected:
 
 private:
     bool Accepts(std::string_view character) const;
+    // The characters of typed that may go in with `room` bytes left.
+    std::string Filter(std::string_view typed, size_t room) const;
     void DeleteSelectionOr(int direction);
+    void MoveCaret(size_t to);
+    void TellFrontEnd();
 
+    bool multiLine_ = false;
     std::string text_;
     size_t selStart_ = 0;
     size_t selEnd_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,8 +57,10 @@ public:
     int Focus() const { return focus_; }
     void SetFocus(int number);
 
-    // Invalidates an item (0: the whole dialog), for the front end to repaint.
+    // Invalidates an item (0: the whole dialog), for the front end to repaint: it
+    // hears of it through onInvalidate while it runs the dialog.
     void Invalidate(int number = 0);
+    std::function<void(int number)> onInvalidate;
 
     // Runs the dialog modally (Opened first) and returns the result of EndDialog.
     int16_t Run();

@@ -105,9 +105,15 @@ protected:
     void FrameChanged(Rect oldFrame) override;
 
 private:
+    friend class HostListEntry;
+
     void Adopt(HostListEntry& entry);
     void Layout();
     size_t SortedPlace(const HostListEntry& entry) const;
+    // Moves a changed line to its place by Compare when it is out of order.
+    void Reposition(HostListEntry& entry);
+    void Watch(const RecordPtr& record);
+    void Unwatch(const RecordPtr& record);
 
     std::vector<std::unique_ptr<HostListEntry>> entries_;
     HostListEntry* selected_ = nullptr;

@@ -73,6 +73,8 @@ protected:
 
 private:
     friend class HostListBox;
+    // Closes the edit field without telling anyone (the line is leaving its list).
+    void DropEditField();
 
     HostListBox* list_ = nullptr;
     RecordPtr record_;

@@ -57,6 +57,7 @@ private:
     bool held_ = false;
     bool inside_ = false;
     int repeatCount_ = 0;
+    uint64_t pressedAt_ = 0;
     std::unique_ptr<HostTimer> repeat_;
 };
 

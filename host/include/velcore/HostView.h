@@ -177,6 +177,11 @@ private:
     bool RouteDrag(const HostEvent& event);
     void BindEditItems();
     void UnbindEditItems();
+    // The pane that serves an Edit menu command now; null when only the window
+    // itself can (or nothing can).
+    HostViewPane* EditTarget(HostViewPane::EditCommand command) const;
+    bool CanServe(HostViewPane::EditCommand command) const;
+    void ServeEdit(HostViewPane::EditCommand command);
 
     HostDocument& document_;
     const ResourceModule* module_;
@@ -193,6 +198,8 @@ private:
     HostViewPane* capture_ = nullptr;
     HostViewPane* dragTarget_ = nullptr;
     int dispatching_ = 0;
+    // A close asked for while an event was being handled; done once it has been.
+    bool closePending_ = false;
     std::vector<std::shared_ptr<void>> deferred_;
     // The receiver the host's own Edit menu bindings are made under.
     char editReceiver_ = 0;

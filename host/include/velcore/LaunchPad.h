@@ -48,6 +48,7 @@ public:
     std::function<void()> onChange;
 
 private:
+    void Changed();
     std::vector<std::unique_ptr<LaunchButton>> buttons_;
 };
 

@@ -28,7 +28,8 @@ public:
     // False when none is set or candidate is not the password.
     bool Verify(std::string_view candidate) const;
     // Stores the hash of password; an empty password removes it. False when hashing
-    // or writing failed (nothing changed then).
+    // failed (nothing changed then) or the preference store could not be written
+    // (the new password then holds for this session only).
     bool Set(std::string_view password);
 
     // The prompts through the dialogs. Ask: succeeds at once when no password is set,

@@ -1,6 +1,7 @@
 #include "velcore/HostCursor.h"
 
 #include "velcore/Diagnostics.h"
+#include "velcore/FrontEnd.h"
 #include "velcore/runtime/HostEnvironment.h"
 
 namespace vel {
@@ -9,8 +10,17 @@ HostCursor& TheCursor() {
     return HostEnvironment::Current().Cursor();
 }
 
+CursorKind CursorFromShape(int shape) {
+    if (shape < int(CursorKind::kArrow) || shape > int(CursorKind::kHand)) {
+        return CursorKind::kArrow;
+    }
+    return CursorKind(shape);
+}
+
 void HostCursor::PushCursor(CursorKind kind) {
+    const CursorKind before = Current();
     stack_.push_back(kind);
+    Changed(before);
 }
 
 void HostCursor::PopCursor() {
@@ -18,7 +28,27 @@ void HostCursor::PopCursor() {
         DebugPrintf("PopCursor without a matching PushCursor");
         return;
     }
+    const CursorKind before = Current();
     stack_.pop_back();
+    Changed(before);
+}
+
+void HostCursor::SetHoverCursor(CursorKind kind) {
+    const CursorKind before = Current();
+    hover_ = kind;
+    Changed(before);
+}
+
+void HostCursor::Changed(CursorKind before) {
+    if (Current() == before) {
+        return;
+    }
+    if (HostEnvironment::Exists() && HostEnvironment::Current().HasFrontEnd()) {
+        TheFrontEnd().CursorChanged(Current());
+    }
+    if (onChange) {
+        onChange(Current());
+    }
 }
 
 }  // namespace vel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "velcore/FrontEnd.h"
+#include "velcore/HostShell.h"
 #include "velcore/HostView.h"
 #include "velcore/runtime/HostEnvironment.h"
 
@@ -18,7 +20,7 @@ void HostDesktop::Add(HostView& view) {
     }
     HostView* previous = ActiveView();
     order_.insert(order_.begin(), &view);
-    Activate(previous);
+    Activate(previous, HostView::FrontNotice::kShown);
 }
 
 void HostDesktop::Remove(HostView& view) {
@@ -29,14 +31,12 @@ void HostDesktop::Remove(HostView& view) {
     const bool wasActive = found == order_.begin();
     order_.erase(found);
     if (wasActive) {
-        view.Deactivated();
+        view.NoteDeactivated();
         if (HostView* next = ActiveView()) {
-            next->Activated();
+            next->NoteActivated();
         }
     }
-    if (onChange) {
-        onChange();
-    }
+    Changed();
 }
 
 void HostDesktop::BringToFront(HostView& view) {
@@ -51,18 +51,131 @@ void HostDesktop::BringToFront(HostView& view) {
     HostView* previous = ActiveView();
     order_.erase(found);
     order_.insert(order_.begin(), &view);
-    Activate(previous);
+    Activate(previous, HostView::FrontNotice::kRaised);
 }
 
-void HostDesktop::Activate(HostView* previous) {
+HostView* HostDesktop::FindView(ViewKey key) const {
+    auto found = std::find_if(all_.begin(), all_.end(),
+                              [key](const HostView* view) { return view->Key() == key; });
+    return found == all_.end() ? nullptr : *found;
+}
+
+bool HostDesktop::Deliver(ViewKey key, const HostEvent& event) {
+    HostView* view = FindView(key);
+    return view != nullptr && view->Deliver(event);
+}
+
+bool HostDesktop::Paint(ViewKey key, HostPort& port, Rect area) {
+    HostView* view = FindView(key);
+    if (view == nullptr) {
+        return false;
+    }
+    view->Paint(port, area);
+    return true;
+}
+
+bool HostDesktop::Select(ViewKey key) {
+    HostView* view = FindView(key);
+    if (view == nullptr || !view->IsVisible()) {
+        return false;
+    }
+    auto found = std::find(order_.begin(), order_.end(), view);
+    if (found == order_.begin()) {
+        return true;
+    }
+    HostView* previous = ActiveView();
+    order_.erase(found);
+    order_.insert(order_.begin(), view);
+    Activate(previous, HostView::FrontNotice::kSelected);
+    return true;
+}
+
+void HostDesktop::RefreshAll(bool global) {
+    HostShell& shell = TheShell();
+    const bool before = shell.GlobalRefresh();
+    if (global) {
+        shell.SetGlobalRefresh(true);
+    }
+    // By key, so a window closed by another's refresh is passed over.
+    std::vector<ViewKey> keys;
+    for (HostView* view : all_) {
+        keys.push_back(view->Key());
+    }
+    for (ViewKey key : keys) {
+        if (HostView* view = FindView(key)) {
+            view->Refresh();
+        }
+    }
+    shell.SetGlobalRefresh(before);
+    FlushDeferred();
+}
+
+void HostDesktop::TellDayChanged() {
+    std::vector<ViewKey> keys;
+    for (HostView* view : all_) {
+        keys.push_back(view->Key());
+    }
+    for (ViewKey key : keys) {
+        if (HostView* view = FindView(key)) {
+            view->DayChanged();
+        }
+    }
+    FlushDeferred();
+}
+
+void HostDesktop::TellLookChanged() {
+    std::vector<ViewKey> keys;
+    for (HostView* view : all_) {
+        keys.push_back(view->Key());
+    }
+    for (ViewKey key : keys) {
+        if (HostView* view = FindView(key)) {
+            view->LookChanged();
+        }
+    }
+    FlushDeferred();
+}
+
+void HostDesktop::FlushDeferred() {
+    std::vector<ViewKey> keys;
+    for (HostView* view : all_) {
+        keys.push_back(view->Key());
+    }
+    for (ViewKey key : keys) {
+        if (HostView* view = FindView(key)) {
+            view->FlushDeferred();
+        }
+    }
+}
+
+void HostDesktop::Register(HostView& view) {
+    all_.push_back(&view);
+}
+
+void HostDesktop::Unregister(HostView& view) {
+    std::erase(all_, &view);
+    std::erase(order_, &view);
+}
+
+void HostDesktop::Activate(HostView* previous, HostView::FrontNotice notice) {
     HostView* active = ActiveView();
     if (previous != active) {
         if (previous != nullptr) {
-            previous->Deactivated();
+            previous->NoteDeactivated();
         }
         if (active != nullptr) {
-            active->Activated();
+            active->NoteActivated();
         }
+    }
+    if (active != nullptr) {
+        active->CameToFront(notice);
+    }
+    Changed();
+}
+
+void HostDesktop::Changed() {
+    if (HostEnvironment::Exists()) {
+        TheFrontEnd().ViewOrderChanged();
     }
     if (onChange) {
         onChange();

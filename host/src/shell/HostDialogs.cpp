@@ -23,4 +23,20 @@ std::optional<std::string> ChooseFileToOpen(std::string_view extension, std::str
     return shell.Dialogs().ChooseFileToOpen(extension, prompt, shell.GetDataDirectory());
 }
 
+std::optional<std::string> ChooseFileToSave(std::string_view extension, std::string_view prompt,
+                                            std::string_view suggestedPath) {
+    return TheShell().Dialogs().ChooseFileToSave(extension, prompt, suggestedPath);
+}
+
+std::optional<std::string> ChooseDocumentToOpen(const ResourceModule* module,
+                                                std::string_view extension) {
+    return ChooseFileToOpen(extension, LoadResString(module, 802));
+}
+
+std::optional<std::string> ChooseDocumentToSave(const ResourceModule* module,
+                                                std::string_view extension,
+                                                std::string_view suggestedPath) {
+    return ChooseFileToSave(extension, LoadResString(module, 801), suggestedPath);
+}
+
 }  // namespace vel

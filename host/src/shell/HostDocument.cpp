@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "velcore/ChangeNotices.h"
 #include "velcore/ErrorFrame.h"
 #include "velcore/FileRef.h"
 #include "velcore/HostApp.h"
 #include "velcore/HostCursor.h"
 #include "velcore/HostShell.h"
+#include "velcore/HostUndo.h"
+#include "velcore/runtime/HostEnvironment.h"
 
 namespace vel {
 namespace {
@@ -21,9 +24,15 @@ std::string ExtensionOf(const std::string& path) {
 
 HostDocument::HostDocument(HostApp& app, int16_t kind) : app_(app), kind_(kind) {}
 
-HostDocument::~HostDocument() = default;
+HostDocument::~HostDocument() {
+    if (store_ && HostEnvironment::Exists()) {
+        TheNotices().ForgetStore(*store_);
+    }
+}
 
 void HostDocument::Destroy() {
+    // Commands kept for undo may hold this document's records and stores.
+    TheUndo().Clear();
     if (store_ && store_->IsOpen() && !store_->IsWriteProtected()) {
         // Closing goes on whatever fails here; the user hears of the failure.
         if (Guarded(app_.Instance(), [this] { WriteHeader(); })) {
@@ -81,6 +90,7 @@ void HostDocument::CloseStore() {
     if (!store_) {
         return;
     }
+    TheNotices().ForgetStore(*store_);
     store_->CloseDatabaseFile();
     store_.reset();
 }
@@ -144,10 +154,33 @@ void HostDocument::WriteHeader() {}
 
 void HostDocument::RememberWindow(HostView& /*view*/, int16_t /*openFlag*/) {}
 
-void HostDocument::Redisplay() {}
+void HostDocument::Redisplay() {
+    for (const auto& window : windows_) {
+        window->Invalidate();
+    }
+}
+
+int16_t HostDocument::IsLocked() const {
+    return 0;
+}
+
+HostView* HostDocument::FindWindow(uint16_t windowId) const {
+    for (const auto& window : windows_) {
+        if (window->WindowId() == windowId) {
+            return window.get();
+        }
+    }
+    return nullptr;
+}
 
 void HostDocument::SetStore(std::unique_ptr<HostDatabaseFile> store) {
+    if (store_ && store_ != store) {
+        TheNotices().ForgetStore(*store_);
+    }
     store_ = std::move(store);
+    if (store_) {
+        TheNotices().ObserveStore(*store_);
+    }
 }
 
 HostView& HostDocument::AddWindow(std::unique_ptr<HostView> view) {

@@ -7,13 +7,23 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "velcore/ChangeNotices.h"
+#include "velcore/Clock.h"
 #include "velcore/DateText.h"
 #include "velcore/Diagnostics.h"
+#include "velcore/DragAndDrop.h"
 #include "velcore/ErrorFrame.h"
+#include "velcore/HeadlessFrontEnd.h"
 #include "velcore/HostApp.h"
+#include "velcore/HostClipboard.h"
+#include "velcore/HostCommandQueue.h"
 #include "velcore/HostCursor.h"
 #include "velcore/HostDesktop.h"
+#include "velcore/HostLook.h"
 #include "velcore/HostMenus.h"
+#include "velcore/HostPreferencesDialog.h"
+#include "velcore/HostTimers.h"
+#include "velcore/HostUndo.h"
 #include "velcore/LaunchPad.h"
 #include "velcore/ResourceModule.h"
 
@@ -21,6 +31,9 @@ namespace vel {
 namespace {
 
 HostEnvironment* current = nullptr;
+
+// File menu position of "Preferences...".
+constexpr int kPreferencesItem = 13;
 
 std::string EnvOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
@@ -43,8 +56,7 @@ HostEnvironment::Options HostEnvironment::Options::FromEnvironment(const std::st
     const std::filesystem::path prefix = program.parent_path().parent_path();
 
     Options options;
-    options.folders.data =
-        WithSlash(EnvOr("XDG_DATA_HOME", home + "/.local/share")) + "velcore/";
+    options.folders.data = WithSlash(EnvOr("XDG_DATA_HOME", home + "/.local/share")) + "velcore/";
     options.folders.config = WithSlash(EnvOr("XDG_CONFIG_HOME", home + "/.config")) + "velcore/";
     options.folders.runtime =
         WithSlash(EnvOr("XDG_RUNTIME_DIR", "/tmp/velcore-" + std::to_string(::getuid()))) +
@@ -66,12 +78,13 @@ HostEnvironment::Options HostEnvironment::Options::UnderRoot(const std::string& 
     return options;
 }
 
-HostEnvironment::HostEnvironment(Options options, std::unique_ptr<HostDialogs> dialogs)
-    : options_(std::move(options)), dialogs_(std::move(dialogs)) {
+HostEnvironment::HostEnvironment(Options options, std::unique_ptr<HostDialogs> dialogs,
+                                 std::unique_ptr<FrontEnd> frontEnd)
+    : options_(std::move(options)), dialogs_(std::move(dialogs)), frontEnd_(std::move(frontEnd)) {
     assert(current == nullptr && "one host environment at a time");
     current = this;
-    for (const std::string* folder : {&options_.folders.data, &options_.folders.config,
-                                      &options_.folders.runtime}) {
+    for (const std::string* folder :
+         {&options_.folders.data, &options_.folders.config, &options_.folders.runtime}) {
         std::error_code error;
         std::filesystem::create_directories(*folder, error);
         if (error) {
@@ -84,6 +97,9 @@ HostEnvironment::HostEnvironment(Options options, std::unique_ptr<HostDialogs> d
     if (!dialogs_) {
         dialogs_ = std::make_unique<ScriptedDialogs>();
     }
+    if (!frontEnd_) {
+        frontEnd_ = std::make_unique<HeadlessFrontEnd>();
+    }
     prefs_ = ProfileFile::Open(options_.folders.config + "velcore.ini", true);
     hostModule_ = OpenModuleResources(nullptr, ThisModule());
     shell_ = std::make_unique<HostShell>(options_.folders, *dialogs_, *prefs_, hostModule_);
@@ -91,8 +107,15 @@ HostEnvironment::HostEnvironment(Options options, std::unique_ptr<HostDialogs> d
     launchPad_ = std::make_unique<LaunchPad>();
     desktop_ = std::make_unique<HostDesktop>();
     cursor_ = std::make_unique<HostCursor>();
+    notices_ = std::make_unique<ChangeNotices>();
+    undo_ = std::make_unique<HostUndo>();
+    clipboard_ = std::make_unique<HostClipboard>();
+    timers_ = std::make_unique<HostTimers>();
+    commands_ = std::make_unique<HostCommandQueue>();
+    look_ = std::make_unique<HostLook>();
 
-    SetErrorTextSource([module = hostModule_](int16_t code) { return LoadResString(module, code); });
+    SetErrorTextSource(
+        [module = hostModule_](int16_t code) { return LoadResString(module, code); });
     SetErrorReporter([this](int16_t /*code*/, const std::string& message) {
         dialogs_->ShowMessageText(message);
     });
@@ -101,6 +124,9 @@ HostEnvironment::HostEnvironment(Options options, std::unique_ptr<HostDialogs> d
     for (uint16_t menu : {HostMenus::kFileMenu, HostMenus::kEditMenu, HostMenus::kWindowMenu}) {
         menus_->InstallMenu(hostModule_, menu);
     }
+    undo_->UpdateMenu();
+    menus_->BindMenuItem(
+        HostMenus::kFileMenu, kPreferencesItem, this, [](int32_t) { ShowPreferences(); }, 0);
 }
 
 HostEnvironment::~HostEnvironment() {
@@ -188,11 +214,29 @@ HostApp* HostEnvironment::AppForPath(const std::string& path) const {
     return nullptr;
 }
 
+void HostEnvironment::SetDrag(std::unique_ptr<DragSession> drag) {
+    drag_ = std::move(drag);
+}
+
+std::optional<uint64_t> HostEnvironment::RunPending() {
+    commands_->RunPosted();
+    timers_->RunDue();
+    desktop_->FlushDeferred();
+    // Posted commands that arrived meanwhile want to run at once.
+    if (commands_->Waiting() > 0) {
+        return GetMilliseconds();
+    }
+    return timers_->NextDue();
+}
+
 void HostEnvironment::Shutdown() {
     const std::vector<HostApp*> apps = loader_.Apps();
     if (!apps.empty()) {
         RememberOpenDocuments();
     }
+    // Nothing may outlive the documents and plug-ins it refers to.
+    drag_.reset();
+    undo_->Clear();
     for (HostApp* app : apps) {
         if (Guarded(app->Instance(), [app] { app->SavePreferences(); })) {
             ReportError();
@@ -203,6 +247,12 @@ void HostEnvironment::Shutdown() {
             ReportError();
         }
     }
+    undo_->Clear();
+    clipboard_->Clear();
+    for (HostApp* app : apps) {
+        commands_->DropFor(*app);
+    }
+    desktop_->FlushDeferred();
     loader_.UnloadAll();
 }
 

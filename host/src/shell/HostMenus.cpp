@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "velcore/ErrorFrame.h"
+#include "velcore/FrontEnd.h"
+#include "velcore/HostDesktop.h"
 #include "velcore/MenuResource.h"
 #include "velcore/PopupRecord.h"
 #include "velcore/runtime/HostEnvironment.h"
@@ -137,7 +139,13 @@ bool HostMenus::ChooseMenuItem(uint16_t menuId, int position) {
     }
     MenuHandler handler = item.handler;
     const int32_t context = item.context;
-    handler(context);
+    // A command's failure is the user's to hear of, not the event loop's.
+    if (Guarded(nullptr, [&] { handler(context); })) {
+        ReportError();
+    }
+    if (HostEnvironment::Exists()) {
+        TheDesktop().FlushDeferred();
+    }
     return true;
 }
 
@@ -180,6 +188,9 @@ HostMenus::Item& HostMenus::ItemAt(uint16_t menuId, int position) {
 }
 
 void HostMenus::Changed() {
+    if (HostEnvironment::Exists() && HostEnvironment::Current().HasFrontEnd()) {
+        TheFrontEnd().MenusChanged();
+    }
     if (onChange) {
         onChange();
     }

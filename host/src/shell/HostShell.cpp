@@ -7,6 +7,7 @@
 #include "velcore/ErrorFrame.h"
 #include "velcore/FileRef.h"
 #include "velcore/HostApp.h"
+#include "velcore/PrivacyPassword.h"
 #include "velcore/runtime/HostEnvironment.h"
 
 namespace vel {
@@ -38,7 +39,11 @@ ProfileFile& ThePrefs() {
 
 HostShell::HostShell(Folders folders, HostDialogs& dialogs, ProfileFile& prefs,
                      const ResourceModule* module)
-    : folders_(std::move(folders)), dialogs_(dialogs), prefs_(prefs), module_(module) {}
+    : folders_(std::move(folders)),
+      dialogs_(dialogs),
+      prefs_(prefs),
+      module_(module),
+      skipConfirmation_(prefs.ReadPrefInt("General", "Do Not Ask Again", 0) != 0) {}
 
 std::string HostShell::ModuleDataDirectory(const ResourceModule* module) const {
     std::string folder = folders_.data + Lower(module->Name()) + "/";
@@ -92,6 +97,15 @@ void HostShell::NoteDocumentOpened(std::string_view extension, const std::string
     if (prefs_.ReadProfileString("General", key, "") != path) {
         prefs_.WritePrefString("General", key, path);
     }
+}
+
+std::string HostShell::GetPrivacyPassword() const {
+    return PrivacyPassword(prefs_).StoredForm();
+}
+
+void HostShell::SetSkipConfirmation(bool skip) {
+    skipConfirmation_ = skip;
+    prefs_.WritePrefInt("General", "Do Not Ask Again", skip ? 1 : 0);
 }
 
 void ReportErrorCode(HostShell& shell, int16_t code, const std::string& info) {

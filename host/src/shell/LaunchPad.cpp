@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "velcore/ErrorFrame.h"
+#include "velcore/FrontEnd.h"
+#include "velcore/HostDesktop.h"
 #include "velcore/runtime/HostEnvironment.h"
 
 namespace vel {
@@ -21,7 +24,12 @@ bool LaunchButton::Press() {
     }
     // A copy, so that the action may rebind the button.
     std::function<void()> action = action_;
-    action();
+    if (Guarded(nullptr, [&] { action(); })) {
+        ReportError();
+    }
+    if (HostEnvironment::Exists()) {
+        TheDesktop().FlushDeferred();
+    }
     return true;
 }
 
@@ -29,14 +37,19 @@ LaunchButton& LaunchPad::AddLaunchButton(const ResourceModule* module, uint16_t 
                                          uint16_t disabled) {
     buttons_.push_back(std::make_unique<LaunchButton>(module, up, down, disabled));
     LaunchButton& added = *buttons_.back();
-    if (onChange) {
-        onChange();
-    }
+    Changed();
     return added;
 }
 
 void LaunchPad::RemoveButtonsOf(const ResourceModule* module) {
     std::erase_if(buttons_, [module](const auto& button) { return button->Module() == module; });
+    Changed();
+}
+
+void LaunchPad::Changed() {
+    if (HostEnvironment::Exists() && HostEnvironment::Current().HasFrontEnd()) {
+        TheFrontEnd().LaunchPadChanged();
+    }
     if (onChange) {
         onChange();
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "velcore/Export.h"
+#include "velcore/FrontEnd.h"
 #include "velcore/HostShell.h"
 #include "velcore/runtime/PluginLoader.h"
 
@@ -13,7 +14,6 @@ namespace vel {
 
 class ChangeNotices;
 class DragSession;
-class FrontEnd;
 class HostClipboard;
 class HostCommandQueue;
 class HostCursor;
@@ -65,6 +65,7 @@ public:
     HostCursor& Cursor() { return *cursor_; }
     PluginLoader& Loader() { return loader_; }
     FrontEnd& Front() { return *frontEnd_; }
+    bool HasFrontEnd() const { return frontEnd_ != nullptr; }
     HostUndo& Undo() { return *undo_; }
     HostClipboard& Clipboard() { return *clipboard_; }
     HostTimers& Timers() { return *timers_; }

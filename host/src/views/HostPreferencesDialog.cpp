@@ -1,0 +1,87 @@
+#include "velcore/HostPreferencesDialog.h"
+
+#include "velcore/ErrorFrame.h"
+#include "velcore/HostApp.h"
+#include "velcore/HostDesktop.h"
+#include "velcore/HostDialogs.h"
+#include "velcore/HostMenus.h"
+#include "velcore/HostShell.h"
+#include "velcore/runtime/HostEnvironment.h"
+
+namespace vel {
+
+HostPreferencesDialog::HostPreferencesDialog() {
+    for (HostApp* app : HostEnvironment::Current().Loader().Apps()) {
+        if (!app->HasPreferencePage()) {
+            continue;
+        }
+        auto page = std::make_unique<HostLayoutPage>();
+        std::string title;
+        // A plug-in whose page fails is left out; the others still show.
+        if (Guarded(app->Instance(), [&] {
+                app->FillPreferencePage(*page);
+                title = app->PreferencePageTitle();
+            })) {
+            ReportError();
+            continue;
+        }
+        pages_.push_back({app, std::move(page), std::move(title)});
+    }
+}
+
+void HostPreferencesDialog::SelectPage(size_t index) {
+    if (index < pages_.size()) {
+        current_ = index;
+    }
+}
+
+bool HostPreferencesDialog::SelectPage(std::string_view title) {
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        if (PlainCaption(pages_[i].title) == PlainCaption(title)) {
+            current_ = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HostPreferencesDialog::Run() {
+    TheShell().Dialogs().RunDialog(*this);
+    if (!ended_) {
+        Cancel();
+    }
+    return accepted_;
+}
+
+void HostPreferencesDialog::Accept() {
+    if (ended_) {
+        return;
+    }
+    ended_ = accepted_ = true;
+    bool redraw = false;
+    for (PageEntry& entry : pages_) {
+        HostApp* app = entry.app;
+        if (Guarded(app->Instance(), [&] {
+                redraw = app->ReadPreferencePage(*entry.page) || redraw;
+                app->SavePreferences();
+            })) {
+            ReportError();
+        }
+    }
+    redrew_ = redraw;
+    if (redraw) {
+        TheDesktop().RefreshAll(true);
+    }
+}
+
+void HostPreferencesDialog::Cancel() {
+    ended_ = true;
+    accepted_ = false;
+}
+
+void ShowPreferences() {
+    HostPreferencesDialog dialog;
+    dialog.Run();
+}
+
+}  // namespace vel
