@@ -222,11 +222,16 @@ std::optional<uint64_t> HostEnvironment::RunPending() {
     commands_->RunPosted();
     timers_->RunDue();
     desktop_->FlushDeferred();
+    const uint64_t now = GetMilliseconds();
     // Posted commands that arrived meanwhile want to run at once.
     if (commands_->Waiting() > 0) {
-        return GetMilliseconds();
+        return now;
     }
-    return timers_->NextDue();
+    // The windows hear of midnight even when no timer runs.
+    const TimeValue seconds = GetNowSeconds();
+    const uint64_t midnight = now + uint64_t(86400 - seconds % 86400) * 1000;
+    const std::optional<uint64_t> timer = timers_->NextDue();
+    return timer && *timer < midnight ? *timer : midnight;
 }
 
 void HostEnvironment::Shutdown() {

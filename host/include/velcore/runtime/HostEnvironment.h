@@ -76,9 +76,10 @@ public:
     DragSession* Drag() const { return drag_.get(); }
     void SetDrag(std::unique_ptr<DragSession> drag);
 
-    // What the event loop runs between events: the posted commands waiting, the
-    // timers due, then the deferred deletions. Returns when the next timer falls due
-    // (GetMilliseconds scale), nullopt when none runs.
+    // What the event loop runs between events (once when it starts, then whenever
+    // the front end was asked to): the posted commands waiting, the timers due and
+    // the check for a new day, then the deferred deletions. Returns when to run it
+    // again (GetMilliseconds scale): the next timer's time, or the next midnight.
     std::optional<uint64_t> RunPending();
 
     // The start of a session: loads the plug-ins of the plug-in folder, reads their
