@@ -4,8 +4,7 @@
 
 namespace vel::views {
 
-// Texts of the host's own prompts: string id of the host's string table when it
-// carries one, otherwise the built-in English text.
+// Texts of the host's own prompts, from the host's string table.
 std::string HostText(int id);
 
 // The ids.
