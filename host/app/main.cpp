@@ -1,27 +1,107 @@
-// The velcore program: loads the plug-ins, opens their default documents and shows
-// what the user has to work with.
+// The velcore program: the organizer's desktop. It loads the plug-ins, opens their
+// default documents and the windows of the last session, and runs until the user
+// quits; with --script it runs a script of user gestures instead of waiting for a
+// user, and with --list it only lists what the plug-ins installed.
+#include <QApplication>
+#include <QStyleFactory>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <velcore/HostApp.h>
 #include <velcore/HostDesktop.h>
+#include <velcore/HostFont.h>
 #include <velcore/HostMenus.h>
 #include <velcore/HostView.h>
 #include <velcore/LaunchPad.h>
 #include <velcore/runtime/HostEnvironment.h>
 
+#include "FontBook.h"
+#include "MainWindow.h"
+#include "QtDialogs.h"
+#include "QtFrontEnd.h"
+#include "ScriptRunner.h"
+
 namespace {
+
+struct Arguments {
+    bool help = false;
+    bool list = false;
+    bool offscreen = false;
+    std::string script;
+    std::string now;
+    std::string error;
+};
 
 void PrintUsage() {
     std::puts(
-        "usage: velcore [--help]\n"
+        "usage: velcore [--offscreen] [--script FILE] [--now TIME] [--list] [--help]\n"
         "\n"
-        "Starts the organizer: loads the plug-ins from the plug-in folder, opens their\n"
-        "default documents and lists the menus, launch buttons and windows.");
+        "Starts the organizer: the calendar, names, to-do list and notes.\n"
+        "\n"
+        "  --script FILE  run the user gestures of FILE (one a line) and exit; the\n"
+        "                 exit status is 0 when every line succeeded, 1 otherwise\n"
+        "  --offscreen    draw without a display (Qt's offscreen platform)\n"
+        "  --now TIME     pin the clock at a local time, e.g. 2026-12-20T09:00:00\n"
+        "  --list         list the plug-ins' menus, launch buttons and windows, no desktop\n"
+        "  --help         this text\n"
+        "\n"
+        "Documents live in $XDG_DATA_HOME/velcore, preferences in\n"
+        "$XDG_CONFIG_HOME/velcore/velcore.ini.");
 }
 
-void PrintSession(vel::HostEnvironment& host) {
+Arguments Parse(int argc, char** argv) {
+    Arguments args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                args.error = arg + " needs a value";
+                return;
+            }
+            into = argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            args.help = true;
+        } else if (arg == "--list") {
+            args.list = true;
+        } else if (arg == "--offscreen") {
+            args.offscreen = true;
+        } else if (arg == "--script") {
+            value(args.script);
+        } else if (arg == "--now") {
+            value(args.now);
+        } else {
+            args.error = "unknown option " + arg;
+        }
+        if (!args.error.empty()) {
+            break;
+        }
+    }
+    return args;
+}
+
+void PrintLoadFailures(const std::vector<vel::PluginLoader::Result>& results) {
+    for (const vel::PluginLoader::Result& result : results) {
+        if (!result.loaded) {
+            std::fprintf(stderr, "velcore: %s\n", result.message.c_str());
+        }
+    }
+}
+
+// The session without a desktop: what the plug-ins installed.
+int ListSession(const char* program) {
+    vel::HostEnvironment host(vel::HostEnvironment::Options::FromEnvironment(program));
+    const std::vector<vel::PluginLoader::Result> results = host.Start();
+    for (const vel::PluginLoader::Result& result : results) {
+        if (result.loaded) {
+            std::printf("Loaded %s (%s)\n", result.identity.c_str(), result.path.c_str());
+        }
+    }
+    PrintLoadFailures(results);
     std::puts("Menus:");
     for (const vel::HostMenus::Menu& menu : vel::TheMenus().Menus()) {
         std::printf("  %s:", vel::PlainCaption(menu.title).c_str());
@@ -36,34 +116,98 @@ void PrintSession(vel::HostEnvironment& host) {
     std::puts("Windows:");
     for (vel::HostView* view : vel::TheDesktop().Views()) {
         const vel::Rect frame = view->GetWindowFrame();
-        std::printf("  %s (%d, %d, %d, %d)\n", view->Title().c_str(), frame.top, frame.left,
-                    frame.bottom, frame.right);
+        std::printf("  %s (%d, %d, %d, %d)\n", view->WindowName(false).c_str(), frame.top,
+                    frame.left, frame.bottom, frame.right);
     }
     std::printf("Documents in %s\n", host.Shell().GetDataDirectory().c_str());
+    host.Shutdown();
+    for (const vel::PluginLoader::Result& result : results) {
+        if (!result.loaded) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int RunDesktop(const char* program, const Arguments& args) {
+    if (args.offscreen) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // Qt reads its own options from argv; ours are not for it.
+    int qtArgc = 1;
+    char* qtArgv[] = {const_cast<char*>(program), nullptr};
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationName("velcore");
+    QApplication::setApplicationDisplayName("Velcore");
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    vel::qt::FontBook::RegisterFonts();
+    QApplication::setFont(vel::qt::FontBook::Font(vel::HostFont{}));
+
+    auto frontOwned = std::make_unique<vel::qt::QtFrontEnd>();
+    vel::qt::QtFrontEnd& front = *frontOwned;
+    auto dialogsOwned = std::make_unique<vel::qt::QtDialogs>(front.Pictures());
+    vel::qt::QtDialogs& dialogs = *dialogsOwned;
+
+    int code = 0;
+    {
+        vel::HostEnvironment host(vel::HostEnvironment::Options::FromEnvironment(program),
+                                  std::move(dialogsOwned), std::move(frontOwned));
+        auto window = std::make_unique<vel::qt::MainWindow>(front);
+        dialogs.SetParent(window.get());
+        front.Attach(window.get());
+        window->BindDesktopItems();
+
+        std::unique_ptr<vel::qt::ScriptRunner> runner;
+        if (!args.script.empty()) {
+            runner = std::make_unique<vel::qt::ScriptRunner>(front, *window, dialogs, args.script);
+            // Dialogs of the start itself are answered as the script says.
+            dialogs.SetWatcher(runner.get());
+        } else {
+            window->RestoreFrame();
+        }
+        window->show();
+        const bool loaded = runner == nullptr || runner->Load();
+        if (loaded) {
+            PrintLoadFailures(host.Start());
+            if (runner != nullptr) {
+                runner->Start();
+            }
+            code = QApplication::exec();
+            if (runner != nullptr) {
+                code = runner->ExitCode();
+            }
+        } else {
+            code = 1;
+        }
+        host.Shutdown();
+        runner.reset();
+        dialogs.SetWatcher(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        front.Attach(nullptr);
+        dialogs.SetParent(nullptr);
+        window.reset();
+        front.Pictures().Clear();
+    }
+    return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            PrintUsage();
-            return 0;
-        }
-        std::fprintf(stderr, "velcore: unknown option %s\n", argv[i]);
+    const Arguments args = Parse(argc, argv);
+    if (!args.error.empty()) {
+        std::fprintf(stderr, "velcore: %s (see velcore --help)\n", args.error.c_str());
         return 2;
     }
-    vel::HostEnvironment host(vel::HostEnvironment::Options::FromEnvironment(argv[0]));
-    int failures = 0;
-    for (const vel::PluginLoader::Result& result : host.Start()) {
-        if (result.loaded) {
-            std::printf("Loaded %s (%s)\n", result.identity.c_str(), result.path.c_str());
-            continue;
-        }
-        std::fprintf(stderr, "velcore: %s\n", result.message.c_str());
-        ++failures;
+    if (args.help) {
+        PrintUsage();
+        return 0;
     }
-    PrintSession(host);
-    host.Shutdown();
-    return failures == 0 ? 0 : 1;
+    if (!args.now.empty()) {
+        setenv("VELCORE_NOW", args.now.c_str(), 1);
+    }
+    if (args.list) {
+        return ListSession(argv[0]);
+    }
+    return RunDesktop(argv[0], args);
 }

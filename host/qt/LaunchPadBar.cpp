@@ -1,12 +1,27 @@
 #include "LaunchPadBar.h"
 
 #include <velcore/FrontEnd.h>
+#include <velcore/HostApp.h>
+#include <velcore/runtime/HostEnvironment.h>
 
 #include "LaunchButtonWidget.h"
 #include "PictureBook.h"
 #include "QtFrontEnd.h"
 
 namespace vel::qt {
+namespace {
+
+// The name of the plug-in a button belongs to, for its tool tip.
+std::string TitleOf(const ResourceModule* module) {
+    for (HostApp* app : HostEnvironment::Current().Loader().Apps()) {
+        if (app->Module() == module) {
+            return app->AppTitle(0);
+        }
+    }
+    return {};
+}
+
+}  // namespace
 
 LaunchPadBar::LaunchPadBar(PictureBook& pictures, QWidget* parent)
     : QToolBar("Launch Pad", parent), pictures_(pictures) {
@@ -48,6 +63,7 @@ void LaunchPadBar::Rebuild() {
             pictures_.PicturePixmap(button->Module(), button->UpPicture()),
             pictures_.PicturePixmap(button->Module(), button->DownPicture()),
             pictures_.PicturePixmap(button->Module(), button->DisabledPicture()), this);
+        widget->setToolTip(QString::fromStdString(TitleOf(button->Module())));
         connect(widget, &QAbstractButton::clicked, this, [this, widget] { Pressed(*widget); });
         addWidget(widget);
         buttons_.push_back(widget);

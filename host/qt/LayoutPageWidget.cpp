@@ -1,5 +1,6 @@
 #include "LayoutPageWidget.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,7 +36,9 @@ QString Text(const std::string& text) {
 // A layout's font names the old desktop's typefaces; the look's defaults stand in
 // when it names none.
 QFont FontOf(const LayoutItem& item) {
-    HostFont font;
+    // The controls that name no font are in the small dialog size the rectangles
+    // were laid out for.
+    HostFont font{"Application", 8, 0};
     if (!item.font.empty()) {
         font.name = item.font;
     }
@@ -121,6 +124,42 @@ void LayoutPageWidget::Build() {
         }
     }
     Sync();
+    WidenTexts();
+}
+
+void LayoutPageWidget::WidenTexts() {
+    // Captions are measured in this desktop's font, which can be wider than the
+    // one the rectangles were drawn for: a caption grows to the right until it would
+    // reach the next control on its row, and where even that is too narrow its font
+    // gets a little smaller, so that no text is cut off or hidden.
+    constexpr int kGap = 4;
+    constexpr int kSmallestPixels = 9;
+    for (auto& [key, widget] : widgets_) {
+        const bool text = qobject_cast<QLabel*>(widget) != nullptr ||
+                          qobject_cast<QAbstractButton*>(widget) != nullptr;
+        const QRect r = widget->geometry();
+        if (!text || qobject_cast<QToolButton*>(widget) != nullptr ||
+            widget->sizeHint().width() <= r.width()) {
+            continue;
+        }
+        int limit = r.left() + widget->sizeHint().width();
+        bool bounded = false;
+        for (const auto& [otherKey, other] : widgets_) {
+            const QRect o = other->geometry();
+            const bool sameRow = o.top() < r.bottom() && o.bottom() > r.top();
+            if (other != widget && sameRow && o.left() > r.left() && o.left() - kGap < limit) {
+                limit = o.left() - kGap;
+                bounded = true;
+            }
+        }
+        const int room = bounded ? limit - r.left() : std::max(r.width(), limit - r.left());
+        QFont font = widget->font();
+        while (widget->sizeHint().width() > room && font.pixelSize() > kSmallestPixels) {
+            font.setPixelSize(font.pixelSize() - 1);
+            widget->setFont(font);
+        }
+        widget->resize(room, r.height());
+    }
 }
 
 void LayoutPageWidget::Add(HostControl& control) {
@@ -244,10 +283,16 @@ QWidget* LayoutPageWidget::Make(HostControl& control, int number) {
             }
             auto* frame = new QFrame(this);
             const QRect r = RectOf(item);
-            frame->setFrameShape(r.height() <= 3  ? QFrame::HLine
-                                 : r.width() <= 3 ? QFrame::VLine
-                                                  : QFrame::Box);
-            frame->setFrameShadow(QFrame::Sunken);
+            if (r.height() <= 2 || r.width() <= 2) {
+                // A rule: a line of its rectangle's thickness.
+                QPalette palette = frame->palette();
+                palette.setColor(QPalette::Window, palette.color(QPalette::Mid));
+                frame->setPalette(palette);
+                frame->setAutoFillBackground(true);
+            } else {
+                frame->setFrameShape(QFrame::Box);
+                frame->setFrameShadow(QFrame::Sunken);
+            }
             widget = frame;
             break;
         }

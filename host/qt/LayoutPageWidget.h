@@ -58,6 +58,7 @@ public:
 private:
     void Add(HostControl& control);
     QWidget* Make(HostControl& control, int number);
+    void WidenTexts();
 
     HostLayoutPage& page_;
     const ResourceModule* module_;

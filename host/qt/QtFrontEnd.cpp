@@ -107,6 +107,16 @@ void QtFrontEnd::RunNow() {
     }
 }
 
+std::vector<std::string> QtFrontEnd::OverlayTexts(ViewKey key) const {
+    std::vector<std::string> texts;
+    for (const auto& [field, overlay] : overlays_) {
+        if (overlay->Key() == key && field->IsVisible() && !field->Text().empty()) {
+            texts.push_back(field->Text());
+        }
+    }
+    return texts;
+}
+
 // ---- Windows ----
 
 void QtFrontEnd::ViewShown(HostView& view) {

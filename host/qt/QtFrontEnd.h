@@ -4,6 +4,8 @@
 #include <QTimer>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include <velcore/FrontEnd.h>
 
@@ -42,6 +44,9 @@ public:
     // Runs what is due now (posted commands, timers) and asks to be woken for the
     // next timer.
     void RunNow();
+
+    // The texts the window's native editors show, for a script's "visible text".
+    std::vector<std::string> OverlayTexts(ViewKey key) const;
 
     // ---- The drag in progress, carried by the widget that took the press ----
     bool Dragging() const;

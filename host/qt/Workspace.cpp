@@ -66,8 +66,8 @@ void Workspace::Destroy(ViewKey key) {
     ViewWindow* window = found->second;
     windows_.erase(found);
     window->hide();
-    removeSubWindow(window);
-    // The window may be the one whose close box is being handled.
+    // The window may be the one whose close box is being handled. It stays the
+    // workspace's child until then, so that nothing of it outlives the workspace.
     window->deleteLater();
 }
 
