@@ -72,6 +72,9 @@ std::string ButtonText(const QAbstractButton& button) {
     return text.toStdString();
 }
 
+// The name of whichever window is in front.
+constexpr const char* kFrontWindow = "@front";
+
 int PopupDepth() {
     return QApplication::activePopupWidget() != nullptr ? 1 : 0;
 }
@@ -463,7 +466,11 @@ Qt::KeyboardModifiers ScriptRunner::ModifierWords(const ScriptLine& line, size_t
 // ---- Finding things ----
 
 ViewWindow* ScriptRunner::FindWindow(const std::string& name) const {
-    for (ViewWindow* window : window_.GetWorkspace().ShownWindows()) {
+    const std::vector<ViewWindow*> shown = window_.GetWorkspace().ShownWindows();
+    if (name == kFrontWindow) {
+        return shown.empty() ? nullptr : shown.front();
+    }
+    for (ViewWindow* window : shown) {
         HostView* view = window->Content().View();
         if (view != nullptr && (view->Title() == name || view->WindowName(false) == name ||
                                 view->WindowName(true) == name)) {

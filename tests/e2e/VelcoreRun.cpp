@@ -1,0 +1,105 @@
+#include "VelcoreRun.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+extern char** environ;
+
+namespace vel::e2e {
+namespace {
+
+// The variables of this process, less those that would let a run see a user's files
+// or another display.
+std::vector<std::string> BaseEnvironment() {
+    static const char* const kDropped[] = {"HOME=",
+                                           "XDG_DATA_HOME=",
+                                           "XDG_CONFIG_HOME=",
+                                           "XDG_RUNTIME_DIR=",
+                                           "XDG_CACHE_HOME=",
+                                           "DISPLAY=",
+                                           "WAYLAND_DISPLAY=",
+                                           "QT_QPA_PLATFORM=",
+                                           "VELCORE_NOW=",
+                                           "TZ=",
+                                           "LSAN_OPTIONS="};
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        bool dropped = false;
+        for (const char* prefix : kDropped) {
+            dropped = dropped || std::strncmp(*entry, prefix, std::strlen(prefix)) == 0;
+        }
+        if (!dropped) {
+            result.emplace_back(*entry);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+Home::Home() = default;
+
+std::string Home::PreferenceFile() const {
+    return File("config/velcore/velcore.ini");
+}
+
+ProgramRun Home::RunScript(const std::string& name, const std::string& script) const {
+    const std::string scriptPath = File(name);
+    vel::test::WriteFileBytes(scriptPath, script);
+    const std::string outPath = File(name + ".out");
+    const std::string errPath = File(name + ".err");
+
+    std::vector<std::string> env = BaseEnvironment();
+    env.push_back("HOME=" + Path());
+    env.push_back("XDG_DATA_HOME=" + Path() + "/data");
+    env.push_back("XDG_CONFIG_HOME=" + Path() + "/config");
+    env.push_back("XDG_RUNTIME_DIR=" + Path() + "/run");
+    env.push_back("XDG_CACHE_HOME=" + Path() + "/cache");
+    env.push_back("VELCORE_PLUGIN_PATH=" VEL_PLUGIN_DIR);
+    env.push_back("VELCORE_SHARE_PATH=" VEL_DATA_DIR);
+    env.push_back("TZ=America/New_York");
+    // Fontconfig and Qt keep some allocations until the process ends.
+    env.push_back("LSAN_OPTIONS=suppressions=" VEL_LSAN_SUPPRESSIONS ":print_suppressions=0");
+    std::vector<char*> envp;
+    for (std::string& entry : env) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+
+    std::vector<std::string> args = {VELCORE_PROGRAM,       "--offscreen", "--now",
+                                     "2026-12-20T09:00:00", "--script",    scriptPath};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addchdir_np(&actions, Path().c_str());
+    ProgramRun run;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        run.err = std::string("cannot start ") + argv[0] + ": " + std::strerror(spawned);
+        return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = vel::test::ReadFileBytes(outPath);
+    run.err = vel::test::ReadFileBytes(errPath);
+    return run;
+}
+
+}  // namespace vel::e2e

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+
+namespace vel::e2e {
+
+// What one run of the velcore program did.
+struct ProgramRun {
+    int status = -1;  // exit status; -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// A user's home for velcore runs: empty at first, kept across the runs of one test
+// (so that a second run is a restart), removed afterwards.
+class Home {
+public:
+    Home();
+    const std::string& Path() const { return dir_.Path(); }
+    std::string File(const std::string& name) const { return dir_.File(name); }
+    // The preference file velcore writes.
+    std::string PreferenceFile() const;
+
+    // Runs velcore --offscreen --script with the script text (written to a file named
+    // name in the home), the clock pinned and the time zone set.
+    ProgramRun RunScript(const std::string& name, const std::string& script) const;
+
+private:
+    vel::test::TempDir dir_;
+};
+
+}  // namespace vel::e2e
