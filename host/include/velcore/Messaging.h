@@ -105,6 +105,12 @@ VEL_EXPORT uint16_t WinExec(std::string_view commandLine, int16_t show);
 
 // ---- Receiving ----
 
+// Where the layer's refusals go besides the diagnostic output (a connection from
+// another user's program, a malformed packet, a full window), one line each, so
+// that a program can keep them in its own log. Null stops it.
+using RefusalHandler = std::function<void(const std::string& reason)>;
+VEL_EXPORT void SetRefusalHandler(RefusalHandler handler);
+
 // A descriptor that turns readable when messages wait for the windows of this
 // program; the same one for the life of the program.
 VEL_EXPORT int MessageDescriptor();

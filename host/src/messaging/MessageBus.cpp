@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -43,6 +44,12 @@ int64_t NowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::string HandleText(WindowHandle window) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", unsigned(window));
+    return text;
+}
+
 bool IsOneLine(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
@@ -70,6 +77,9 @@ MessageBus::~MessageBus() {
     // A program that ends normally takes its sockets with it; one that is killed
     // leaves them stale for the next FindWindow to remove.
     for (const auto& [handle, window] : windows_) {
+        if (window.owner != ::getpid()) {
+            continue;
+        }
         ::unlink(window.entry.socketPath.c_str());
         ::unlink((window.entry.socketPath + ".title").c_str());
     }
@@ -181,6 +191,7 @@ WindowHandle MessageBus::Register(std::string_view className, std::string_view t
     window.className = canonical;
     window.handler = std::move(handler);
     window.entry = entry;
+    window.owner = ::getpid();
     window.listener = AddSource(Source{Source::Kind::kListener, std::move(listener), handle, 0});
     windows_.emplace(handle, std::move(window));
     return handle;
@@ -232,7 +243,7 @@ int MessageBus::Connection(WindowHandle window) {
     }
     const std::optional<PeerCredentials> peer = PeerOf(fd.Get());
     if (!peer || peer->uid != ::geteuid()) {
-        DebugPrintf("messages: refused window %04X: it belongs to another user", unsigned(window));
+        Refuse("refused window " + HandleText(window) + ": it belongs to another user");
         return -1;
     }
     // Room for the largest packet, so that a message is never refused for its size
@@ -274,6 +285,13 @@ bool MessageBus::IsWindow(WindowHandle window) {
         return false;
     }
     return windows_.count(window) != 0 || Connection(window) >= 0;
+}
+
+void MessageBus::Refuse(const std::string& reason) {
+    DebugPrintf("messages: %s", reason.c_str());
+    if (refused_) {
+        refused_(reason);
+    }
 }
 
 void MessageBus::Wake() {
@@ -395,16 +413,17 @@ void MessageBus::Accept(uint64_t listenerId) {
         }
         const std::optional<PeerCredentials> peer = PeerOf(connection.Get());
         if (!peer || peer->uid != ::geteuid()) {
-            DebugPrintf(
-                "messages: window %04X refused a connection from process %d of user %d: only "
-                "this user's programs may connect",
-                unsigned(handle), peer ? int(peer->pid) : 0, peer ? int(peer->uid) : -1);
+            Refuse("window " + HandleText(handle) + " refused a connection from process " +
+                   std::to_string(peer ? int(peer->pid) : 0) + " of user " +
+                   std::to_string(peer ? int(peer->uid) : -1) +
+                   ": only this user's programs may connect");
             continue;
         }
         Window& window = windows_.at(handle);
         if (window.connections >= kMaxConnectionsPerWindow) {
-            DebugPrintf("messages: window %04X refused a connection from process %d: %zu are open",
-                        unsigned(handle), int(peer->pid), window.connections);
+            Refuse("window " + HandleText(handle) + " refused a connection from process " +
+                   std::to_string(peer->pid) + ": " + std::to_string(window.connections) +
+                   " are open");
             continue;
         }
         ++window.connections;
@@ -445,8 +464,8 @@ void MessageBus::Receive(uint64_t connectionId) {
         }
         if (!request) {
             // A peer that sends one malformed packet cannot be trusted with the next.
-            DebugPrintf("messages: window %04X refused a message from process %d: %s",
-                        unsigned(source.window), int(source.pid), error.c_str());
+            Refuse("window " + HandleText(source.window) + " refused a message from process " +
+                   std::to_string(source.pid) + ": " + error);
             RemoveSource(connectionId);
             return;
         }

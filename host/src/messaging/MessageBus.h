@@ -44,6 +44,8 @@ public:
     bool Post(WindowHandle window, WindowMessage message);
     std::optional<int32_t> Send(WindowHandle window, WindowMessage message, int timeoutMs);
 
+    void SetRefusalHandler(RefusalHandler handler) { refused_ = std::move(handler); }
+
     int Descriptor() const { return epoll_.Get(); }
     int Poll();
 
@@ -61,6 +63,7 @@ private:
         WindowFolder::Entry entry;
         uint64_t listener = 0;  // id of its Source
         size_t connections = 0;
+        pid_t owner = 0;  // a forked child does not own its parent's windows
     };
     struct Pending {
         WindowHandle window = 0;
@@ -78,6 +81,7 @@ private:
     void Receive(uint64_t connectionId);
     void Answer(const Pending& pending, int32_t result);
     void Wake();
+    void Refuse(const std::string& reason);
     // The connection to another program's window, made when needed; -1 when the
     // window is not running.
     int Connection(WindowHandle window);
@@ -94,6 +98,7 @@ private:
     std::vector<uint8_t> packet_;
     uint32_t nextSerial_ = 1;
     WindowHandle mainWindow_ = 0;
+    RefusalHandler refused_;
 };
 
 }  // namespace vel::messaging

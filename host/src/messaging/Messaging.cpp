@@ -61,6 +61,10 @@ uint16_t WinExec(std::string_view commandLine, int16_t /*show*/) {
     return messaging::ProgramLauncher(MessageFolder()).Start(commandLine);
 }
 
+void SetRefusalHandler(RefusalHandler handler) {
+    MessageBus::Instance().SetRefusalHandler(std::move(handler));
+}
+
 int MessageDescriptor() {
     return MessageBus::Instance().Descriptor();
 }

@@ -25,6 +25,7 @@
 #include "velcore/HostTimers.h"
 #include "velcore/HostUndo.h"
 #include "velcore/LaunchPad.h"
+#include "velcore/Messaging.h"
 #include "velcore/ResourceModule.h"
 
 namespace vel {
@@ -45,6 +46,26 @@ std::string WithSlash(std::string folder) {
         folder += '/';
     }
     return folder;
+}
+
+// ---- The host's main window, for the other programs of the suite ----
+// Registered as class "VELCORE" in the runtime folder before the plug-ins load, since
+// the calendar hands its handle to the notifier while it starts. What other programs
+// send there (the notifier's 1004 and 1005) joins the posted commands, which reach the
+// plug-ins' HandleCommand in load order until one takes it; the data is the block the
+// parameter names. The front end calls PollMessages when MessageDescriptor turns
+// readable.
+void RegisterMainWindow(const std::string& runtimeFolder) {
+    SetMessageFolder(runtimeFolder);
+    SetMainWindow(RegisterWindowClass("VELCORE", "Velcore", [](WindowMessage& message) {
+        const std::span<const uint8_t> block = message.GlobalLock(message.ParamLow());
+        PostCommand(int16_t(message.Command()), std::vector<uint8_t>(block.begin(), block.end()));
+        return 1;
+    }));
+}
+
+void UnregisterMainWindow() {
+    DestroyWindow(TheMainWindow());
 }
 
 }  // namespace
@@ -127,10 +148,12 @@ HostEnvironment::HostEnvironment(Options options, std::unique_ptr<HostDialogs> d
     undo_->UpdateMenu();
     menus_->BindMenuItem(
         HostMenus::kFileMenu, kPreferencesItem, this, [](int32_t) { ShowPreferences(); }, 0);
+    RegisterMainWindow(options_.folders.runtime);
 }
 
 HostEnvironment::~HostEnvironment() {
     Shutdown();
+    UnregisterMainWindow();
     SetErrorReporter(nullptr);
     SetErrorTextSource(nullptr);
     CloseModuleResources(hostModule_);

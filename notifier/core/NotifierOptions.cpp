@@ -1,0 +1,109 @@
+#include "core/NotifierOptions.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace vel::notify {
+namespace {
+
+std::optional<int> Number(std::string_view text, int low, int high) {
+    int value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<NotifierOptions> NotifierOptions::Parse(int argc, char** argv, std::string& error) {
+    NotifierOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= argc) {
+                error = std::string(option) + " needs a value";
+                return std::nullopt;
+            }
+            return std::string_view(argv[++i]);
+        };
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+        } else if (option == "--headless") {
+            options.headless = true;
+        } else if (option == "--no-sound") {
+            options.sound = false;
+        } else if (option == "--no-desktop-notification") {
+            options.desktopNotification = false;
+        } else if (option == "--snooze") {
+            const std::optional<std::string_view> text = value();
+            const std::optional<int> minutes = text ? Number(*text, 1, 1440) : std::nullopt;
+            if (!minutes) {
+                error = error.empty() ? "--snooze takes minutes from 1 to 1440" : error;
+                return std::nullopt;
+            }
+            options.snoozeMinutes = *minutes;
+        } else if (option == "--press") {
+            const std::optional<std::string_view> text = value();
+            if (!text) {
+                return std::nullopt;
+            }
+            for (const Notifier::Choice choice :
+                 {Notifier::Choice::kDismiss, Notifier::Choice::kSnooze, Notifier::Choice::kEdit}) {
+                if (*text == Notifier::ChoiceName(choice)) {
+                    options.press = choice;
+                }
+            }
+            if (!options.press) {
+                error = "--press takes dismiss, snooze or edit";
+                return std::nullopt;
+            }
+        } else if (option == "--exit-after") {
+            const std::optional<std::string_view> text = value();
+            const std::optional<int> seconds = text ? Number(*text, 1, 86400) : std::nullopt;
+            if (!seconds) {
+                error = error.empty() ? "--exit-after takes seconds from 1 to 86400" : error;
+                return std::nullopt;
+            }
+            options.exitAfterSeconds = *seconds;
+        } else {
+            error = "unknown option " + std::string(option);
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string NotifierOptions::HelpText() {
+    return "usage: velcore-notify [options]\n"
+           "\n"
+           "The alarm notifier of the velcore organizer. It keeps the alarms the calendar\n"
+           "hands it, for every calendar file, and rings them at their time, also while\n"
+           "the calendar is closed: a small window with the event's text and time and the\n"
+           "choices Dismiss, Snooze and Edit, a desktop notification where the desktop has\n"
+           "a notification service (or notify-send), and a short sound where a player is\n"
+           "installed (pw-play, paplay or aplay). The calendar starts it when it is not\n"
+           "running; one notifier runs per user.\n"
+           "\n"
+           "Options:\n"
+           "  --headless                 no windows; also chosen when there is no display\n"
+           "  --no-sound                 never play the alarm sound\n"
+           "  --no-desktop-notification  never send desktop notifications\n"
+           "  --snooze MINUTES           how long Snooze puts an alarm off (default 5)\n"
+           "  --press CHOICE             make the choice dismiss, snooze or edit on every\n"
+           "                             alarm as soon as it rings (for tests and scripts)\n"
+           "  --exit-after SECONDS       stop after that many seconds (for tests)\n"
+           "  -h, --help                 show this text\n"
+           "\n"
+           "Files:\n"
+           "  $XDG_DATA_HOME/velcore/notifier/alarms.dat  the schedule, kept across restarts\n"
+           "  $XDG_DATA_HOME/velcore/notifier/notify.log  one line for every alarm received,\n"
+           "                             scheduled, rung, answered, sent or refused\n"
+           "  $XDG_RUNTIME_DIR/velcore/  where the calendar finds the notifier (or\n"
+           "                             $VELCORE_MESSAGE_DIR when set)\n"
+           "\n"
+           "VELCORE_NOW pins the clock (\"2026-12-20T09:00:00\"); TZ sets the time zone.\n";
+}
+
+}  // namespace vel::notify

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <map>
+
+#include <QPointer>
+
+#include "core/NotifierOptions.h"
+#include "core/Ringer.h"
+#include "desktop/AlarmWindow.h"
+#include "desktop/DesktopNotifier.h"
+#include "desktop/SoundPlayer.h"
+
+namespace vel::notify {
+
+// Rings an alarm on the desktop: its window (unless headless), a desktop
+// notification and the sound. The user's choice goes to the notifier, and changed()
+// tells the event loop that the schedule may have changed.
+class DesktopRinger : public Ringer {
+public:
+    DesktopRinger(const NotifierOptions& options, bool windows, std::string wavePath);
+
+    void Connect(Notifier& notifier, std::function<void()> changed);
+
+    std::string Ring(uint32_t ring, const AlarmEntry& alarm) override;
+    void Silence(uint32_t ring) override;
+
+private:
+    void Answer(uint32_t ring, Notifier::Choice choice);
+
+    const NotifierOptions& options_;
+    bool windows_;
+    DesktopNotifier notifications_;
+    SoundPlayer sound_;
+    Notifier* notifier_ = nullptr;
+    std::function<void()> changed_;
+    std::map<uint32_t, QPointer<AlarmWindow>> open_;
+};
+
+}  // namespace vel::notify

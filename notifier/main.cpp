@@ -1,0 +1,92 @@
+// velcore-notify: the alarm notifier of the suite. See --help.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <velcore/Messaging.h>
+#include <velcore/runtime/HostEnvironment.h>
+
+#include "core/Notifier.h"
+#include "core/NotifierLog.h"
+#include "core/NotifierOptions.h"
+#include "core/ScheduleFile.h"
+#include "desktop/DesktopRinger.h"
+#include "desktop/NotifierLoop.h"
+
+namespace {
+
+bool HasDisplay() {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string HandleText(vel::WindowHandle window) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", unsigned(window));
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace vel::notify;
+    std::string error;
+    const std::optional<NotifierOptions> options = NotifierOptions::Parse(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "velcore-notify: %s (see --help)\n", error.c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(NotifierOptions::HelpText().c_str(), stdout);
+        return 0;
+    }
+
+    // The same folders as the host's.
+    const vel::HostShell::Folders folders =
+        vel::HostEnvironment::Options::FromEnvironment(argv[0]).folders;
+    const std::string own = folders.data + "notifier/";
+    NotifierLog log(own + "notify.log");
+    vel::SetRefusalHandler([&log](const std::string& reason) { log.Write("refused", reason); });
+    const bool windows = !options->headless && HasDisplay();
+    std::unique_ptr<QCoreApplication> app;
+    if (windows) {
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+
+    DesktopRinger ringer(*options, windows, folders.shared + "notifier/alarm.wav");
+    Notifier notifier(log, ringer, ScheduleFile(own + "alarms.dat"),
+                      vel::TimeValue(options->snoozeMinutes) * 60);
+    NotifierLoop loop(notifier, log);
+    ringer.Connect(notifier, [&loop] { loop.Changed(); });
+
+    const vel::WindowHandle window = vel::RegisterWindowClass(
+        "NOTIFY", "Velcore Notifier",
+        [&notifier](vel::WindowMessage& message) { return notifier.HandleMessage(message); }, true);
+    if (window == 0) {
+        log.Write("refused", "to start in " + vel::MessageFolder() +
+                                 ": a notifier runs there already, or the folder cannot be used");
+        return 1;
+    }
+    log.Write("started", "process " + std::to_string(::getpid()) + ", window " +
+                             HandleText(window) + " in " + vel::MessageFolder() +
+                             (windows             ? ", with windows"
+                              : options->headless ? ", headless"
+                                                  : ", headless: no display"));
+    notifier.LoadSchedule();
+    loop.Start(options->exitAfterSeconds);
+    const int result = app->exec();
+    vel::DestroyWindow(window);
+    return result;
+}

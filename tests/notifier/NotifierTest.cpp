@@ -1,0 +1,452 @@
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PeerProcess.h"
+#include "PollUntil.h"
+#include "TempDir.h"
+#include "velcore/AlarmRecord.h"
+#include "velcore/ByteOrder.h"
+#include "velcore/Clock.h"
+#include "velcore/DateParts.h"
+#include "velcore/DateText.h"
+#include "velcore/Diagnostics.h"
+#include "velcore/HostDatabaseFile.h"
+#include "velcore/Messaging.h"
+#include "velcore/runtime/HostEnvironment.h"
+
+namespace vel {
+namespace {
+
+namespace fs = std::filesystem;
+using Exceptions = std::vector<AlarmRecord::Exception>;
+
+// The notifier's log writes times this way.
+std::string Stamp(TimeValue t) {
+    DateParts parts;
+    SecondsToDateParts(t, parts);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", int(parts.year),
+                  int(parts.month) + 1, int(parts.day), int(parts.hour), int(parts.minute),
+                  int(parts.second));
+    return text;
+}
+
+void MakeStore(const std::string& path, const char (&kind)[5]) {
+    HostDatabaseFile store(path, MakeKindCode(kind));
+    ASSERT_EQ(store.StoreCreate(), 0) << path;
+}
+
+class NotifierTest : public testing::Test {
+protected:
+    void SetUp() override {
+        UseFolder(root_.Path() + "/run/velcore/");
+        calendar_ = root_.File("MyCal.CL");
+        MakeStore(calendar_, "VCAL");
+        logPath_ = root_.Path() + "/data/velcore/notifier/notify.log";
+    }
+    void TearDown() override {
+        for (const WindowHandle window : own_) {
+            DestroyWindow(window);
+        }
+    }
+
+    void UseFolder(const std::string& folder) {
+        folder_ = folder;
+        SetMessageFolder(folder_);
+    }
+
+    std::vector<std::string> Environment() const {
+        return {"XDG_DATA_HOME=" + root_.Path() + "/data",
+                "XDG_RUNTIME_DIR=" + root_.Path() + "/run", "VELCORE_MESSAGE_DIR=" + folder_,
+                "QT_QPA_PLATFORM=offscreen"};
+    }
+
+    // Runs the notifier and waits until it listens.
+    std::unique_ptr<test::PeerProcess> Start(std::vector<std::string> arguments = {"--headless"}) {
+        arguments.push_back("--exit-after");
+        arguments.push_back("60");  // should the test fail to stop it
+        auto notifier =
+            std::make_unique<test::PeerProcess>(VEL_NOTIFIER_PROGRAM, arguments, Environment());
+        EXPECT_TRUE(WaitForLog("started process " + std::to_string(notifier->Pid())));
+        notify_ = FindWindow("NOTIFY");
+        EXPECT_NE(notify_, 0);
+        return notifier;
+    }
+
+    std::string Log() const { return test::ReadFileBytes(logPath_); }
+
+    bool WaitForLog(const std::string& text, int waitMs = 4000) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        while (Log().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the log never said: " << text << "\n" << Log();
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    bool HasLineWith(const std::string& first, const std::string& second) const {
+        const std::string log = Log();
+        for (size_t begin = 0; begin < log.size();) {
+            const size_t end = log.find('\n', begin);
+            const std::string line = log.substr(begin, end - begin);
+            if (line.find(first) != std::string::npos && line.find(second) != std::string::npos) {
+                return true;
+            }
+            begin = end == std::string::npos ? log.size() : end + 1;
+        }
+        return false;
+    }
+
+    std::string LineWith(const std::string& text) const {
+        const std::string log = Log();
+        const size_t at = log.find(text);
+        if (at == std::string::npos) {
+            return {};
+        }
+        const size_t begin = log.rfind('\n', at);
+        const size_t start = begin == std::string::npos ? 0 : begin + 1;
+        return log.substr(start, log.find('\n', at) - start);
+    }
+
+    AlarmRecord OneTime(RecordId id, const std::string& text, TimeValue ringAt,
+                        TimeValue lead = 300) const {
+        AlarmRecord record;
+        record.kind = 1000;
+        record.alarmTime = ringAt;
+        record.recordId = id;
+        record.path = calendar_;
+        record.text = text;
+        record.timeText = FormatTime(ringAt + lead);
+        record.startOfDay = (ringAt + lead) % kSecondsPerDay;
+        record.lead = lead;
+        return record;
+    }
+
+    // A daily or weekly series whose occurrence starting at start has its alarm lead
+    // seconds before.
+    AlarmRecord Series(RecordId id, int16_t type, TimeValue start, TimeValue lead,
+                       TimeValue lastDate = kNoLimit) const {
+        AlarmRecord record = OneTime(id, "Series " + std::to_string(id), start - lead, lead);
+        record.kind = 1002;
+        record.recurrenceType = type;
+        record.firstDate = Midnight(start);
+        record.lastDate = lastDate;
+        return record;
+    }
+
+    bool Set(const AlarmRecord& record, const Exceptions& exceptions = {}) {
+        return PostMessage(notify_, record.ToMessage(AlarmRecord::kSetAlarm, exceptions));
+    }
+
+    // A window of this program under the host's class, keeping what it gets.
+    WindowHandle HostWindow() {
+        const WindowHandle window = RegisterWindowClass("VELCORE", "", [this](WindowMessage& m) {
+            received_.push_back(std::move(m));
+            return 1;
+        });
+        own_.push_back(window);
+        return window;
+    }
+
+    test::TempDir root_;
+    std::string folder_;
+    std::string calendar_;
+    std::string logPath_;
+    WindowHandle notify_ = 0;
+    std::vector<WindowHandle> own_;
+    std::vector<WindowMessage> received_;
+};
+
+TEST_F(NotifierTest, AnAlarmRingsAtItsTime) {
+    auto notifier = Start();
+    EXPECT_EQ(SendMessage(notify_, AlarmRecord::kNotifierStarted, 0), std::optional<int32_t>(1));
+    const TimeValue ringAt = GetNowSeconds() + 2;
+    ASSERT_TRUE(Set(OneTime(1, "Dentist", ringAt)));
+    const std::string from = "from process " + std::to_string(::getpid());
+    ASSERT_TRUE(WaitForLog("received 500 " + from));
+    ASSERT_TRUE(WaitForLog("received 1000 " + from + ": id 1 \"Dentist\""));
+    ASSERT_TRUE(WaitForLog("scheduled id 1 \"Dentist\""));
+    EXPECT_NE(LineWith("scheduled id 1").find("to ring at " + Stamp(ringAt)), std::string::npos);
+
+    ASSERT_TRUE(WaitForLog("rang id 1 \"Dentist\"", 5000));
+    const std::string rang = LineWith("rang id 1");
+    const std::string when = rang.substr(0, 19);
+    EXPECT_GE(when, Stamp(ringAt)) << rang;
+    EXPECT_LE(when, Stamp(ringAt + 2)) << rang;
+    EXPECT_NE(rang.find(" in " + calendar_ + " (no window, no desktop notification"),
+              std::string::npos)
+        << rang;
+}
+
+TEST_F(NotifierTest, AnAlarmOutlivesARestartOfTheNotifier) {
+    auto first = Start();
+    const TimeValue ringAt = GetNowSeconds() + 3;
+    ASSERT_TRUE(Set(OneTime(2, "Board meeting", ringAt)));
+    ASSERT_TRUE(WaitForLog("scheduled id 2"));
+    first->Kill(SIGKILL);
+    ASSERT_TRUE(first->Wait().has_value());
+
+    auto second = Start();
+    EXPECT_TRUE(WaitForLog("loaded 1 alarms"));
+    // One notifier per user: a third one refuses to start.
+    test::PeerProcess third(VEL_NOTIFIER_PROGRAM, {"--headless"}, Environment());
+    EXPECT_EQ(third.Wait(), std::optional<int>(1));
+    EXPECT_NE(Log().find("refused to start in " + folder_), std::string::npos);
+
+    ASSERT_TRUE(WaitForLog("rang id 2 \"Board meeting\"", 6000));
+    EXPECT_GE(LineWith("rang id 2").substr(0, 19), Stamp(ringAt));
+}
+
+TEST_F(NotifierTest, AWithdrawnAlarmDoesNotRing) {
+    auto notifier = Start();
+    const TimeValue ringAt = GetNowSeconds() + 2;
+    ASSERT_TRUE(Set(OneTime(3, "Cancelled lunch", ringAt)));
+    ASSERT_TRUE(Set(OneTime(4, "Kept call", ringAt)));
+    AlarmRecord remove = OneTime(3, "Cancelled lunch", 0);
+    ASSERT_TRUE(PostMessage(notify_, remove.ToMessage(AlarmRecord::kRemoveAlarm)));
+    ASSERT_TRUE(WaitForLog("withdrawn id 3 \"Cancelled lunch\" in " + calendar_ + "\n"));
+    ASSERT_TRUE(WaitForLog("rang id 4 \"Kept call\"", 5000));
+    EXPECT_EQ(Log().find("rang id 3"), std::string::npos);
+    // Withdrawing what is not there says so.
+    ASSERT_TRUE(PostMessage(notify_, remove.ToMessage(AlarmRecord::kRemoveAlarm)));
+    EXPECT_TRUE(WaitForLog("withdrawn id 3 \"Cancelled lunch\" in " + calendar_ +
+                           " (no alarm of it was scheduled)"));
+}
+
+TEST_F(NotifierTest, ARepeatingAlarmMovesOnToTheNextOccurrenceOfItsSeries) {
+    auto notifier = Start();
+    // Occurrences start in five minutes; their alarms, ten minutes ahead, are due now.
+    const TimeValue start = GetNowSeconds() + 300;
+    const TimeValue lead = 600;
+    const TimeValue date = Midnight(start);
+    const struct {
+        AlarmRecord record;
+        Exceptions exceptions;
+        std::string then;
+    } cases[] = {
+        {Series(5, 2, start, lead),
+         {{date + kSecondsPerDay, 0}},
+         "to ring at " + Stamp(start + 2 * kSecondsPerDay - lead) + " (the next occurrence)"},
+        {Series(6, 5, start, lead),
+         {{0, date + kSecondsPerDay}},
+         "to ring at " + Stamp(start + kSecondsPerDay - lead) + " (the next occurrence)"},
+        {Series(7, 2, start, lead, date), {}, "the series has no further occurrence"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Set(c.record, c.exceptions));
+    }
+    for (const auto& c : cases) {
+        const std::string event =
+            "id " + std::to_string(c.record.recordId) + " \"" + c.record.text + "\"";
+        SCOPED_TRACE(event);
+        ASSERT_TRUE(WaitForLog("rang " + event));
+        EXPECT_TRUE(HasLineWith(event, c.then)) << Log();
+    }
+}
+
+TEST_F(NotifierTest, DismissAndSnoozeTellTheHostTheAlarmChanged) {
+    const TimeValue now = GetNowSeconds();
+    // Dismissed in its window, snoozed without one.
+    const struct {
+        std::vector<std::string> arguments;
+        std::string logged;
+    } cases[] = {
+        {{"--press", "dismiss"}, "dismissed id 8"},
+        {{"--headless", "--press", "snooze", "--snooze", "1"}, "snoozed id 8 \"Stand-up\" for "},
+    };
+    const WindowHandle host = HostWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        received_.clear();
+        auto notifier = Start(c.arguments);
+        ASSERT_TRUE(PostMessage(notify_, AlarmRecord::kRegisterHost, host));
+        const AlarmRecord alarm = OneTime(8, "Stand-up", now);
+        ASSERT_TRUE(Set(alarm));
+        ASSERT_TRUE(test::PollMessagesUntil([&] { return !received_.empty(); }, 4000));
+        const WindowMessage& changed = received_.front();
+        EXPECT_EQ(changed.Command(), AlarmRecord::kAlarmChanged);
+        std::string error;
+        const auto back = AlarmRecord::FromMessage(changed, AlarmRecord::Use::kSet, error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(back->recordId, 8u);
+        EXPECT_EQ(back->alarmTime, now);
+        EXPECT_EQ(back->text, "Stand-up");
+        EXPECT_EQ(back->path, calendar_);
+        EXPECT_TRUE(WaitForLog(c.logged));
+        EXPECT_TRUE(WaitForLog("sent 1005 to window"));
+        if (c.logged.find("snoozed") != std::string::npos) {
+            const std::string line = LineWith("snoozed id 8");
+            const std::string until = line.substr(line.find(" until ") + 7);
+            EXPECT_GE(until, Stamp(now + 60)) << line;
+            EXPECT_LE(until, Stamp(GetNowSeconds() + 60)) << line;
+        }
+        notifier->Kill(SIGTERM);
+        EXPECT_EQ(notifier->Wait(), std::optional<int>(0));
+        fs::remove(logPath_);
+    }
+}
+
+TEST_F(NotifierTest, EditBringsTheEventBackToTheCalendarThatStartedTheNotifier) {
+    // The host's own folders, and the notifier started the way the calendar starts it.
+    ::setenv("XDG_DATA_HOME", (root_.Path() + "/data").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::unsetenv("VELCORE_MESSAGE_DIR");
+    HostEnvironment host(HostEnvironment::Options::UnderRoot(root_.Path() + "/host"));
+    ASSERT_TRUE(host.Loader().Load(std::string(VEL_FIXTURE_DIR) + "/command_plugin.so").loaded);
+    UseFolder(MessageFolder());
+    ASSERT_GE(WinExec("NOTIFY.EXE --press edit --no-sound --exit-after 60", kShowMinimized), 32);
+    for (int i = 0; i < 300 && notify_ == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        notify_ = FindWindow("NOTIFY");
+    }
+    ASSERT_NE(notify_, 0);
+    EXPECT_EQ(SendMessage(notify_, AlarmRecord::kNotifierStarted, 0), std::optional<int32_t>(1));
+    ASSERT_TRUE(PostMessage(notify_, AlarmRecord::kRegisterHost, TheMainWindow()));
+    ASSERT_TRUE(Set(OneTime(9, "Private", GetNowSeconds())));
+
+    TakeDiagnostics();
+    std::string seen;
+    test::PollMessagesUntil(
+        [&] {
+            host.RunPending();
+            seen += TakeDiagnostics();
+            return seen.find("CommandApp got 1004") != std::string::npos;
+        },
+        5000);
+    EXPECT_NE(seen.find("CommandApp got 1004: id 9 \"Private\" " + calendar_), std::string::npos)
+        << seen << Log();
+    EXPECT_NE(LineWith("rang id 9").find("(window, "), std::string::npos) << Log();
+    EXPECT_TRUE(WaitForLog("edit id 9 \"Private\""));
+    EXPECT_TRUE(WaitForLog("sent 1004 to window"));
+
+    const std::string started = LineWith("started process ");
+    const pid_t pid = std::atoi(started.c_str() + started.find("process ") + 8);
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(WaitForLog("stopped by signal 15"));
+}
+
+TEST_F(NotifierTest, MalformedCommandsAreRefusedWithTheReasonAndChangeNothing) {
+    auto notifier = Start();
+    const std::string notes = root_.File("NOTEPAD.NOT");
+    MakeStore(notes, "VNOT");
+    const std::string text = root_.File("notes.txt");
+    test::WriteFileBytes(text, "not a calendar at all");
+    const TimeValue later = GetNowSeconds() + 3600;
+
+    auto withPath = [&](const std::string& path) {
+        AlarmRecord record = OneTime(20, "Elsewhere", later);
+        record.path = path;
+        return record.ToMessage(AlarmRecord::kSetAlarm);
+    };
+    auto edited = [&](uint16_t command, size_t offset, size_t width) {
+        WindowMessage message = OneTime(21, "Damaged", later).ToMessage(command);
+        std::memset(message.GlobalLock(1).data() + offset, 'a', width);
+        return message;
+    };
+    WindowMessage shortBlock(AlarmRecord::kSetAlarm, 1);
+    shortBlock.GlobalAlloc(100);
+    WindowMessage missingExceptions(AlarmRecord::kSetAlarm, 1);
+    {
+        AlarmRecord record = Series(22, 2, later, 0);
+        record.exceptionBlock = 3;
+        record.exceptionCount = 1;
+        record.Write(
+            missingExceptions.GlobalLock(missingExceptions.GlobalAlloc(AlarmRecord::kSize)));
+    }
+    const struct {
+        const char* name;
+        WindowMessage message;
+        std::string reason;
+    } cases[] = {
+        {"no block", WindowMessage(AlarmRecord::kSetAlarm, 1), "the parameter names block 1"},
+        {"short record", shortBlock, "an alarm record of 100 bytes, not 396"},
+        {"path unterminated", edited(AlarmRecord::kSetAlarm, 10, 80), "the path is not"},
+        {"text unterminated", edited(AlarmRecord::kSetAlarm, 90, 256), "the text is not"},
+        {"remove with path unterminated", edited(AlarmRecord::kRemoveAlarm, 10, 80),
+         "the path is not"},
+        {"exceptions missing", missingExceptions, "the exception block 3 is not a block"},
+        {"notes file", withPath(notes),
+         notes + " is a record file of another kind, not a calendar"},
+        {"text file", withPath(text), text + " is not a calendar file (VCAL): not a record file"},
+        {"no file", withPath(root_.File("gone.CL")), "there is no file"},
+        {"relative path", withPath("MyCal.CL"), "the path MyCal.CL is not absolute"},
+        {"folder", withPath(root_.Path()), root_.Path() + " is not a plain file"},
+        {"unknown command", WindowMessage(1234, 0), "the command is not one of the notifier's"},
+        {"host that is no window", WindowMessage(AlarmRecord::kRegisterHost, 0x0F0F),
+         "window 0F0F is not running"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(PostMessage(notify_, c.message)) << c.name;
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(WaitForLog(std::to_string(c.message.Command()) + " from process " +
+                               std::to_string(::getpid()) + ": " + c.reason));
+    }
+
+    // A peer that does not speak the protocol is cut off; the notifier goes on.
+    std::string socket;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        if (entry.path().filename().string().rfind("NOTIFY.", 0) == 0) {
+            socket = entry.path().string();
+        }
+    }
+    const int raw = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::send(raw, "garbage!", 8, MSG_NOSIGNAL), 8);
+    EXPECT_TRUE(WaitForLog("refused window"));
+    EXPECT_NE(LineWith("refused window")
+                  .find("refused a message from process " + std::to_string(::getpid()) +
+                        ": a packet of 8 bytes is shorter than a header"),
+              std::string::npos);
+    ::close(raw);
+
+    ASSERT_TRUE(Set(OneTime(23, "Still taken", later)));
+    EXPECT_TRUE(WaitForLog("scheduled id 23"));
+    EXPECT_EQ(Log().find("scheduled id 2"), Log().find("scheduled id 23"))
+        << "no refused alarm was scheduled";
+    EXPECT_TRUE(IsWindow(notify_));
+}
+
+TEST_F(NotifierTest, ADamagedScheduleIsKeptAsideAndTheNotifierStartsEmpty) {
+    const std::string schedule = root_.Path() + "/data/velcore/notifier/alarms.dat";
+    fs::create_directories(fs::path(schedule).parent_path());
+    test::WriteFileBytes(schedule, "VNTF but not much else");
+    auto notifier = Start();
+    ASSERT_TRUE(WaitForLog("refused the schedule file " + schedule));
+    EXPECT_NE(LineWith("refused the schedule file").find("kept as " + schedule + ".damaged"),
+              std::string::npos);
+    EXPECT_EQ(test::ReadFileBytes(schedule + ".damaged"), "VNTF but not much else");
+
+    ASSERT_TRUE(Set(OneTime(30, "Fresh start", GetNowSeconds() + 3600)));
+    ASSERT_TRUE(WaitForLog("scheduled id 30"));
+    notifier->Kill(SIGTERM);
+    ASSERT_TRUE(notifier->Wait().has_value());
+    auto again = Start();
+    EXPECT_TRUE(WaitForLog("loaded 1 alarms"));
+}
+
+}  // namespace
+}  // namespace vel
