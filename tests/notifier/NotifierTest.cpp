@@ -71,9 +71,13 @@ protected:
     }
 
     std::vector<std::string> Environment() const {
-        return {"XDG_DATA_HOME=" + root_.Path() + "/data",
-                "XDG_RUNTIME_DIR=" + root_.Path() + "/run", "VELCORE_MESSAGE_DIR=" + folder_,
-                "QT_QPA_PLATFORM=offscreen"};
+        std::vector<std::string> environment = {
+            "XDG_DATA_HOME=" + root_.Path() + "/data", "XDG_RUNTIME_DIR=" + root_.Path() + "/run",
+            "VELCORE_MESSAGE_DIR=" + folder_, "QT_QPA_PLATFORM=offscreen"};
+        if (!now_.empty()) {
+            environment.push_back("VELCORE_NOW=" + now_);
+        }
+        return environment;
     }
 
     // Runs the notifier and waits until it listens.
@@ -167,6 +171,7 @@ protected:
     }
 
     test::TempDir root_;
+    std::string now_;  // the notifier's clock: the system's unless pinned
     std::string folder_;
     std::string calendar_;
     std::string logPath_;
@@ -194,6 +199,27 @@ TEST_F(NotifierTest, AnAlarmRingsAtItsTime) {
     EXPECT_NE(rang.find(" in " + calendar_ + " (no window, no desktop notification"),
               std::string::npos)
         << rang;
+}
+
+TEST_F(NotifierTest, APinnedClockRingsWhatIsDueAtItsTimeAndNothingLater) {
+    now_ = "2026-12-20T09:00:00";
+    DateParts parts;
+    parts.year = 2026;
+    parts.month = 11;
+    parts.day = 20;
+    parts.hour = 9;
+    TimeValue pinned = 0;
+    ASSERT_TRUE(DatePartsToSeconds(parts, pinned));
+    auto notifier = Start();
+    ASSERT_TRUE(Set(OneTime(40, "Due before nine", pinned - 60)));
+    ASSERT_TRUE(Set(OneTime(41, "Due after nine", pinned + 1)));
+    ASSERT_TRUE(WaitForLog("rang id 40"));
+    EXPECT_EQ(LineWith("rang id 40").substr(0, 20), "2026-12-20 09:00:00 ");
+    ASSERT_TRUE(WaitForLog("scheduled id 41 \"Due after nine\""));
+    EXPECT_NE(LineWith("scheduled id 41").find("to ring at 2026-12-20 09:00:01"),
+              std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(Log().find("rang id 41"), std::string::npos) << "the pinned clock stands still";
 }
 
 TEST_F(NotifierTest, AnAlarmOutlivesARestartOfTheNotifier) {
