@@ -12,6 +12,12 @@ DesktopRinger::DesktopRinger(const NotifierOptions& options, bool windows, std::
       notifications_(options.desktopNotification),
       sound_(options.sound, std::move(wavePath)) {}
 
+DesktopRinger::~DesktopRinger() {
+    for (const auto& [ring, window] : open_) {
+        delete window.data();
+    }
+}
+
 void DesktopRinger::Connect(Notifier& notifier, std::function<void()> changed) {
     notifier_ = &notifier;
     changed_ = std::move(changed);

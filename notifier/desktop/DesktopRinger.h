@@ -19,6 +19,10 @@ namespace vel::notify {
 class DesktopRinger : public Ringer {
 public:
     DesktopRinger(const NotifierOptions& options, bool windows, std::string wavePath);
+    // Closes the windows still ringing; runs before the application goes.
+    ~DesktopRinger() override;
+    DesktopRinger(const DesktopRinger&) = delete;
+    DesktopRinger& operator=(const DesktopRinger&) = delete;
 
     void Connect(Notifier& notifier, std::function<void()> changed);
 

@@ -181,7 +181,7 @@ protected:
 };
 
 TEST_F(NotifierTest, AnAlarmRingsAtItsTime) {
-    auto notifier = Start();
+    auto notifier = Start({});  // with its window, on the offscreen platform
     EXPECT_EQ(SendMessage(notify_, AlarmRecord::kNotifierStarted, 0), std::optional<int32_t>(1));
     const TimeValue ringAt = GetNowSeconds() + 2;
     ASSERT_TRUE(Set(OneTime(1, "Dentist", ringAt)));
@@ -196,9 +196,10 @@ TEST_F(NotifierTest, AnAlarmRingsAtItsTime) {
     const std::string when = rang.substr(0, 19);
     EXPECT_GE(when, Stamp(ringAt)) << rang;
     EXPECT_LE(when, Stamp(ringAt + 2)) << rang;
-    EXPECT_NE(rang.find(" in " + calendar_ + " (no window, no desktop notification"),
-              std::string::npos)
-        << rang;
+    EXPECT_NE(rang.find(" in " + calendar_ + " (window, "), std::string::npos) << rang;
+    // Stopped while its window still rings, it ends cleanly.
+    notifier->Kill(SIGTERM);
+    EXPECT_EQ(notifier->Wait(), std::optional<int>(0));
 }
 
 TEST_F(NotifierTest, APinnedClockRingsWhatIsDueAtItsTimeAndNothingLater) {
