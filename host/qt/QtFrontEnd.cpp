@@ -94,6 +94,9 @@ void QtFrontEnd::AfterInput() {
         return;
     }
     TheDesktop().FlushDeferred();
+    if (window_ != nullptr) {
+        window_->Pad().Sync();
+    }
     RequestRun(0);
 }
 
@@ -122,6 +125,15 @@ std::vector<std::string> QtFrontEnd::OverlayTexts(ViewKey key) const {
 void QtFrontEnd::ViewShown(HostView& view) {
     if (window_ != nullptr) {
         window_->GetWorkspace().Show(view);
+        SyncOverlays(view.Key());
+    }
+}
+
+void QtFrontEnd::SyncOverlays(ViewKey key) {
+    for (auto& [field, overlay] : overlays_) {
+        if (overlay->Key() == key) {
+            overlay->Sync();
+        }
     }
 }
 
@@ -195,6 +207,7 @@ void QtFrontEnd::FollowFocus(HostView& view) {
     if (window == nullptr) {
         return;
     }
+    SyncOverlays(view.Key());
     auto* field = dynamic_cast<HostEditField*>(view.Focus());
     auto found = field != nullptr ? overlays_.find(field) : overlays_.end();
     if (found != overlays_.end() && found->second->Editor() != nullptr) {
@@ -213,9 +226,17 @@ void QtFrontEnd::MenusChanged() {
 }
 
 void QtFrontEnd::LaunchPadChanged() {
-    if (window_ != nullptr) {
-        window_->Pad().Sync();
+    if (window_ == nullptr) {
+        return;
     }
+    window_->Pad().Sync();
+    // A plug-in binds a button's action right after adding it, and binding tells
+    // nobody: the buttons look again once the plug-in has returned.
+    QTimer::singleShot(0, window_, [this] {
+        if (window_ != nullptr) {
+            window_->Pad().Sync();
+        }
+    });
 }
 
 void QtFrontEnd::CursorChanged(CursorKind cursor) {
@@ -247,6 +268,10 @@ void QtFrontEnd::TextFieldOpened(HostEditField& field) {
     }
     ViewWindow& window = window_->GetWorkspace().Ensure(field.View());
     overlays_[&field] = new TextOverlay(field, window.Content(), *this);
+    // A field tells of itself while it is being made, before its pane has a place
+    // in the window: the overlay looks again once the maker has returned.
+    const ViewKey key = field.View().Key();
+    QTimer::singleShot(0, &window.Content(), [this, key] { SyncOverlays(key); });
     FollowFocus(field.View());
 }
 

@@ -83,6 +83,8 @@ private:
     void SystemClipboardChanged();
     void DragOverView(ViewKey key, QPoint globalPoint, Qt::KeyboardModifiers modifiers);
     void LeaveDragTarget();
+    // The overlays of the window show their fields' state again.
+    void SyncOverlays(ViewKey key);
     // The overlays of the window follow its focus.
     void FollowFocus(HostView& view);
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 #include <velcore/HostDesktop.h>
 
 #include "QtFrontEnd.h"
@@ -49,7 +51,11 @@ std::vector<ViewWindow*> Workspace::ShownWindows() const {
 void Workspace::Show(HostView& view) {
     ViewWindow& window = Ensure(view);
     window.ApplyFrame(view.GetWindowFrame());
+    // Showing activates the frame; the core enters the window in its order only
+    // after this, and tells which one is active then (OrderChanged).
+    ordering_ = true;
     window.show();
+    ordering_ = false;
 }
 
 void Workspace::Hide(HostView& view) {
@@ -111,8 +117,10 @@ void Workspace::Activated(QMdiSubWindow* window) {
         return;
     }
     auto* view = static_cast<ViewWindow*>(window);
-    HostView* active = TheDesktop().ActiveView();
-    if (active != nullptr && active->Key() == view->Key()) {
+    const std::vector<HostView*>& order = TheDesktop().Views();
+    const bool shown = std::any_of(order.begin(), order.end(),
+                                   [view](const HostView* v) { return v->Key() == view->Key(); });
+    if (!shown || order.front()->Key() == view->Key()) {
         return;
     }
     ordering_ = true;

@@ -1,0 +1,84 @@
+#include "QtFixture.h"
+
+#include <QElapsedTimer>
+
+#include "velcore/HostMenus.h"
+
+namespace vel::qt::test {
+namespace {
+
+// One QApplication for the whole test program, on the offscreen platform.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[8] = "qt_test";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+}  // namespace
+
+QtTest::QtTest() {
+    auto front = std::make_unique<QtFrontEnd>();
+    front_ = front.get();
+    auto dialogs = std::make_unique<QtDialogs>(front_->Pictures());
+    dialogs_ = dialogs.get();
+    host_ = std::make_unique<HostEnvironment>(HostEnvironment::Options::UnderRoot(root_.Path()),
+                                              std::move(dialogs), std::move(front));
+    window_ = std::make_unique<MainWindow>(*front_);
+    dialogs_->SetParent(window_.get());
+    dialogs_->SetWatcher(&watcher);
+    front_->Attach(window_.get());
+    window_->BindDesktopItems();
+    window_->show();
+    window_->activateWindow();
+    RunUntil([this] { return window_->isActiveWindow(); });
+    descriptor_.resourceModule = OpenModuleResources(nullptr, ThisModule());
+    app_ = std::make_unique<HostApp>(descriptor_);
+    document_ = &app_->MakeDocument<KeptDocument>(*app_);
+}
+
+QtTest::~QtTest() {
+    app_.reset();
+    TheMenus().RemoveMenusOf(descriptor_.resourceModule);
+    host_->Shutdown();
+    dialogs_->SetWatcher(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    front_->Attach(nullptr);
+    dialogs_->SetParent(nullptr);
+    window_.reset();
+    front_->Pictures().Clear();
+    host_.reset();
+    CloseModuleResources(descriptor_.resourceModule);
+}
+
+void QtTest::Settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+bool QtTest::RunUntil(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+}  // namespace vel::qt::test
