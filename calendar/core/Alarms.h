@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+#include <velcore/HostRecord.h>
+#include <velcore/TimeValue.h>
+
+namespace cal {
+
+// The alarms of events: the rule that turns an event into the time the notifier
+// rings, the alarm status that the lines show, and the alarm command of the calendar
+// windows. An event's alarm field is 0 (no alarm), 1 (switched on, not handed over)
+// or the date and time the notifier rings; its alarm lead is the seconds before the
+// occurrence start.
+class Alarms {
+public:
+    // Strings of the alarm messages.
+    static constexpr int kStringSelectFirst = 5401;  // "You must select an event ..."
+    static constexpr int kStringUnscheduled = 5402;  // "You cannot alarm an unscheduled ..."
+    static constexpr int kStringOccurred = 5403;     // "... has already occurred."
+
+    // Hands the event's alarm to the notifier for the occurrence that starts at when,
+    // or withdraws it when when is 0. A one-time or banner event starts at when; a
+    // repeating event at its next occurrence from today on (when only needs to be
+    // nonzero). An occurrence that has started already is refused (string 5403 with
+    // showMessages) and the alarm withdrawn; one that is still to come is handed over
+    // even when its ring time has passed. Sets the alarm field to the ring time (start
+    // less the lead) and returns 1 when the alarm changed, 0 otherwise. Does not
+    // commit, except an event without a record id, which is committed before its id
+    // goes to the notifier.
+    static int16_t ScheduleAlarm(const vel::RecordPtr& event, vel::TimeValue when,
+                                 bool showMessages);
+
+    // 1 when the event's alarm is still to come: an alarm switched on but not handed
+    // over counts; a one-time or banner event by its alarm field; a repeating event,
+    // with useOccurrence, by the alarm of the occurrence starting at occurrenceStart
+    // (a line's), otherwise by whether the series has an occurrence after now.
+    static int16_t AlarmStatus(const vel::RecordPtr& event, vel::TimeValue occurrenceStart,
+                               bool useOccurrence);
+
+    // The alarm command of the calendar windows (the header's bell button) on the
+    // selected line: its event and occurrence start, or a null event when no line is
+    // selected (string 5401). An alarm still to come is withdrawn; otherwise a timed
+    // event is alarmed for the line's occurrence start with messages, and an untimed
+    // one refused with string 5402. The event is committed when its alarm changed, so
+    // that its lines redraw. Returns 1 when the alarm changed.
+    static int16_t ToggleAlarm(const vel::RecordPtr& event, vel::TimeValue occurrenceStart);
+
+    // Schedules again an event that has an alarm, after a change the notifier must
+    // hear of (its privacy flag, a move): for its own start, or for a repeating
+    // event its next occurrence; without messages. Nothing for an event without an
+    // alarm. Returns 1 when the alarm changed. Does not commit.
+    static int16_t RefreshAlarm(const vel::RecordPtr& event);
+
+    // The start of the occurrence ScheduleAlarm hands over for when (see there); 0
+    // for a repeating event without an occurrence from today on.
+    static vel::TimeValue OccurrenceStart(const vel::RecordPtr& event, vel::TimeValue when);
+};
+
+}  // namespace cal
