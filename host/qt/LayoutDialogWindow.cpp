@@ -46,6 +46,18 @@ LayoutDialogWindow::LayoutDialogWindow(HostLayoutDialog& dialog, PictureBook& pi
     actions.enabled = [this](int number) { return dialog_.IsControlEnabled(number); };
     page_->SetActions(std::move(actions));
     page_->Build();
+    dialog_.onInvalidate = [this](int number) {
+        if (number == 0) {
+            update();
+            return;
+        }
+        const Rect r = dialog_.ItemRect(number);
+        update(QRect(r.left, r.top, r.Width(), r.Height()));
+    };
+}
+
+LayoutDialogWindow::~LayoutDialogWindow() {
+    dialog_.onInvalidate = nullptr;
 }
 
 void LayoutDialogWindow::Changed() {

@@ -15,6 +15,7 @@ class PictureBook;
 class LayoutDialogWindow : public QDialog {
 public:
     LayoutDialogWindow(HostLayoutDialog& dialog, PictureBook& pictures, QWidget* parent = nullptr);
+    ~LayoutDialogWindow() override;
 
     LayoutPageWidget& PageWidget() const { return *page_; }
     HostLayoutDialog& Model() const { return dialog_; }

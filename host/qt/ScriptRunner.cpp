@@ -193,7 +193,19 @@ bool ScriptRunner::Load() {
 void ScriptRunner::Start() {
     dialogs_.SetWatcher(this);
     front_.SetQuiet(true);
+    // Shortcuts work in the active window only, as for a user at the desk.
+    window_.activateWindow();
     Schedule();
+}
+
+int ScriptRunner::ExitCode() const {
+    if (!finished_ && next_ < lines_.size()) {
+        const int number = lastLine_ != 0 ? lastLine_ : lines_[next_].number;
+        std::fprintf(stderr, "%s:%d: the program ended before the script did\n", fileName_.c_str(),
+                     number);
+        return 1;
+    }
+    return exitCode_;
 }
 
 void ScriptRunner::Schedule(int delay) {
@@ -248,6 +260,7 @@ void ScriptRunner::Run(const ScriptLine& line) {
     const Command& command = commands_.at(line.Command());
     const ScriptLine* outer = current_;
     current_ = &line;
+    lastLine_ = line.number;
     running_.push_back(open_.size() + size_t(PopupDepth()));
     try {
         if (!command.inDialog) {
@@ -589,9 +602,14 @@ std::vector<std::string> ScriptRunner::VisibleText(ViewWindow& window) const {
     HeadlessPort port(front_.ColourLevel());
     TheDesktop().Paint(view->Key(), port, view->ClientRect());
     texts = port.Texts();
+    // What a native editor shows and the window did not draw itself, line by line.
     for (const std::string& text : front_.OverlayTexts(view->Key())) {
-        if (std::find(texts.begin(), texts.end(), text) == texts.end()) {
-            texts.push_back(text);
+        const QStringList lines = QString::fromStdString(text).split(QRegularExpression("\r?\n"));
+        for (const QString& line : lines) {
+            const std::string shown = line.toStdString();
+            if (!shown.empty() && std::find(texts.begin(), texts.end(), shown) == texts.end()) {
+                texts.push_back(shown);
+            }
         }
     }
     return texts;

@@ -45,7 +45,9 @@ public:
     // Starts running from the event loop; the application exits when the script
     // ends, with ExitCode().
     void Start();
-    int ExitCode() const { return exitCode_; }
+    // 0 when every line was done; 1 when one failed or the program ended (the
+    // user's Exit) before the last line.
+    int ExitCode() const;
 
     // ---- DialogWatcher ----
     void DialogOpening(QDialog& dialog, const std::string& kind, const std::string& text) override;
@@ -120,6 +122,7 @@ private:
     std::map<std::string, Command> commands_;
     size_t next_ = 0;
     const ScriptLine* current_ = nullptr;
+    int lastLine_ = 0;
     QTimer timer_;
     std::vector<OpenDialog> open_;
     // The dialog depth when each running line began: a line may only run inside a

@@ -78,6 +78,29 @@ TEST(Desktop, PreferenceChangedInTheDialogHoldsAfterARestart) {
     EXPECT_RAN(check);
 }
 
+TEST(Desktop, ANoteIsTypedAndItsCloseConfirmationAnsweredOnTheRealDialog) {
+    Home home;
+    const ProgramRun run = home.RunScript("notes.vel", Script("notes.vel"));
+    EXPECT_RAN(run);
+    EXPECT_NE(run.out.find("dialog: Confirm Delete"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("dialog: Confirm Delete"), run.out.rfind("dialog: Confirm Delete"))
+        << "asked once only";
+    EXPECT_NE(vel::test::ReadFileBytes(home.PreferenceFile()).find("Do Not Ask Again=1"),
+              std::string::npos);
+    const QImage confirm(QString::fromStdString(home.File("confirm.png")));
+    EXPECT_GT(confirm.width(), 300) << "239 dialog units wide";
+}
+
+TEST(Desktop, AScriptThatQuitsStopsThereAndOneThatGoesOnFails) {
+    Home home;
+    EXPECT_RAN(home.RunScript("quit.vel", "echo before\nkey Ctrl+Q\n"));
+    const ProgramRun early = home.RunScript("early.vel", "key Ctrl+Q\necho after\n");
+    EXPECT_EQ(early.status, 1);
+    EXPECT_NE(early.err.find("early.vel:1: the program ended before the script did"),
+              std::string::npos)
+        << early.err;
+}
+
 TEST(Desktop, CancelledPreferencesChangeNothing) {
     Home home;
     EXPECT_RAN(home.RunScript("cancel.vel", "preferences\nset 6 30\ncancel\n"));
