@@ -31,6 +31,7 @@
 #include <velcore/LaunchPad.h>
 #include <velcore/runtime/HostEnvironment.h>
 
+#include "DialogAnswers.h"
 #include "Gestures.h"
 #include "KeyMapping.h"
 #include "LaunchButtonWidget.h"
@@ -43,37 +44,14 @@
 #include "PreferencesWindow.h"
 #include "QtDialogs.h"
 #include "QtFrontEnd.h"
+#include "ScriptTargets.h"
+#include "ScriptWords.h"
 #include "ViewWidget.h"
 #include "ViewWindow.h"
 #include "Workspace.h"
 
 namespace vel::qt {
 namespace {
-
-struct ScriptError {
-    std::string message;
-};
-
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-// A button's text as a user reads it: without its "&" mnemonic.
-std::string ButtonText(const QAbstractButton& button) {
-    QString text = button.text();
-    text.remove(QRegularExpression("&(?!&)"));
-    return text.toStdString();
-}
-
-// The name of whichever window is in front.
-constexpr const char* kFrontWindow = "@front";
 
 int PopupDepth() {
     return QApplication::activePopupWidget() != nullptr ? 1 : 0;
@@ -83,7 +61,11 @@ int PopupDepth() {
 
 ScriptRunner::ScriptRunner(QtFrontEnd& front, MainWindow& window, QtDialogs& dialogs,
                            std::string fileName)
-    : front_(front), window_(window), dialogs_(dialogs), fileName_(std::move(fileName)) {
+    : front_(front),
+      window_(window),
+      dialogs_(dialogs),
+      targets_(front, window),
+      fileName_(std::move(fileName)) {
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
     auto add = [this](const char* name, Handler run, bool inDialog, bool onWindows) {
@@ -107,7 +89,7 @@ ScriptRunner::ScriptRunner(QtFrontEnd& front, MainWindow& window, QtDialogs& dia
         [this](const ScriptLine& line) {
             Arguments(line, 0, 0, "quit");
             finished_ = true;
-            MenuItem("File", "Exit").trigger();
+            targets_.MenuItem("File", "Exit").trigger();
         },
         false, true);
     // Keys go wherever the focus is, a dialog's control included.
@@ -219,10 +201,6 @@ void ScriptRunner::Out(const std::string& text) const {
     std::fflush(stdout);
 }
 
-void ScriptRunner::Fail(const std::string& message) const {
-    throw ScriptError{message};
-}
-
 QDialog* ScriptRunner::TopDialog() const {
     for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
         if (it->dialog) {
@@ -234,6 +212,15 @@ QDialog* ScriptRunner::TopDialog() const {
 
 void ScriptRunner::Step() {
     if (finished_ || paused_) {
+        return;
+    }
+    // The window system activates the main window a moment after it shows; the
+    // first line waits for that (a little while at most), as a user's first key
+    // would.
+    constexpr int kActivationTries = 100;
+    if (next_ == 0 && !window_.isActiveWindow() && activationTries_ < kActivationTries) {
+        ++activationTries_;
+        Schedule(10);
         return;
     }
     // Inside a line that is still running, only the lines that act in the dialog or
@@ -337,7 +324,9 @@ void ScriptRunner::DialogOpening(QDialog& dialog, const std::string& kind,
                         dialog.accept();
                     }
                 } else {
-                    ApplyAnswer(dialog, kind);
+                    const std::vector<std::string> answer = answers_.front();
+                    answers_.erase(answers_.begin());
+                    DialogAnswers::Apply(dialog, kind, answer);
                 }
             } catch (const ScriptError& error) {
                 const int number = current_ != nullptr ? current_->number : 0;
@@ -362,177 +351,9 @@ void ScriptRunner::DialogClosed(QDialog& dialog) {
     Schedule();
 }
 
-void ScriptRunner::ApplyAnswer(QDialog& dialog, const std::string& kind) {
-    const std::vector<std::string> answer = answers_.front();
-    answers_.erase(answers_.begin());
-    const std::string& verb = answer.front();
-    auto misfit = [&] {
-        std::string words;
-        for (const std::string& word : answer) {
-            words += (words.empty() ? "" : " ") + word;
-        }
-        Fail("the answer " + Quoted(words) + " does not fit the " + kind + " " +
-             Quoted(dialog.windowTitle().toStdString()));
-    };
-    if (verb == "cancel") {
-        dialog.reject();
-        return;
-    }
-    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
-        QAbstractButton* button = nullptr;
-        if (verb == "yes") {
-            button = box->button(QMessageBox::Yes);
-        } else if (verb == "no") {
-            button = box->button(QMessageBox::No);
-        } else if (verb == "ok") {
-            button = box->button(QMessageBox::Ok);
-        } else if (verb == "press") {
-            for (QAbstractButton* candidate : box->buttons()) {
-                if (Lower(ButtonText(*candidate)) == Lower(answer[1])) {
-                    button = candidate;
-                }
-            }
-        }
-        if (button == nullptr) {
-            misfit();
-        }
-        button->click();
-        return;
-    }
-    if (auto* chooser = qobject_cast<QFileDialog*>(&dialog)) {
-        if (verb == "ok") {
-            static_cast<QDialog*>(chooser)->accept();
-            return;
-        }
-        if (verb != "path") {
-            misfit();
-        }
-        chooser->selectFile(QFileInfo(QString::fromStdString(answer[1])).absoluteFilePath());
-        static_cast<QDialog*>(chooser)->accept();
-        return;
-    }
-    if (auto* input = qobject_cast<QInputDialog*>(&dialog)) {
-        if (verb == "text") {
-            input->setTextValue(QString::fromStdString(answer[1]));
-        } else if (verb != "ok") {
-            misfit();
-        }
-        input->accept();
-        return;
-    }
-    if (verb == "ok") {
-        EndDialog(true);
-        return;
-    }
-    // Dialogs from resources: a button by id, number or caption; yes and no press
-    // the buttons that say so.
-    const std::string which = verb == "press" ? answer[1] : verb;
-    QWidget* control = DialogControl(dialog, which);
-    auto* button = qobject_cast<QAbstractButton*>(control);
-    if (button == nullptr) {
-        misfit();
-    }
-    button->click();
-}
-
 // ---- Arguments ----
 
-void ScriptRunner::Arguments(const ScriptLine& line, size_t least, size_t most,
-                             const char* usage) const {
-    if (line.ArgCount() < least || line.ArgCount() > most) {
-        Fail(std::string("expected: ") + usage);
-    }
-}
-
-int ScriptRunner::Number(const std::string& word, const char* what) const {
-    size_t used = 0;
-    int value = 0;
-    try {
-        value = std::stoi(word, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != word.size()) {
-        Fail(std::string(what) + " must be a number, not " + Quoted(word));
-    }
-    return value;
-}
-
-Qt::KeyboardModifiers ScriptRunner::ModifierWords(const ScriptLine& line, size_t from) const {
-    Qt::KeyboardModifiers modifiers;
-    for (size_t i = from; i < line.ArgCount(); ++i) {
-        const std::string word = Lower(line.Arg(i));
-        if (word == "shift") {
-            modifiers |= Qt::ShiftModifier;
-        } else if (word == "ctrl" || word == "control" || word == "copy") {
-            // The copy modifier is Ctrl on this desktop.
-            modifiers |= Qt::ControlModifier;
-        } else if (word == "alt") {
-            modifiers |= Qt::AltModifier;
-        } else {
-            Fail("unknown modifier " + Quoted(line.Arg(i)) + " (shift, ctrl, alt or copy)");
-        }
-    }
-    return modifiers;
-}
-
 // ---- Finding things ----
-
-ViewWindow* ScriptRunner::FindWindow(const std::string& name) const {
-    const std::vector<ViewWindow*> shown = window_.GetWorkspace().ShownWindows();
-    if (name == kFrontWindow) {
-        return shown.empty() ? nullptr : shown.front();
-    }
-    for (ViewWindow* window : shown) {
-        HostView* view = window->Content().View();
-        if (view != nullptr && (view->Title() == name || view->WindowName(false) == name ||
-                                view->WindowName(true) == name)) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
-ViewWindow& ScriptRunner::WindowNamed(const std::string& name) const {
-    if (ViewWindow* window = FindWindow(name)) {
-        return *window;
-    }
-    std::string open;
-    for (ViewWindow* window : window_.GetWorkspace().ShownWindows()) {
-        if (HostView* view = window->Content().View()) {
-            open += (open.empty() ? "" : ", ") + Quoted(view->WindowName(false));
-        }
-    }
-    Fail("no window " + Quoted(name) +
-         (open.empty() ? " (no window is open)" : " (open: " + open + ")"));
-}
-
-QPoint ScriptRunner::PointIn(ViewWindow& window, const std::string& x, const std::string& y) const {
-    const QPoint point(Number(x, "x"), Number(y, "y"));
-    const QWidget& content = window.Content();
-    if (!content.rect().contains(point)) {
-        Fail("(" + x + ", " + y + ") lies outside the window " +
-             Quoted(window.windowTitle().toStdString()) + ", which is " +
-             std::to_string(content.width()) + " x " + std::to_string(content.height()));
-    }
-    return point;
-}
-
-QAction& ScriptRunner::MenuItem(const std::string& title, const std::string& caption) const {
-    MenuBarSync& menus = window_.Menus();
-    if (menus.FindMenu(title) == nullptr) {
-        std::string titles;
-        for (const std::string& t : menus.Titles()) {
-            titles += (titles.empty() ? "" : ", ") + Quoted(t);
-        }
-        Fail("no menu " + Quoted(title) + " (the menus: " + titles + ")");
-    }
-    QAction* action = menus.FindItem(title, caption);
-    if (action == nullptr) {
-        Fail("no item " + Quoted(caption) + " in the menu " + Quoted(title));
-    }
-    return *action;
-}
 
 QDialog& ScriptRunner::NeedDialog(const char* command) const {
     QDialog* dialog = TopDialog();
@@ -542,94 +363,11 @@ QDialog& ScriptRunner::NeedDialog(const char* command) const {
     return *dialog;
 }
 
-QWidget* ScriptRunner::DialogControl(QDialog& dialog, const std::string& which) const {
-    int number = 0;
-    int button = 0;
-    const size_t dot = which.find('.');
-    bool numeric = !which.empty() && std::isdigit(static_cast<unsigned char>(which[0]));
-    if (numeric) {
-        number = Number(which.substr(0, dot), "the control");
-        if (dot != std::string::npos) {
-            button = Number(which.substr(dot + 1), "the radio button");
-        }
-    }
-    QWidget* control = nullptr;
-    if (auto* prefs = dynamic_cast<PreferencesWindow*>(&dialog); prefs != nullptr && numeric) {
-        if (LayoutPageWidget* page = prefs->CurrentPage()) {
-            control = page->Widget(number, button);
-        }
-    } else if (auto* layout = dynamic_cast<LayoutDialogWindow*>(&dialog);
-               layout != nullptr && numeric) {
-        control = layout->PageWidget().Widget(number, button);
-    } else if (auto* modal = dynamic_cast<ModalDialogWindow*>(&dialog);
-               modal != nullptr && numeric) {
-        control = modal->Control(uint16_t(number));
-    }
-    if (control != nullptr) {
-        return control;
-    }
-    // By the caption a user reads.
-    for (QAbstractButton* candidate : dialog.findChildren<QAbstractButton*>()) {
-        if (candidate->isVisible() && Lower(ButtonText(*candidate)) == Lower(which)) {
-            return candidate;
-        }
-    }
-    Fail("the dialog " + Quoted(dialog.windowTitle().toStdString()) + " has no control " +
-         Quoted(which));
-}
-
-QWidget* ScriptRunner::FocusTarget() const {
-    if (QWidget* focus = QApplication::focusWidget()) {
-        return focus;
-    }
-    if (QDialog* dialog = TopDialog()) {
-        return dialog;
-    }
-    if (HostView* active = TheDesktop().ActiveView()) {
-        if (ViewWindow* window = window_.GetWorkspace().Find(active->Key())) {
-            return &window->Content();
-        }
-    }
-    return &window_;
-}
-
-std::vector<std::string> ScriptRunner::VisibleText(ViewWindow& window) const {
-    std::vector<std::string> texts;
-    HostView* view = window.Content().View();
-    if (view == nullptr) {
-        return texts;
-    }
-    HeadlessPort port(front_.ColourLevel());
-    TheDesktop().Paint(view->Key(), port, view->ClientRect());
-    texts = port.Texts();
-    // What a native editor shows and the window did not draw itself, line by line.
-    for (const std::string& text : front_.OverlayTexts(view->Key())) {
-        const QStringList lines = QString::fromStdString(text).split(QRegularExpression("\r?\n"));
-        for (const QString& line : lines) {
-            const std::string shown = line.toStdString();
-            if (!shown.empty() && std::find(texts.begin(), texts.end(), shown) == texts.end()) {
-                texts.push_back(shown);
-            }
-        }
-    }
-    return texts;
-}
-
-void ScriptRunner::Save(const QImage& image, const std::string& path) const {
-    const QFileInfo info(QString::fromStdString(path));
-    QDir().mkpath(info.absolutePath());
-    if (image.isNull() || !image.save(info.absoluteFilePath(), "PNG")) {
-        Fail("cannot write the screenshot " + Quoted(path));
-    }
-    Out("screenshot: " + path + " (" + std::to_string(image.width()) + " x " +
-        std::to_string(image.height()) + ")");
-}
-
 // ---- Commands ----
 
 void ScriptRunner::Menu(const ScriptLine& line) {
     Arguments(line, 2, 2, "menu TITLE CAPTION");
-    QAction& action = MenuItem(line.Arg(0), line.Arg(1));
+    QAction& action = targets_.MenuItem(line.Arg(0), line.Arg(1));
     if (!action.isEnabled()) {
         Fail("the menu item " + Quoted(line.Arg(0)) + " > " + Quoted(line.Arg(1)) +
              " is not available now");
@@ -685,8 +423,8 @@ void ScriptRunner::ClickAt(const ScriptLine& line, bool twice) {
         Fail(twice ? "expected: double-click WINDOW X Y [shift] [ctrl] [alt]"
                    : "expected: click WINDOW X Y [shift] [ctrl] [alt]");
     }
-    ViewWindow& window = WindowNamed(line.Arg(0));
-    const QPoint point = PointIn(window, line.Arg(1), line.Arg(2));
+    ViewWindow& window = targets_.WindowNamed(line.Arg(0));
+    const QPoint point = targets_.PointIn(window, line.Arg(1), line.Arg(2));
     const Qt::KeyboardModifiers modifiers = ModifierWords(line, 3);
     QPoint local;
     QWidget& target = Gestures::WidgetAt(window.Content(), point, local);
@@ -702,18 +440,18 @@ void ScriptRunner::Drag(const ScriptLine& line) {
     if (line.ArgCount() < 6 || line.Arg(3) != "to") {
         Fail(std::string("expected: ") + usage);
     }
-    ViewWindow& from = WindowNamed(line.Arg(0));
-    const QPoint start = PointIn(from, line.Arg(1), line.Arg(2));
+    ViewWindow& from = targets_.WindowNamed(line.Arg(0));
+    const QPoint start = targets_.PointIn(from, line.Arg(1), line.Arg(2));
     // The target window may be left out: the drag ends in the window it began in.
     const bool named = line.ArgCount() >= 7 &&
                        !std::isdigit(static_cast<unsigned char>(line.Arg(4)[0])) &&
                        line.Arg(4)[0] != '-';
-    ViewWindow& to = named ? WindowNamed(line.Arg(4)) : from;
+    ViewWindow& to = named ? targets_.WindowNamed(line.Arg(4)) : from;
     const size_t at = named ? 5 : 4;
     if (line.ArgCount() < at + 2) {
         Fail(std::string("expected: ") + usage);
     }
-    const QPoint end = PointIn(to, line.Arg(at), line.Arg(at + 1));
+    const QPoint end = targets_.PointIn(to, line.Arg(at), line.Arg(at + 1));
     const Qt::KeyboardModifiers modifiers = ModifierWords(line, at + 2);
 
     QWidget& source = from.Content();
@@ -735,17 +473,17 @@ void ScriptRunner::KeyPress(const ScriptLine& line) {
     if (!key) {
         Fail("unknown key " + Quoted(line.Arg(0)));
     }
-    Gestures::Key(*FocusTarget(), *key);
+    Gestures::Key(*targets_.FocusTarget(TopDialog()), *key);
 }
 
 void ScriptRunner::TypeText(const ScriptLine& line) {
     Arguments(line, 1, 1, "type TEXT");
-    Gestures::Type(*FocusTarget(), QString::fromStdString(line.Arg(0)));
+    Gestures::Type(*targets_.FocusTarget(TopDialog()), QString::fromStdString(line.Arg(0)));
 }
 
 void ScriptRunner::CloseWindow(const ScriptLine& line) {
     Arguments(line, 1, 1, "close WINDOW");
-    WindowNamed(line.Arg(0)).close();
+    targets_.WindowNamed(line.Arg(0)).close();
 }
 
 void ScriptRunner::Answer(const ScriptLine& line) {
@@ -767,7 +505,7 @@ void ScriptRunner::Answer(const ScriptLine& line) {
 
 void ScriptRunner::Preferences(const ScriptLine& line) {
     Arguments(line, 0, 0, "preferences");
-    QAction& action = MenuItem("File", "Preferences...");
+    QAction& action = targets_.MenuItem("File", "Preferences...");
     if (!action.isEnabled()) {
         Fail("the Preferences are not available now");
     }
@@ -788,7 +526,7 @@ void ScriptRunner::Page(const ScriptLine& line) {
 void ScriptRunner::Set(const ScriptLine& line) {
     Arguments(line, 2, 2, "set CONTROL VALUE");
     QDialog& dialog = NeedDialog("set");
-    QWidget* control = DialogControl(dialog, line.Arg(0));
+    QWidget* control = ScriptTargets::DialogControl(dialog, line.Arg(0));
     const std::string& value = line.Arg(1);
     if (!control->isEnabled()) {
         Fail("the control " + line.Arg(0) + " is not available now");
@@ -835,7 +573,8 @@ void ScriptRunner::Set(const ScriptLine& line) {
 void ScriptRunner::Press(const ScriptLine& line) {
     Arguments(line, 1, 1, "press CONTROL");
     QDialog& dialog = NeedDialog("press");
-    auto* button = qobject_cast<QAbstractButton*>(DialogControl(dialog, line.Arg(0)));
+    auto* button =
+        qobject_cast<QAbstractButton*>(ScriptTargets::DialogControl(dialog, line.Arg(0)));
     if (button == nullptr) {
         Fail("the control " + Quoted(line.Arg(0)) + " is not a button");
     }
@@ -851,41 +590,7 @@ void ScriptRunner::EndDialog(bool accept) {
         dialog.reject();
         return;
     }
-    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
-        QAbstractButton* button = box->button(QMessageBox::Ok);
-        if (button == nullptr) {
-            button = box->button(QMessageBox::Yes);
-        }
-        if (button != nullptr) {
-            button->click();
-            return;
-        }
-    }
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
-        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
-            ok->click();
-            return;
-        }
-    }
-    if (auto* modal = dynamic_cast<ModalDialogWindow*>(&dialog)) {
-        if (auto* button = qobject_cast<QAbstractButton*>(modal->Control(1))) {
-            button->click();
-            return;
-        }
-    }
-    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-        if (button->isDefault() && button->isEnabled()) {
-            button->click();
-            return;
-        }
-    }
-    if (qobject_cast<QFileDialog*>(&dialog) != nullptr ||
-        qobject_cast<QInputDialog*>(&dialog) != nullptr) {
-        dialog.accept();
-        return;
-    }
-    Fail("the dialog " + Quoted(dialog.windowTitle().toStdString()) +
-         " has no OK button; press one of its buttons");
+    DialogAnswers::Accept(dialog);
 }
 
 void ScriptRunner::Choose(const ScriptLine& line) {
@@ -956,17 +661,17 @@ void ScriptRunner::Screenshot(const ScriptLine& line) {
     const std::string what = line.Arg(0);
     if (what == "main") {
         Arguments(line, 2, 2, "screenshot main FILE");
-        Save(window_.grab().toImage(), line.Arg(1));
+        targets_.Save(window_.grab().toImage(), line.Arg(1));
         return;
     }
     if (what == "dialog") {
         Arguments(line, 2, 2, "screenshot dialog FILE");
-        Save(NeedDialog("screenshot dialog").grab().toImage(), line.Arg(1));
+        targets_.Save(NeedDialog("screenshot dialog").grab().toImage(), line.Arg(1));
         return;
     }
     if (what == "window") {
         Arguments(line, 3, 3, "screenshot window WINDOW FILE");
-        Save(WindowNamed(line.Arg(1)).grab().toImage(), line.Arg(2));
+        targets_.Save(targets_.WindowNamed(line.Arg(1)).grab().toImage(), line.Arg(2));
         return;
     }
     if (what != "menu") {
@@ -975,7 +680,7 @@ void ScriptRunner::Screenshot(const ScriptLine& line) {
     Arguments(line, 3, 3, "screenshot menu TITLE FILE");
     QMenu* menu = window_.Menus().FindMenu(line.Arg(1));
     if (menu == nullptr) {
-        MenuItem(line.Arg(1), "");
+        targets_.MenuItem(line.Arg(1), "");
     }
     // The main window with the menu pulled down from its title, as a user sees it.
     QMenuBar* bar = window_.menuBar();
@@ -996,7 +701,7 @@ void ScriptRunner::Screenshot(const ScriptLine& line) {
     painter.drawImage(0, 0, image);
     painter.drawImage(at, dropped);
     painter.end();
-    Save(composed, line.Arg(2));
+    targets_.Save(composed, line.Arg(2));
 }
 
 void ScriptRunner::Print(const ScriptLine& line) {
@@ -1006,7 +711,7 @@ void ScriptRunner::Print(const ScriptLine& line) {
     const std::string what = line.Arg(0);
     if (what == "text") {
         Arguments(line, 2, 2, "print text WINDOW");
-        for (const std::string& text : VisibleText(WindowNamed(line.Arg(1)))) {
+        for (const std::string& text : targets_.VisibleText(targets_.WindowNamed(line.Arg(1)))) {
             Out(text);
         }
         return;
@@ -1038,7 +743,7 @@ void ScriptRunner::Expect(const ScriptLine& line) {
     const std::string what = line.Arg(0);
     if (what == "window") {
         Arguments(line, 2, 2, "expect window WINDOW");
-        WindowNamed(line.Arg(1));
+        targets_.WindowNamed(line.Arg(1));
         return;
     }
     if (what == "no") {
@@ -1046,14 +751,15 @@ void ScriptRunner::Expect(const ScriptLine& line) {
         if (line.Arg(1) != "window") {
             Fail("expected: expect no window WINDOW");
         }
-        if (FindWindow(line.Arg(2)) != nullptr) {
+        if (targets_.FindWindow(line.Arg(2)) != nullptr) {
             Fail("the window " + Quoted(line.Arg(2)) + " is open");
         }
         return;
     }
     if (what == "text") {
         Arguments(line, 3, 3, "expect text WINDOW TEXT");
-        const std::vector<std::string> texts = VisibleText(WindowNamed(line.Arg(1)));
+        const std::vector<std::string> texts =
+            targets_.VisibleText(targets_.WindowNamed(line.Arg(1)));
         std::string all;
         for (const std::string& text : texts) {
             if (text.find(line.Arg(2)) != std::string::npos) {
@@ -1077,7 +783,7 @@ void ScriptRunner::Expect(const ScriptLine& line) {
     }
     if (what == "menu") {
         Arguments(line, 4, 4, "expect menu TITLE CAPTION enabled|disabled|checked|unchecked");
-        QAction& action = MenuItem(line.Arg(1), line.Arg(2));
+        QAction& action = targets_.MenuItem(line.Arg(1), line.Arg(2));
         const std::string state = line.Arg(3);
         const bool holds = state == "enabled"     ? action.isEnabled()
                            : state == "disabled"  ? !action.isEnabled()
@@ -1092,7 +798,7 @@ void ScriptRunner::Expect(const ScriptLine& line) {
     }
     if (what == "control") {
         Arguments(line, 3, 3, "expect control CONTROL VALUE");
-        QWidget* control = DialogControl(NeedDialog("expect control"), line.Arg(1));
+        QWidget* control = ScriptTargets::DialogControl(NeedDialog("expect control"), line.Arg(1));
         std::string value;
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             value = edit->text().toStdString();

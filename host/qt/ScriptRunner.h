@@ -12,6 +12,7 @@
 
 #include "DialogWatcher.h"
 #include "ScriptLine.h"
+#include "ScriptTargets.h"
 
 class QAction;
 
@@ -70,7 +71,6 @@ private:
     void Schedule(int delay = 0);
     void Run(const ScriptLine& line);
     void Finish(int code);
-    [[noreturn]] void Fail(const std::string& message) const;
 
     // ---- Commands ----
     void Menu(const ScriptLine& line);
@@ -94,29 +94,14 @@ private:
     void Expect(const ScriptLine& line);
 
     // ---- Helpers ----
-    void Arguments(const ScriptLine& line, size_t least, size_t most, const char* usage) const;
-    int Number(const std::string& word, const char* what) const;
-    Qt::KeyboardModifiers ModifierWords(const ScriptLine& line, size_t from) const;
-    // The shown window named by its title or its Window-menu name, front first;
-    // fails the script when none is.
-    ViewWindow& WindowNamed(const std::string& name) const;
-    ViewWindow* FindWindow(const std::string& name) const;
-    QPoint PointIn(ViewWindow& window, const std::string& x, const std::string& y) const;
-    QAction& MenuItem(const std::string& title, const std::string& caption) const;
     QDialog* TopDialog() const;
     QDialog& NeedDialog(const char* command) const;
-    std::vector<std::string> VisibleText(ViewWindow& window) const;
-    // The control of the open dialog by number (layout dialogs, preference pages)
-    // or id (DLOG dialogs).
-    QWidget* DialogControl(QDialog& dialog, const std::string& which) const;
-    QWidget* FocusTarget() const;
-    void Save(const QImage& image, const std::string& path) const;
-    void ApplyAnswer(QDialog& dialog, const std::string& kind);
     void Out(const std::string& text) const;
 
     QtFrontEnd& front_;
     MainWindow& window_;
     QtDialogs& dialogs_;
+    ScriptTargets targets_;
     std::string fileName_;
     std::vector<ScriptLine> lines_;
     std::map<std::string, Command> commands_;
@@ -129,6 +114,7 @@ private:
     // line still running when that one opened a dialog or a popup.
     std::vector<size_t> running_;
     std::vector<std::vector<std::string>> answers_;
+    int activationTries_ = 0;
     bool paused_ = false;
     bool finished_ = false;
     int exitCode_ = 0;

@@ -1,0 +1,174 @@
+#include "ScriptTargets.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include <velcore/HeadlessPort.h>
+#include <velcore/HostDesktop.h>
+#include <velcore/HostView.h>
+
+#include "LayoutDialogWindow.h"
+#include "LayoutPageWidget.h"
+#include "MainWindow.h"
+#include "MenuBarSync.h"
+#include "ModalDialogWindow.h"
+#include "PreferencesWindow.h"
+#include "QtFrontEnd.h"
+#include "ScriptWords.h"
+#include "ViewWidget.h"
+#include "ViewWindow.h"
+#include "Workspace.h"
+
+namespace vel::qt {
+
+ViewWindow* ScriptTargets::FindWindow(const std::string& name) const {
+    const std::vector<ViewWindow*> shown = window_.GetWorkspace().ShownWindows();
+    if (name == kFrontWindow) {
+        return shown.empty() ? nullptr : shown.front();
+    }
+    for (ViewWindow* window : shown) {
+        HostView* view = window->Content().View();
+        if (view != nullptr && (view->Title() == name || view->WindowName(false) == name ||
+                                view->WindowName(true) == name)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+ViewWindow& ScriptTargets::WindowNamed(const std::string& name) const {
+    if (ViewWindow* window = FindWindow(name)) {
+        return *window;
+    }
+    std::string open;
+    for (ViewWindow* window : window_.GetWorkspace().ShownWindows()) {
+        if (HostView* view = window->Content().View()) {
+            open += (open.empty() ? "" : ", ") + Quoted(view->WindowName(false));
+        }
+    }
+    Fail("no window " + Quoted(name) +
+         (open.empty() ? " (no window is open)" : " (open: " + open + ")"));
+}
+
+QPoint ScriptTargets::PointIn(ViewWindow& window, const std::string& x,
+                              const std::string& y) const {
+    const QPoint point(Number(x, "x"), Number(y, "y"));
+    const QWidget& content = window.Content();
+    if (!content.rect().contains(point)) {
+        Fail("(" + x + ", " + y + ") lies outside the window " +
+             Quoted(window.windowTitle().toStdString()) + ", which is " +
+             std::to_string(content.width()) + " x " + std::to_string(content.height()));
+    }
+    return point;
+}
+
+QAction& ScriptTargets::MenuItem(const std::string& title, const std::string& caption) const {
+    MenuBarSync& menus = window_.Menus();
+    if (menus.FindMenu(title) == nullptr) {
+        std::string titles;
+        for (const std::string& t : menus.Titles()) {
+            titles += (titles.empty() ? "" : ", ") + Quoted(t);
+        }
+        Fail("no menu " + Quoted(title) + " (the menus: " + titles + ")");
+    }
+    QAction* action = menus.FindItem(title, caption);
+    if (action == nullptr) {
+        Fail("no item " + Quoted(caption) + " in the menu " + Quoted(title));
+    }
+    return *action;
+}
+
+QWidget* ScriptTargets::DialogControl(QDialog& dialog, const std::string& which) {
+    int number = 0;
+    int button = 0;
+    const size_t dot = which.find('.');
+    bool numeric = !which.empty() && std::isdigit(static_cast<unsigned char>(which[0]));
+    if (numeric) {
+        number = Number(which.substr(0, dot), "the control");
+        if (dot != std::string::npos) {
+            button = Number(which.substr(dot + 1), "the radio button");
+        }
+    }
+    QWidget* control = nullptr;
+    if (auto* prefs = dynamic_cast<PreferencesWindow*>(&dialog); prefs != nullptr && numeric) {
+        if (LayoutPageWidget* page = prefs->CurrentPage()) {
+            control = page->Widget(number, button);
+        }
+    } else if (auto* layout = dynamic_cast<LayoutDialogWindow*>(&dialog);
+               layout != nullptr && numeric) {
+        control = layout->PageWidget().Widget(number, button);
+    } else if (auto* modal = dynamic_cast<ModalDialogWindow*>(&dialog);
+               modal != nullptr && numeric) {
+        control = modal->Control(uint16_t(number));
+    }
+    if (control != nullptr) {
+        return control;
+    }
+    // By the caption a user reads.
+    for (QAbstractButton* candidate : dialog.findChildren<QAbstractButton*>()) {
+        if (candidate->isVisible() && Lower(ButtonText(*candidate)) == Lower(which)) {
+            return candidate;
+        }
+    }
+    Fail("the dialog " + Quoted(dialog.windowTitle().toStdString()) + " has no control " +
+         Quoted(which));
+}
+
+QWidget* ScriptTargets::FocusTarget(QDialog* openDialog) const {
+    if (QWidget* focus = QApplication::focusWidget()) {
+        return focus;
+    }
+    if (openDialog != nullptr) {
+        return openDialog;
+    }
+    if (HostView* active = TheDesktop().ActiveView()) {
+        if (ViewWindow* window = window_.GetWorkspace().Find(active->Key())) {
+            return &window->Content();
+        }
+    }
+    return &window_;
+}
+
+std::vector<std::string> ScriptTargets::VisibleText(ViewWindow& window) const {
+    std::vector<std::string> texts;
+    HostView* view = window.Content().View();
+    if (view == nullptr) {
+        return texts;
+    }
+    HeadlessPort port(front_.ColourLevel());
+    TheDesktop().Paint(view->Key(), port, view->ClientRect());
+    texts = port.Texts();
+    // What a native editor shows and the window did not draw itself, line by line.
+    for (const std::string& text : front_.OverlayTexts(view->Key())) {
+        const QStringList lines = QString::fromStdString(text).split(QRegularExpression("\r?\n"));
+        for (const QString& line : lines) {
+            const std::string shown = line.toStdString();
+            if (!shown.empty() && std::find(texts.begin(), texts.end(), shown) == texts.end()) {
+                texts.push_back(shown);
+            }
+        }
+    }
+    return texts;
+}
+
+void ScriptTargets::Save(const QImage& image, const std::string& path) const {
+    const QFileInfo info(QString::fromStdString(path));
+    QDir().mkpath(info.absolutePath());
+    if (image.isNull() || !image.save(info.absoluteFilePath(), "PNG")) {
+        Fail("cannot write the screenshot " + Quoted(path));
+    }
+    std::printf("screenshot: %s (%d x %d)\n", path.c_str(), image.width(), image.height());
+    std::fflush(stdout);
+}
+
+}  // namespace vel::qt
