@@ -5,6 +5,7 @@
 #include <velcore/FileRef.h>
 #include <velcore/HostCursor.h>
 #include <velcore/HostDesktop.h>
+#include <velcore/HostDialogs.h>
 #include <velcore/HostMenus.h>
 #include <velcore/HostShell.h>
 #include <velcore/LaunchPad.h>
@@ -46,9 +47,11 @@ void NoteApp::OpenNotesFile() {
     const int16_t status =
         vel::FileExists(vel::CreateFileRef(path)) ? OpenDocument(path) : NewDocument(path, 0);
     // Negative results were reported where they arose. The file itself is never
-    // touched: a damaged or foreign notes file stays as it is for the user to rescue.
-    if (status > 0) {
-        vel::ReportErrorCode(vel::TheShell(), status, path);
+    // touched: a damaged or foreign notes file stays as it is for the user to rescue,
+    // and the user hears what that means for the notes.
+    if (status > 0 && status != vel::kErrCancelled) {
+        vel::ShowMessageText(vel::ErrorMessage(status, path) + "\r\n\r\n" +
+                             vel::LoadResString(Module(), kStringNotesUnavailable));
     }
 }
 

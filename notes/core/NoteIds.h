@@ -24,6 +24,7 @@ inline constexpr vel::FieldTag kColourTag = 0x0428;
 inline constexpr int kStringNotesFile = 5001;
 inline constexpr int kStringShowAll = 5002;
 inline constexpr int kStringHideAll = 5003;
+inline constexpr int kStringNotesUnavailable = 5004;
 
 // The launch button's pictures: up, down, disabled.
 inline constexpr uint16_t kButtonUp = 4100;

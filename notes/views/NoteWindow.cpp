@@ -259,9 +259,8 @@ std::string NoteWindow::WindowName(bool /*fileForm*/) const {
     if (editor_ == nullptr) {
         return title;
     }
-    std::string_view text = vel::EditorGetText(*editor_);
-    const size_t end = text.find_first_of("\r\n");
-    std::string_view line = text.substr(0, end);
+    const std::string text = vel::EditorGetText(*editor_);
+    const std::string_view line = std::string_view(text).substr(0, text.find_first_of("\r\n"));
     if (line.empty()) {
         return title;
     }
