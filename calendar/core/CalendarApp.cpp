@@ -12,6 +12,7 @@
 
 #include "core/CalendarDocument.h"
 #include "core/CalendarIds.h"
+#include "core/NotifierLink.h"
 
 namespace cal {
 namespace {
@@ -52,6 +53,7 @@ CalendarApp* CalendarApp::current_ = nullptr;
 CalendarApp::CalendarApp(MiniAppInfo& descriptor) : vel::HostApp(descriptor) {
     current_ = this;
     const bool failed = vel::Guarded(Instance(), [this] {
+        NotifierLink::Instance().Connect();
         vel::TheMenus().InstallMenu(Module(), kCalendarMenu);
         for (const ShowCommand& command : kShowCommands) {
             vel::TheMenus().BindMenuItem(
@@ -70,6 +72,7 @@ CalendarApp::CalendarApp(MiniAppInfo& descriptor) : vel::HostApp(descriptor) {
 }
 
 CalendarApp::~CalendarApp() {
+    NotifierLink::Instance().Disconnect();
     if (current_ == this) {
         current_ = nullptr;
     }
@@ -221,6 +224,11 @@ int16_t CalendarApp::CreateDefaultDocument() {
         return 0;
     }
     return NewDocument(file.Path(), 0);
+}
+
+int16_t CalendarApp::HandleCommand(int16_t command, std::span<const uint8_t> data,
+                                   int32_t* handledOut) {
+    return alarmQueue_.HandleCommand(*this, command, data, handledOut);
 }
 
 void CalendarApp::SetShowEndTime(int16_t on) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include <velcore/HostApp.h>
+
+#include "core/AlarmQueue.h"
 
 namespace cal {
 
@@ -36,6 +39,10 @@ public:
     void SavePreferences() override;
     void LoadPreferences() override;
     int16_t CreateDefaultDocument() override;
+    // The notifier's commands 1004 and 1005, and 1006 that drains them (AlarmQueue).
+    int16_t HandleCommand(int16_t command, std::span<const uint8_t> data,
+                          int32_t* handledOut) override;
+    AlarmQueue& AlarmCommands() { return alarmQueue_; }
 
     // The commands of menu items 4 to 7 and of the launch buttons.
     void ShowMonth();
@@ -80,6 +87,7 @@ private:
     int16_t defaultDuration_ = 60;
     int16_t alarmTimeBefore_ = 0;
     int16_t displayChanged_ = 0;
+    AlarmQueue alarmQueue_;
 };
 
 }  // namespace cal

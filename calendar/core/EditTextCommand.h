@@ -73,6 +73,7 @@ private:
     // Stores the new (or old) text, start, timed flag and duration into record.
     void StoreNew(const vel::RecordPtr& record, bool withStart) const;
     void StoreOld(const vel::RecordPtr& record) const;
+    // Whether the new start of the edited record goes to the notifier.
     bool SchedulesEdited() const;
 
     vel::RecordPtr event_;
@@ -86,6 +87,7 @@ private:
     bool oldTimed_;
     bool newTimed_ = false;
     vel::TimeValue alarmAtCreation_;
+    bool hadText_;
     std::string oldText_;
     std::string newText_;
     SeriesAnswer answer_ = kNotAsked;
