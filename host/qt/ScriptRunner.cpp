@@ -83,6 +83,7 @@ ScriptRunner::ScriptRunner(QtFrontEnd& front, MainWindow& window, QtDialogs& dia
         "double-click", [this](const ScriptLine& line) { ClickAt(line, true); }, false, true);
     add("drag", bind(&ScriptRunner::Drag), false, true);
     add("close", bind(&ScriptRunner::CloseWindow), false, true);
+    add("move", bind(&ScriptRunner::MoveWindow), false, true);
     add("preferences", bind(&ScriptRunner::Preferences), false, true);
     add(
         "quit",
@@ -484,6 +485,16 @@ void ScriptRunner::TypeText(const ScriptLine& line) {
 void ScriptRunner::CloseWindow(const ScriptLine& line) {
     Arguments(line, 1, 1, "close WINDOW");
     targets_.WindowNamed(line.Arg(0)).close();
+}
+
+void ScriptRunner::MoveWindow(const ScriptLine& line) {
+    Arguments(line, 3, 3, "move WINDOW LEFT TOP");
+    ViewWindow& window = targets_.WindowNamed(line.Arg(0));
+    const Rect frame = window.ContentFrame();
+    const int left = Number(line.Arg(1), "the left edge");
+    const int top = Number(line.Arg(2), "the top edge");
+    // As a user drags the title bar: the frame moves by the same amount.
+    window.move(window.pos() + QPoint(left - frame.left, top - frame.top));
 }
 
 void ScriptRunner::Answer(const ScriptLine& line) {

@@ -80,6 +80,7 @@ private:
     void KeyPress(const ScriptLine& line);
     void TypeText(const ScriptLine& line);
     void CloseWindow(const ScriptLine& line);
+    void MoveWindow(const ScriptLine& line);
     void Answer(const ScriptLine& line);
     void Preferences(const ScriptLine& line);
     void Page(const ScriptLine& line);

@@ -91,6 +91,13 @@ TEST(Desktop, ANoteIsTypedAndItsCloseConfirmationAnsweredOnTheRealDialog) {
     EXPECT_GT(confirm.width(), 300) << "239 dialog units wide";
 }
 
+TEST(Desktop, ANoteDraggedOntoAnotherIsCopiedOrMovedThere) {
+    Home home;
+    const ProgramRun run = home.RunScript("drag.vel", Script("notes-drag.vel"));
+    EXPECT_RAN(run);
+    EXPECT_FALSE(QImage(QString::fromStdString(home.File("dropped.png"))).isNull());
+}
+
 TEST(Desktop, AScriptThatQuitsStopsThereAndOneThatGoesOnFails) {
     Home home;
     EXPECT_RAN(home.RunScript("quit.vel", "echo before\nkey Ctrl+Q\n"));
