@@ -3,6 +3,9 @@
 // quits; with --script it runs a script of user gestures instead of waiting for a
 // user, and with --list it only lists what the plug-ins installed.
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QStyleFactory>
 
 #include <cstdio>
@@ -129,6 +132,17 @@ int ListSession(const char* program) {
     return 0;
 }
 
+// The suite's icon is its first plug-in's (the calendar's).
+void SetProgramIcon(vel::HostEnvironment& host, vel::qt::QtFrontEnd& front) {
+    for (vel::HostApp* app : host.Loader().Apps()) {
+        const QImage icon = front.Pictures().Bitmap(app->AppIcon());
+        if (!icon.isNull()) {
+            QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+            return;
+        }
+    }
+}
+
 int RunDesktop(const char* program, const Arguments& args) {
     if (args.offscreen) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -169,6 +183,7 @@ int RunDesktop(const char* program, const Arguments& args) {
         const bool loaded = runner == nullptr || runner->Load();
         if (loaded) {
             PrintLoadFailures(host.Start());
+            SetProgramIcon(host, front);
             if (runner != nullptr) {
                 runner->Start();
             }

@@ -129,6 +129,7 @@ std::optional<std::string> QtDialogs::AskPassword(std::string_view prompt,
     input.setLabelText(DisplayText(prompt));
     input.setInputMode(QInputDialog::TextInput);
     input.setTextEchoMode(QLineEdit::Password);
+    input.setMinimumWidth(320);
     if (Exec(input, "password", std::string(prompt)) != QDialog::Accepted) {
         return std::nullopt;
     }
