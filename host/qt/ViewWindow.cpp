@@ -76,13 +76,20 @@ void ViewWindow::ApplyFrame(Rect frame) {
 }
 
 Rect ViewWindow::ContentFrame() const {
-    const QPoint offset = ContentOffset();
-    const QSize decoration = Decoration();
-    const QRect g = geometry();
-    const int left = g.left() + offset.x();
-    const int top = g.top() + offset.y();
-    return Rect{int16_t(top), int16_t(left), int16_t(top + g.height() - decoration.height()),
-                int16_t(left + g.width() - decoration.width())};
+    // Where the content really is once the frame has laid it out (a maximized
+    // window has no title bar of its own); where it goes before that.
+    QRect content;
+    if (isVisible() && !testAttribute(Qt::WA_PendingResizeEvent)) {
+        content = QRect(pos() + content_->mapTo(this, QPoint(0, 0)), content_->size());
+    } else {
+        const QPoint offset = ContentOffset();
+        const QSize decoration = Decoration();
+        const QRect g = geometry();
+        content = QRect(g.topLeft() + offset, g.size() - decoration);
+    }
+    return Rect{int16_t(content.top()), int16_t(content.left()),
+                int16_t(content.top() + content.height()),
+                int16_t(content.left() + content.width())};
 }
 
 void ViewWindow::ApplyTitle(HostView& view) {
@@ -91,7 +98,7 @@ void ViewWindow::ApplyTitle(HostView& view) {
 }
 
 void ViewWindow::ReportFrame() {
-    if (applying_ || isMaximized() || isMinimized()) {
+    if (applying_ || isMinimized()) {
         return;
     }
     HostView* view = content_->View();
@@ -124,6 +131,12 @@ void ViewWindow::moveEvent(QMoveEvent* event) {
 
 void ViewWindow::resizeEvent(QResizeEvent* event) {
     QMdiSubWindow::resizeEvent(event);
+    ReportFrame();
+}
+
+void ViewWindow::showEvent(QShowEvent* event) {
+    QMdiSubWindow::showEvent(event);
+    // A window maximized while hidden was sized before it could say so.
     ReportFrame();
 }
 

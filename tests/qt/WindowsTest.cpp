@@ -98,6 +98,13 @@ TEST_F(WindowsTest, AWindowsContentHasItsFrameAndMovesBothWays) {
 
     view.SetTitle("Renamed");
     EXPECT_EQ(window.windowTitle(), "Renamed");
+
+    // Maximized, the window lays itself out at the size it is shown.
+    window.showMaximized();
+    Settle();
+    EXPECT_EQ(view.GetWindowFrame().Width(), window.Content().width());
+    EXPECT_EQ(view.GetWindowFrame().Height(), window.Content().height());
+    EXPECT_GT(view.GetWindowFrame().Width(), 400);
 }
 
 TEST_F(WindowsTest, TheCloseBoxAsksTheWindowAndAClosedWindowGoes) {
