@@ -26,6 +26,7 @@
 #include "MainWindow.h"
 #include "QtDialogs.h"
 #include "QtFrontEnd.h"
+#include "QuitOnSignal.h"
 #include "ScriptRunner.h"
 
 namespace {
@@ -187,6 +188,7 @@ int RunDesktop(const char* program, const Arguments& args) {
             if (runner != nullptr) {
                 runner->Start();
             }
+            const vel::QuitOnSignal quitOnSignal;
             code = QApplication::exec();
             if (runner != nullptr) {
                 code = runner->ExitCode();
