@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <velcore/HostDesktop.h>
+#include <velcore/HostLook.h>
 
 #include "KeyMapping.h"
 #include "QtFrontEnd.h"
@@ -54,6 +55,13 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
     if (View() == nullptr) {
         painter.fillRect(event->rect(), palette().window());
         return;
+    }
+    // Beyond the window's own area (a frame the core has not caught up with yet)
+    // the window's colour shows, not what was there before.
+    const Rect client = View()->ClientRect();
+    const QRegion outside = event->region().subtracted(QtPort::ToQRect(client));
+    for (const QRect& rect : outside) {
+        painter.fillRect(rect, QtPort::ToQColor(TheLook().windowColour));
     }
     QtPort port(painter, front_.Pictures(), front_.ColourLevel());
     for (const QRect& rect : event->region()) {
