@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QScreen>
 
+#include <algorithm>
 #include <climits>
 
 #include <velcore/Clock.h>
@@ -108,6 +109,19 @@ void QtFrontEnd::RunNow() {
     if (next) {
         RequestRun(*next);
     }
+}
+
+bool QtFrontEnd::SelectShown(ViewKey key) {
+    const std::vector<HostView*>& order = TheDesktop().Views();
+    const bool placed = std::any_of(order.begin(), order.end(),
+                                    [key](const HostView* view) { return view->Key() == key; });
+    if (!placed) {
+        return false;
+    }
+    if (order.front()->Key() != key) {
+        TheDesktop().Select(key);
+    }
+    return true;
 }
 
 std::vector<std::string> QtFrontEnd::OverlayTexts(ViewKey key) const {

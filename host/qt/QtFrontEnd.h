@@ -45,6 +45,11 @@ public:
     // next timer.
     void RunNow();
 
+    // The user's click or focus brought the window forward: the core selects it,
+    // once the window has its place in the desktop's order (a window being shown
+    // has not yet). False when it had not.
+    static bool SelectShown(ViewKey key);
+
     // The texts the window's native editors show, for a script's "visible text".
     std::vector<std::string> OverlayTexts(ViewKey key) const;
 

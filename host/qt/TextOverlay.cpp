@@ -27,6 +27,10 @@ TextOverlay::TextOverlay(HostEditField& field, ViewWidget& parent, QtFrontEnd& f
         text_ = new QPlainTextEdit(&parent);
         text_->setFrameShape(QFrame::NoFrame);
         text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // Lines wrap at the editor's width: there is nothing to scroll sideways to.
+        text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         text_->setTabChangesFocus(true);
         text_->document()->setDocumentMargin(1);
         text_->installEventFilter(this);
@@ -166,9 +170,9 @@ bool TextOverlay::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     }
     if (event->type() == QEvent::FocusIn) {
-        HostView* view = TheDesktop().FindView(key_);
-        if (view != nullptr && !view->IsActive()) {
-            TheDesktop().Select(key_);
+        // Focus given while the window is being shown is not the user's.
+        if (!QtFrontEnd::SelectShown(key_)) {
+            return false;
         }
         if (field_ != nullptr && !field_->HasFocus()) {
             field_->TakeFocus();

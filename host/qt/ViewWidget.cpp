@@ -42,8 +42,8 @@ bool ViewWidget::Deliver(const HostEvent& event) {
     if (view == nullptr) {
         return false;
     }
-    if (event.kind == HostEvent::Kind::kPress && !view->IsActive()) {
-        TheDesktop().Select(key_);
+    if (event.kind == HostEvent::Kind::kPress) {
+        QtFrontEnd::SelectShown(key_);
     }
     const bool used = TheDesktop().Deliver(key_, event);
     front_.AfterInput();

@@ -76,10 +76,10 @@ void ViewWindow::ApplyFrame(Rect frame) {
 }
 
 Rect ViewWindow::ContentFrame() const {
-    // Where the content really is once the frame has laid it out (a maximized
-    // window has no title bar of its own); where it goes before that.
+    // A maximized window has no title bar of its own: its content is where the
+    // frame laid it out. Otherwise the content lies inside the title bar and borders.
     QRect content;
-    if (isVisible() && !testAttribute(Qt::WA_PendingResizeEvent)) {
+    if (isMaximized() && isVisible()) {
         content = QRect(pos() + content_->mapTo(this, QPoint(0, 0)), content_->size());
     } else {
         const QPoint offset = ContentOffset();
@@ -137,7 +137,9 @@ void ViewWindow::resizeEvent(QResizeEvent* event) {
 void ViewWindow::showEvent(QShowEvent* event) {
     QMdiSubWindow::showEvent(event);
     // A window maximized while hidden was sized before it could say so.
-    ReportFrame();
+    if (isMaximized()) {
+        ReportFrame();
+    }
 }
 
 }  // namespace vel::qt

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 
-#include <algorithm>
-
 #include <velcore/HostDesktop.h>
 
 #include "QtFrontEnd.h"
@@ -117,14 +115,8 @@ void Workspace::Activated(QMdiSubWindow* window) {
         return;
     }
     auto* view = static_cast<ViewWindow*>(window);
-    const std::vector<HostView*>& order = TheDesktop().Views();
-    const bool shown = std::any_of(order.begin(), order.end(),
-                                   [view](const HostView* v) { return v->Key() == view->Key(); });
-    if (!shown || order.front()->Key() == view->Key()) {
-        return;
-    }
     ordering_ = true;
-    TheDesktop().Select(view->Key());
+    QtFrontEnd::SelectShown(view->Key());
     ordering_ = false;
     front_.AfterInput();
 }
