@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include <velcore/Geometry.h>
 #include <velcore/HostDocument.h>
 
 namespace notes {
@@ -41,6 +42,11 @@ public:
     NoteWindow* FindNoteWindow(vel::RecordId id) const;
     // Shows or hides every note window.
     void ShowNotes(bool show);
+
+private:
+    // Where a new note of that frame goes: the first place no shown note holds.
+    vel::Rect FreeFrame(vel::Rect frame) const;
+    bool IsTaken(vel::Rect place) const;
 };
 
 }  // namespace notes

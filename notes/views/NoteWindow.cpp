@@ -119,6 +119,8 @@ void NoteWindow::LoadNote(vel::RecordPtr record) {
     }
     handle_ = &MakePane<NoteHandle>(HandleFrame(), record);
     vel::EditorSetText(*editor_, fields.GetRecordText());
+    // The caret starts at the top, where a reader begins.
+    editor_->SetSelection(0, 0);
 }
 
 bool NoteWindow::NoteChanged() const {
@@ -264,7 +266,11 @@ std::string NoteWindow::WindowName(bool /*fileForm*/) const {
     if (line.empty()) {
         return title;
     }
-    return title + ": " + std::string(line.substr(0, vel::Utf8PrefixLength(line, kNameLength)));
+    if (line.size() <= kNameLength) {
+        return title + ": " + std::string(line);
+    }
+    return title + ": " + std::string(line.substr(0, vel::Utf8PrefixLength(line, kNameLength))) +
+           "...";
 }
 
 // ---- Activation and the link ----

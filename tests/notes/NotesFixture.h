@@ -24,6 +24,9 @@ namespace vel {
 inline void PrintTo(const Colour& c, std::ostream* os) {
     *os << "(" << c.red << ", " << c.green << ", " << c.blue << ")";
 }
+inline void PrintTo(const Point& p, std::ostream* os) {
+    *os << "(" << p.x << ", " << p.y << ")";
+}
 inline void PrintTo(const Rect& r, std::ostream* os) {
     *os << "(top " << r.top << ", left " << r.left << ", bottom " << r.bottom << ", right "
         << r.right << ")";
