@@ -9,6 +9,7 @@
 #include "velcore/HeadlessPort.h"
 #include "velcore/HostDesktop.h"
 #include "velcore/HostDocument.h"
+#include "velcore/HostLook.h"
 #include "velcore/HostMenus.h"
 #include "velcore/HostShell.h"
 #include "velcore/HostUndo.h"
@@ -133,6 +134,27 @@ TEST_F(NotesTest, TheEditorKeepsItsPlaceAndTheWindowItsMinimumSize) {
         EXPECT_EQ(editor.Width(), c.client.right - 26);
         EXPECT_GT(editor.bottom, c.client.bottom - 8) << "the text runs down the note";
     }
+}
+
+TEST_F(NotesTest, ANewLookGivesTheTextItsFontAndTheGutterItsLine) {
+    Start();
+    HostView& note = NewNoteWithText("Larger, please");
+    // Headless metrics: a font of size s is s + (s + 3) / 4 pixels high.
+    auto gutterHeight = [&note] {
+        for (const auto& pane : note.Content().Panes()) {
+            if (dynamic_cast<HostTextEditor*>(pane.get()) == nullptr) {
+                return pane->Frame().Height();
+            }
+        }
+        return 0;
+    };
+    EXPECT_EQ(gutterHeight(), 12 + 3);
+    HostLook look = TheLook();
+    look.applicationFont = HostFont{"Application", 14, 0};
+    SetLook(look);
+    EXPECT_EQ(Editor(note).Font(), look.applicationFont);
+    EXPECT_EQ(gutterHeight(), 18 + 3);
+    EXPECT_EQ(Text(note), "Larger, please");
 }
 
 TEST_F(NotesTest, KeysGoToTheTextWhereverTheFocusIs) {
