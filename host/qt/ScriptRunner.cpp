@@ -479,7 +479,11 @@ void ScriptRunner::KeyPress(const ScriptLine& line) {
 
 void ScriptRunner::TypeText(const ScriptLine& line) {
     Arguments(line, 1, 1, "type TEXT");
-    Gestures::Type(*targets_.FocusTarget(TopDialog()), QString::fromStdString(line.Arg(0)));
+    QWidget* target = targets_.FocusTarget(TopDialog());
+    if (target == &window_) {
+        Fail("nothing takes typed text: no window is open");
+    }
+    Gestures::Type(*target, QString::fromStdString(line.Arg(0)));
 }
 
 void ScriptRunner::CloseWindow(const ScriptLine& line) {
