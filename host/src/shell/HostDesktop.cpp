@@ -84,7 +84,10 @@ bool HostDesktop::Select(ViewKey key) {
         return true;
     }
     HostView* previous = ActiveView();
-    order_.erase(found);
+    // A window being shown may not have entered the order yet.
+    if (found != order_.end()) {
+        order_.erase(found);
+    }
     order_.insert(order_.begin(), view);
     Activate(previous, HostView::FrontNotice::kSelected);
     return true;
