@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <velcore/DateText.h>
 #include <velcore/HostDatabaseFile.h>
 
@@ -307,6 +309,20 @@ TEST_F(AlarmsWithoutNotifierTest, ANotifierThatCannotBeStartedIsToldEveryTime) {
     // Withdrawing tries again.
     EXPECT_EQ(Alarms::ToggleAlarm(event, start), 1);
     EXPECT_EQ(Shown(), (std::vector<std::string>{told, told}));
+}
+
+TEST_F(AlarmsWithoutNotifierTest, AtStartTheNotifierIsStartedOnlyWhenItKeepsAlarms) {
+    vel::UseSystemClock();
+    NotifierLink::Instance().SetProgram("NO-SUCH-NOTIFIER.EXE");
+    NotifierLink::Instance().Connect();
+    EXPECT_TRUE(Shown().empty()) << "no schedule: nothing to ring, nothing started";
+
+    const std::string schedule = DataPath(NotifierLink::kScheduleFile);
+    std::filesystem::create_directories(std::filesystem::path(schedule).parent_path());
+    vel::test::WriteFileBytes(schedule, "alarms");
+    NotifierLink::Instance().Connect();
+    ASSERT_EQ(Shown().size(), 1u) << "it was tried";
+    EXPECT_NE(Shown()[0].find("Unable to find or launch"), std::string::npos);
 }
 
 }  // namespace
