@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QStyleFactory>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -145,6 +147,10 @@ void SetProgramIcon(vel::HostEnvironment& host, vel::qt::QtFrontEnd& front) {
 }
 
 int RunDesktop(const char* program, const Arguments& args) {
+    // Qt looks for the runtime folder as it starts, before the host makes it.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime) {
+        ::mkdir(runtime, 0700);
+    }
     if (args.offscreen) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

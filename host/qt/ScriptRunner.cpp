@@ -479,11 +479,10 @@ void ScriptRunner::KeyPress(const ScriptLine& line) {
 
 void ScriptRunner::TypeText(const ScriptLine& line) {
     Arguments(line, 1, 1, "type TEXT");
-    QWidget* target = targets_.FocusTarget(TopDialog());
-    if (target == &window_) {
+    if (TopDialog() == nullptr && TheDesktop().ActiveView() == nullptr) {
         Fail("nothing takes typed text: no window is open");
     }
-    Gestures::Type(*target, QString::fromStdString(line.Arg(0)));
+    Gestures::Type(*targets_.FocusTarget(TopDialog()), QString::fromStdString(line.Arg(0)));
 }
 
 void ScriptRunner::CloseWindow(const ScriptLine& line) {
