@@ -8,11 +8,10 @@
 #include <QPixmap>
 #include <QStyleFactory>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -149,7 +148,10 @@ void SetProgramIcon(vel::HostEnvironment& host, vel::qt::QtFrontEnd& front) {
 int RunDesktop(const char* program, const Arguments& args) {
     // Qt looks for the runtime folder as it starts, before the host makes it.
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime) {
-        ::mkdir(runtime, 0700);
+        std::error_code ignored;
+        if (std::filesystem::create_directories(runtime, ignored)) {
+            std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, ignored);
+        }
     }
     if (args.offscreen) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
