@@ -145,6 +145,15 @@ void SetProgramIcon(vel::HostEnvironment& host, vel::qt::QtFrontEnd& front) {
     }
 }
 
+// The offscreen platform says, for each window, what a real window system would do
+// that it cannot; that is no news to a script's reader.
+void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith("This plugin does not support")) {
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
 int RunDesktop(const char* program, const Arguments& args) {
     // Qt looks for the runtime folder as it starts, before the host makes it.
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime) {
@@ -155,6 +164,7 @@ int RunDesktop(const char* program, const Arguments& args) {
     }
     if (args.offscreen) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(QuietOffscreenNotes);
     }
     // Qt reads its own options from argv; ours are not for it.
     int qtArgc = 1;
