@@ -15,6 +15,7 @@
 #include <velcore/HostDesktop.h>
 #include <velcore/HostEditField.h>
 #include <velcore/HostPopupMenu.h>
+#include <velcore/Messaging.h>
 #include <velcore/runtime/HostEnvironment.h>
 
 #include "FontBook.h"
@@ -83,11 +84,22 @@ QtFrontEnd::~QtFrontEnd() {
 void QtFrontEnd::Attach(MainWindow* window) {
     window_ = window;
     if (window_ == nullptr) {
+        messages_.reset();
         overlays_.clear();
         return;
     }
     MenusChanged();
     LaunchPadChanged();
+    const int descriptor = MessageDescriptor();
+    if (descriptor >= 0) {
+        messages_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+        QObject::connect(messages_.get(), &QSocketNotifier::activated, [this] {
+            // Delivered commands are posted; running them is the next turn's work.
+            if (PollMessages() > 0) {
+                RequestRun(0);
+            }
+        });
+    }
 }
 
 void QtFrontEnd::AfterInput() {

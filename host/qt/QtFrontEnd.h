@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QPoint>
+#include <memory>
+
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <map>
@@ -98,6 +101,8 @@ private:
     SoundPlayer player_;
     std::map<HostEditField*, TextOverlay*> overlays_;
     QTimer runTimer_;
+    // Messages from the suite's other programs (the alarm notifier).
+    std::unique_ptr<QSocketNotifier> messages_;
     QMetaObject::Connection clipboardWatch_;
     ViewKey dragTarget_ = 0;
     bool settingClipboard_ = false;

@@ -10,6 +10,7 @@
 #include "LaunchPadBar.h"
 #include "MenuBarSync.h"
 #include "QtFixture.h"
+#include "velcore/AlarmRecord.h"
 #include "velcore/Clock.h"
 #include "velcore/HostClipboard.h"
 #include "velcore/HostCommandQueue.h"
@@ -17,6 +18,8 @@
 #include "velcore/HostMenus.h"
 #include "velcore/HostTimer.h"
 #include "velcore/LaunchPad.h"
+#include "velcore/Messaging.h"
+#include "velcore/runtime/HostEnvironment.h"
 
 namespace vel::qt::test {
 namespace {
@@ -133,6 +136,23 @@ TEST_F(DesktopTest, TimersAndPostedCommandsRunFromTheEventLoop) {
     EXPECT_TRUE(delivered.empty()) << "never inside the call that posted it";
     EXPECT_TRUE(RunUntil([&] { return !delivered.empty(); }));
     EXPECT_EQ(delivered, (std::vector<int16_t>{1006}));
+}
+
+TEST_F(DesktopTest, MessagesToTheMainWindowReachThePlugInsFromTheEventLoop) {
+    UseSystemClock();
+    const PluginLoader::Result loaded =
+        HostEnvironment::Current().Loader().Load(std::string(VEL_PLUGIN_DIR) + "/datebook.so");
+    ASSERT_TRUE(loaded.loaded) << loaded.message;
+    // What the notifier sends when the user asks to edit an event: here one whose
+    // calendar does not exist, which the calendar answers with a note.
+    AlarmRecord record;
+    record.kind = 1000;
+    record.recordId = 7;
+    record.path = "/nonexistent/Gone.CL";
+    record.text = "Dentist";
+    ASSERT_TRUE(PostMessage(TheMainWindow(), record.ToMessage(AlarmRecord::kEditEvent)));
+    EXPECT_TRUE(RunUntil([&] { return Dialogs().LastMessage() == "Could not find the event to edit."; }))
+        << "last message: " << Dialogs().LastMessage();
 }
 
 TEST_F(DesktopTest, TheClipboardGoesBothWays) {
