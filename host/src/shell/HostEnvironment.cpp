@@ -9,6 +9,7 @@
 
 #include "velcore/ChangeNotices.h"
 #include "velcore/Clock.h"
+#include "shell/FileCommands.h"
 #include "velcore/DateText.h"
 #include "velcore/Diagnostics.h"
 #include "velcore/DragAndDrop.h"
@@ -148,6 +149,7 @@ HostEnvironment::HostEnvironment(Options options, std::unique_ptr<HostDialogs> d
     undo_->UpdateMenu();
     menus_->BindMenuItem(
         HostMenus::kFileMenu, kPreferencesItem, this, [](int32_t) { ShowPreferences(); }, 0);
+    FileCommands::Bind(*menus_);
     RegisterMainWindow(options_.folders.runtime);
 }
 
