@@ -10,6 +10,8 @@
 #include "core/EventAccessor.h"
 #include "core/Recurrence.h"
 #include "views/CalendarWindow.h"
+#include "views/DayWindow.h"
+#include "views/MonthWindow.h"
 
 namespace cal {
 namespace {
@@ -291,6 +293,19 @@ CalendarWindow* CalendarDocument::FindWindow(uint16_t windowId, vel::TimeValue d
     return nullptr;
 }
 
+std::unique_ptr<CalendarWindow> CalendarDocument::NewWindow(uint16_t windowId, vel::Rect savedFrame,
+                                                            vel::TimeValue date) {
+    switch (windowId) {
+        case kMonthWindow:
+            return std::make_unique<MonthWindow>(*this, savedFrame, date);
+        case kDayWindow:
+            return std::make_unique<DayWindow>(*this, savedFrame, date);
+        default:
+            // The week and mini-month windows are plain windows for now.
+            return std::make_unique<CalendarWindow>(*this, windowId, savedFrame, date);
+    }
+}
+
 CalendarWindow* CalendarDocument::MakeWindow(uint16_t windowId, vel::TimeValue date,
                                              const vel::Rect* frame) {
     vel::BusyCursor busy;
@@ -303,7 +318,7 @@ CalendarWindow* CalendarDocument::MakeWindow(uint16_t windowId, vel::TimeValue d
         } else if (index >= 0) {
             savedFrame = header_.GetEntry(index).frame;
         }
-        auto window = std::make_unique<CalendarWindow>(*this, windowId, savedFrame, date);
+        std::unique_ptr<CalendarWindow> window = NewWindow(windowId, savedFrame, date);
         // Later windows of this kind open at the template's frame.
         if (index >= 0) {
             header_.SetFrame(index, vel::Rect{});

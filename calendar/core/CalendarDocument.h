@@ -46,6 +46,9 @@ public:
 
 private:
     CalendarWindow* MakeWindow(uint16_t windowId, vel::TimeValue date, const vel::Rect* frame);
+    // The window of that id: the month and day windows their own classes.
+    std::unique_ptr<CalendarWindow> NewWindow(uint16_t windowId, vel::Rect savedFrame,
+                                              vel::TimeValue date);
     void RestoreWindows();
     // The calendar windows, for the steps of a reload.
     template <typename Step>

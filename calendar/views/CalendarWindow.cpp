@@ -1,21 +1,387 @@
 #include "views/CalendarWindow.h"
 
+#include <velcore/Clock.h>
+#include <velcore/ErrorFrame.h>
+#include <velcore/FileRef.h>
+#include <velcore/HostDesktop.h>
+#include <velcore/HostLook.h>
+#include <velcore/HostMenus.h>
+#include <velcore/HostPort.h>
+#include <velcore/HostShell.h>
+#include <velcore/RectMath.h>
+#include <velcore/runtime/HostEnvironment.h>
+
+#include "core/Alarms.h"
 #include "core/CalendarApp.h"
 #include "core/CalendarDocument.h"
+#include "core/CalendarIds.h"
+#include "core/CalendarStore.h"
+#include "core/EventAccessor.h"
+#include "core/Privacy.h"
+#include "views/CalendarBody.h"
+#include "views/DayCell.h"
+#include "views/EventEditor.h"
+#include "views/EventEntry.h"
+#include "views/ViewHeader.h"
+#include "views/ViewText.h"
 
 namespace cal {
+namespace {
 
-CalendarWindow::CalendarWindow(CalendarDocument& document, uint16_t windowId,
-                               vel::Rect savedFrame, vel::TimeValue date)
+constexpr int kSaveItem = 7;  // of the host's File menu
+constexpr int kNewEventItem = 1;
+constexpr int kEditEventItem = 2;
+// The drop feedback's corner strokes.
+constexpr int kCornerStroke = 4;
+
+vel::TimeValue Today() {
+    return vel::Midnight(vel::GetNowSeconds());
+}
+
+}  // namespace
+
+CalendarWindow::CalendarWindow(CalendarDocument& document, uint16_t windowId, vel::Rect savedFrame,
+                               vel::TimeValue date)
     : vel::HostView(document, document.App().Module(), windowId, savedFrame), date_(date) {}
+
+CalendarWindow::~CalendarWindow() {
+    if (vel::HostEnvironment::Exists()) {
+        vel::TheMenus().UnbindReceiver(this);
+    }
+}
 
 CalendarDocument& CalendarWindow::Calendar() const {
     return static_cast<CalendarDocument&>(Document());
 }
 
+void CalendarWindow::SetParts(ViewHeader& heading, CalendarBody& days,
+                              vel::HostViewPane& daysPane) {
+    heading_ = &heading;
+    days_ = &days;
+    SetHeader(&heading);
+    SetBody(&daysPane);
+    if (vel::HostDatabaseFile* store = Calendar().Store()) {
+        WatchStore(*store);
+    }
+}
+
+// ---- The selection ----
+
+CalendarWindow::Selection CalendarWindow::Selected() const {
+    Selection selection;
+    if (days_ == nullptr) {
+        return selection;
+    }
+    selection.cell = days_->SelectedCell();
+    if (selection.cell == nullptr || selection.cell->Selected() == nullptr) {
+        return selection;
+    }
+    selection.line = selection.cell->Selected();
+    selection.event = selection.line->Record();
+    if (const auto* line = dynamic_cast<const EventEntry*>(selection.line)) {
+        selection.occurrenceDate = line->OccurrenceDate();
+        selection.occurrenceStart = line->OccurrenceStart();
+        return selection;
+    }
+    selection.banner = true;
+    selection.occurrenceStart = EventAccessor(selection.event).Start();
+    selection.occurrenceDate = vel::Midnight(selection.occurrenceStart);
+    return selection;
+}
+
+void CalendarWindow::CellChosen(DayCell& cell) {
+    if (days_ != nullptr) {
+        days_->CellChosen(cell);
+    }
+}
+
+void CalendarWindow::SelectionChanged() {
+    if (IsActive()) {
+        BindSelectionItems();
+    }
+}
+
+// ---- Menus ----
+
+void CalendarWindow::BindMenus() {
+    vel::HostMenus& menus = vel::TheMenus();
+    const vel::ViewKey key = Key();
+    auto bind = [&](uint16_t menuId, int position, void (CalendarWindow::*command)()) {
+        const vel::HostMenus::Menu* menu = menus.FindMenu(menuId);
+        if (menu == nullptr || position > int(menu->items.size())) {
+            return;
+        }
+        menus.BindMenuItem(
+            menuId, position, this,
+            [key, command](int32_t) {
+                if (auto* window = dynamic_cast<CalendarWindow*>(vel::TheDesktop().FindView(key))) {
+                    (window->*command)();
+                }
+            },
+            WindowId());
+    };
+    bind(vel::HostMenus::kFileMenu, kSaveItem, &CalendarWindow::SaveDocument);
+    bind(kCalendarMenu, kNewEventItem, &CalendarWindow::NewEvent);
+    bind(kCalendarMenu, Privacy::kShowAllItem, &CalendarWindow::ToggleShowAllPrivate);
+    BindSelectionItems();
+}
+
+void CalendarWindow::BindSelectionItems() {
+    vel::HostMenus& menus = vel::TheMenus();
+    if (days_ == nullptr || menus.FindMenu(kCalendarMenu) == nullptr) {
+        return;
+    }
+    const Selection selection = Selected();
+    menus.UnbindMenuItem(kCalendarMenu, kEditEventItem);
+    menus.UnbindMenuItem(kCalendarMenu, Privacy::kPrivacyFlagItem);
+    if (!selection.event) {
+        return;
+    }
+    const vel::ViewKey key = Key();
+    auto bind = [&](int position, void (CalendarWindow::*command)()) {
+        menus.BindMenuItem(
+            kCalendarMenu, position, this,
+            [key, command](int32_t) {
+                if (auto* window = dynamic_cast<CalendarWindow*>(vel::TheDesktop().FindView(key))) {
+                    (window->*command)();
+                }
+            },
+            WindowId());
+    };
+    if (!selection.banner) {
+        bind(kEditEventItem, &CalendarWindow::EditSelected);
+    }
+    bind(Privacy::kPrivacyFlagItem, &CalendarWindow::TogglePrivacyFlag);
+    menus.SetMenuItemCaption(kCalendarMenu, Privacy::kPrivacyFlagItem,
+                             Privacy::PrivacyFlagCaption(selection.event));
+}
+
+void CalendarWindow::SaveDocument() {
+    Calendar().Save();
+}
+
+void CalendarWindow::ToggleShowAllPrivate() {
+    Privacy::ToggleShowAllPrivate();
+}
+
+// ---- Commands ----
+
+void CalendarWindow::NewEvent() {
+    const Selection selection = Selected();
+    const bool onCell = selection.cell != nullptr && days_ != nullptr && !days_->BandSelected();
+    RunEditor(nullptr, onCell ? selection.cell->Date() : Today());
+}
+
+void CalendarWindow::EditSelected() {
+    const Selection selection = Selected();
+    if (selection.line == nullptr || selection.banner) {
+        return;
+    }
+    selection.cell->Select(nullptr);
+    vel::HostDatabaseFile* store = Calendar().Store();
+    const bool stillThere = store != nullptr && (selection.event->Id() == 0 ||
+                                                 store->FindRecordById(selection.event->Id()));
+    if (!stillThere) {
+        RunEditor(nullptr, selection.cell->Date());
+        return;
+    }
+    EditEvent(selection.event, selection.occurrenceDate, vel::Point{});
+}
+
+void CalendarWindow::EditEvent(const vel::RecordPtr& event, vel::TimeValue occurrenceDate,
+                               vel::Point /*at*/) {
+    if (Privacy::RefuseIfMasked(event)) {
+        return;
+    }
+    RunEditor(event, occurrenceDate);
+}
+
+void CalendarWindow::RunEditor(const vel::RecordPtr& event, vel::TimeValue date) {
+    EndEdit();
+    const bool failed = vel::Guarded(Calendar().App().Instance(), [&] {
+        EventEditor editor(Calendar(), event, date);
+        editor.Run();
+    });
+    if (failed) {
+        vel::ReportError();
+    }
+}
+
+void CalendarWindow::TogglePrivacyFlag() {
+    const Selection selection = Selected();
+    if (!selection.event) {
+        return;
+    }
+    Privacy::TogglePrivacyFlag(selection.event);
+    SelectionChanged();
+    Invalidate();
+}
+
+void CalendarWindow::ToggleAlarm() {
+    const Selection selection = Selected();
+    Alarms::ToggleAlarm(selection.event, selection.occurrenceStart);
+}
+
+void CalendarWindow::OpenDayView(vel::TimeValue date, vel::Point at) {
+    const vel::Rect frame = GetWindowFrame();
+    const vel::Point place{int16_t(frame.left + at.x - 5), int16_t(frame.top + at.y - 5)};
+    Calendar().ShowDay(date, &place);
+}
+
+// ---- Drop feedback ----
+
+void CalendarWindow::ShowDropFeedback(vel::Rect box) {
+    if (draggingOver_ && box == dropBox_) {
+        return;
+    }
+    HideDropFeedback();
+    dropBox_ = box;
+    draggingOver_ = true;
+    Invalidate(vel::InsetRect(box, -2, -2));
+}
+
+void CalendarWindow::HideDropFeedback() {
+    if (!draggingOver_) {
+        return;
+    }
+    draggingOver_ = false;
+    Invalidate(vel::InsetRect(dropBox_, -2, -2));
+}
+
+void CalendarWindow::DrawOver(vel::HostPort& port, vel::Rect area) {
+    vel::HostView::DrawOver(port, area);
+    if (days_ != nullptr) {
+        days_->DrawOver(port);
+    }
+    if (!draggingOver_) {
+        return;
+    }
+    port.SetPen(vel::HostPort::PenStyle::kSolid, 1);
+    port.SetForeColour(vel::TheLook().headerStyle.text);
+    const vel::Rect inner = vel::InsetRect(dropBox_, 1, 1);
+    port.FrameRect(inner);
+    port.FrameRect(vel::OffsetRect(inner, 1, 1));
+    const int l = inner.left, t = inner.top, r = inner.right - 1, b = inner.bottom - 1;
+    auto stroke = [&](int x1, int y1, int x2, int y2) {
+        port.DrawLine(vel::Point{int16_t(x1), int16_t(y1)}, vel::Point{int16_t(x2), int16_t(y2)});
+    };
+    stroke(l + 2, t + 2, l + 2 + kCornerStroke, t + 2);
+    stroke(r - 2 - kCornerStroke, t + 2, r - 2, t + 2);
+    stroke(l + 2, b - 2, l + 2 + kCornerStroke, b - 2);
+    stroke(r - 2 - kCornerStroke, b - 2, r - 2, b - 2);
+}
+
+// ---- Dates ----
+
+void CalendarWindow::MarkForRebuild() {
+    needsRebuild_ = true;
+    if (IsVisible()) {
+        Rebuild();
+    }
+}
+
+void CalendarWindow::Rebuild() {
+    needsRebuild_ = false;
+    RefreshTitle();
+    if (days_ != nullptr) {
+        days_->Build();
+    }
+    SelectionChanged();
+    Invalidate();
+}
+
+// ---- Host notices ----
+
 void CalendarWindow::Activated() {
+    if (needsRebuild_) {
+        Rebuild();
+    }
     vel::HostView::Activated();
-    Calendar().Calendar().currentDocument = &Calendar();
+    BindMenus();
+    NoteCurrentDocument();
+}
+
+void CalendarWindow::NoteCurrentDocument() {
+    // While the application goes, its last windows still come to the front.
+    if (CalendarApp* app = CalendarApp::Current()) {
+        app->currentDocument = &Calendar();
+    }
+}
+
+void CalendarWindow::Deactivated() {
+    vel::TheMenus().UnbindReceiver(this);
+    vel::HostView::Deactivated();
+}
+
+void CalendarWindow::CameToFront(FrontNotice notice) {
+    vel::HostView::CameToFront(notice);
+    NoteCurrentDocument();
+}
+
+bool CalendarWindow::EndEdit() {
+    const Selection selection = Selected();
+    if (selection.line != nullptr && selection.line->IsEditing()) {
+        selection.line->EndEdit(true);
+    }
+    return true;
+}
+
+void CalendarWindow::Refresh() {
+    vel::HostView::Refresh();
+    const CalendarApp* app = CalendarApp::Current();
+    if (app != nullptr && app->DisplayChanged() != 0) {
+        Invalidate();
+    }
+}
+
+void CalendarWindow::RecordChanged(vel::HostRecord& record, vel::RecordChange change) {
+    if (days_ != nullptr) {
+        days_->RecordChanged(record.shared_from_this(), change);
+    }
+}
+
+std::string CalendarWindow::NameDate() const {
+    return ViewText::DateTitle(date_, 2);
+}
+
+std::string CalendarWindow::WindowName(bool fileForm) const {
+    const int format = NameFormat();
+    if (format == 0) {
+        return vel::HostView::WindowName(fileForm);
+    }
+    const std::string value = fileForm && !Document().Path().empty()
+                                  ? vel::FileNameOfPath(Document().Path())
+                                  : NameDate();
+    return ViewText::Fill(vel::LoadResString(Module(), format), value);
+}
+
+// ---- Reload ----
+
+void CalendarWindow::DropRecords() {
+    if (days_ != nullptr) {
+        days_->DropRecords();
+    }
+}
+
+void CalendarWindow::RebuildBody() {
+    if (days_ != nullptr) {
+        Rebuild();
+    }
+}
+
+void CalendarWindow::SelectRecord(vel::RecordId id) {
+    selected_ = id;
+    if (days_ != nullptr) {
+        days_->SelectRecord(id);
+    }
+}
+
+vel::RecordId CalendarWindow::SelectedRecord() const {
+    if (days_ == nullptr) {
+        return selected_;
+    }
+    const Selection selection = Selected();
+    return selection.event ? selection.event->Id() : 0;
 }
 
 }  // namespace cal

@@ -235,12 +235,13 @@ TEST_F(CalendarDocumentTest, WindowsAreFoundBeforeNewOnesAreMade) {
     const std::string path = DataPath("Find.CL");
     ASSERT_EQ(App().NewDocument(path, 0), 0);
     CalendarDocument& doc = *Document(path);
+    // The month window's date is the first of the month it shows.
     CalendarWindow* month = doc.ShowMonth(0);
-    EXPECT_EQ(month->Date(), kToday);
+    EXPECT_EQ(month->Date(), kToday - 19 * kDay);
     EXPECT_EQ(doc.ShowMonth(0), month);
-    EXPECT_EQ(month->Date(), kToday) << "no date keeps the month shown";
+    EXPECT_EQ(month->Date(), kToday - 19 * kDay) << "no date keeps the month shown";
     EXPECT_EQ(doc.ShowMonth(kToday + 40 * kDay), month);
-    EXPECT_EQ(month->Date(), kToday + 40 * kDay);
+    EXPECT_EQ(month->Date(), kToday + 12 * kDay);
     CalendarWindow* week = doc.ShowWeek(kNow);
     EXPECT_EQ(doc.ShowWeek(kNow + 7 * kDay), week);
     EXPECT_EQ(week->Date(), kNow + 7 * kDay);

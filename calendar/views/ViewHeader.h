@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <velcore/HostHeaderBar.h>
+#include <velcore/HostPictureButton.h>
+#include <velcore/ResourceModule.h>
+
+namespace cal {
+
+// The header of a calendar view: its title and its buttons. The month view's are
+// laid out from the right edge 4 pixels apart: the next button, the title's slot, the
+// previous button, the alarm button and the banner pencil; its title is chosen from
+// its styles, longest first, as the first whose text, with the width of " 1900" and
+// 10 pixels more, fits the space the buttons leave. The day view's narrow page names
+// the weekday at the left of the buttons (next, previous, alarm from the right),
+// marks today, and writes the date right-aligned on a line of its own below.
+class ViewHeader : public vel::HostHeaderBar {
+public:
+    static constexpr int kGap = 4;
+
+    struct Options {
+        bool pencil = false;         // the month view's banner pencil
+        bool weekdayAtLeft = false;  // the day view's weekday name and today mark
+    };
+
+    ViewHeader(vel::HostView& view, const vel::ResourceModule* module, Options options);
+
+    // The height of a header in the current look: the title band (from 5 pixels below
+    // the top, 4/3 of the title font high) and 5 pixels below it, room for the
+    // buttons, and the day view's date line.
+    static int16_t HeightFor(Options options);
+
+    // The title in its styles, longest first, and for each style the widest title the
+    // view may show in it (the month view's longest month name): the slot keeps that
+    // width, so that the buttons stay where they are from one month to the next.
+    void SetTitles(std::vector<std::string> titles, std::vector<std::string> widest = {});
+    const std::vector<std::string>& Titles() const { return titles_; }
+    // The style that fits now, and its text.
+    int TitleStyle() const;
+    std::string ShownTitle() const;
+    void SetWeekday(std::string weekday);
+    void SetToday(bool today);
+    bool IsToday() const { return today_; }
+
+    vel::HostPictureButton& NextButton() const { return *next_; }
+    vel::HostPictureButton& PreviousButton() const { return *previous_; }
+    vel::HostPictureButton& AlarmButton() const { return *alarm_; }
+    // Null without a pencil.
+    vel::HostPictureButton* PencilButton() const { return pencil_; }
+
+    // The font of the day view's date line.
+    static vel::HostFont DateFont();
+    // Where the title is drawn, and the band the buttons are centred in.
+    vel::Rect TitleSlot() const { return titleSlot_; }
+    vel::Rect WeekdaySlot() const { return weekdaySlot_; }
+    vel::Rect TitleBand() const;
+    // The title font scaled by the look's percentage.
+    vel::HostFont ScaledTitleFont() const;
+
+    // A step of the next (+1) or previous (-1) button, with the press's repeat count.
+    std::function<void(int direction, int repeatCount)> onStep;
+    // A press on the title or the weekday.
+    std::function<void()> onTitle;
+    std::function<void()> onAlarm;
+    std::function<void(bool on)> onPencil;
+
+    void Draw(vel::HostPort& port, vel::Rect area) override;
+    bool Press(const vel::HostEvent& event) override;
+
+protected:
+    void FrameChanged(vel::Rect oldFrame) override;
+
+private:
+    void Layout();
+    // The width the title's slot may take.
+    int TitleSpace() const;
+
+    Options options_;
+    std::vector<std::string> titles_;
+    std::vector<std::string> widest_;
+    std::string weekday_;
+    bool today_ = false;
+    vel::HostPictureButton* next_ = nullptr;
+    vel::HostPictureButton* previous_ = nullptr;
+    vel::HostPictureButton* alarm_ = nullptr;
+    vel::HostPictureButton* pencil_ = nullptr;
+    vel::Rect titleSlot_;
+    vel::Rect weekdaySlot_;
+};
+
+}  // namespace cal
