@@ -1,0 +1,336 @@
+// The month window: its grid and header, stepping through months, the change of
+// date at midnight, the banner band, and the commands on the selected event.
+#include <gtest/gtest.h>
+
+#include <velcore/HostClipboard.h>
+#include <velcore/HostDialogs.h>
+#include <velcore/HostUndo.h>
+
+#include "CalendarViewsFixture.h"
+#include "EventFixture.h"
+#include "views/BannerBand.h"
+#include "views/ViewHeader.h"
+
+namespace cal::test {
+namespace {
+
+constexpr vel::TimeValue kHour = 3600;
+
+class MonthWindowTest : public CalendarViewsTest {
+protected:
+    MonthWindow& OpenMonth(const std::string& name = "Month.CL") {
+        return MonthOf(NewCalendar(name));
+    }
+    static vel::Point Centre(vel::Rect r) {
+        return vel::Point{int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2)};
+    }
+    static std::string Shown(const MonthWindow& month) {
+        return Iso(month.Span().FirstOfMonth()).substr(0, 7);
+    }
+};
+
+TEST_F(MonthWindowTest, OpensOnThisMonthWithTodaySelectedAndMarked) {
+    MonthWindow& month = OpenMonth();
+    EXPECT_EQ(Shown(month), "2026-12");
+    EXPECT_EQ(month.Date(), Day(2026, 12, 1));
+    EXPECT_EQ(month.Grid().CellCount(), 35u);
+    EXPECT_EQ(month.Grid().SelectedCell(), &CellOf(month, kToday));
+    EXPECT_EQ(month.Heading()->ShownTitle(), "December 2026");
+    EXPECT_EQ(month.WindowName(false), "Month: December 2026");
+    EXPECT_EQ(month.WindowName(true), "Month: Month.CL");
+    // Today's mark: the look's double frame in its colour around today's cell.
+    vel::HeadlessPort port;
+    Render(month, port);
+    const vel::Rect today = CellOf(month, kToday).Box();
+    int marks = 0;
+    for (const vel::HeadlessPort::Op& op : port.Ops()) {
+        marks += op.kind == vel::HeadlessPort::OpKind::kFrameRect && op.colour == vel::kRed &&
+                         op.rect == vel::InsetRect(today, 1, 1)
+                     ? 1
+                     : 0;
+    }
+    EXPECT_EQ(marks, 1);
+}
+
+TEST_F(MonthWindowTest, TheGridFillsTheBodyBelowTheWeekdaysWithAlignedCells) {
+    MonthWindow& month = OpenMonth();
+    const MonthGrid& grid = month.Grid();
+    const vel::Rect area = grid.GridArea();
+    EXPECT_EQ(area.top, grid.WeekdayRow().bottom);
+    EXPECT_EQ(grid.CellBox(0).outer.left, area.left);
+    EXPECT_EQ(grid.CellBox(0).outer.top, area.top);
+    EXPECT_EQ(grid.CellBox(34).outer.right, area.right);
+    EXPECT_EQ(grid.CellBox(34).outer.bottom, area.bottom);
+    for (size_t i = 0; i < grid.CellCount(); ++i) {
+        SCOPED_TRACE(i);
+        const vel::Rect box = grid.CellBox(i).outer;
+        if (i % 7 != 6) {
+            EXPECT_EQ(grid.CellBox(i + 1).outer.left, box.right);
+        }
+        if (i + 7 < grid.CellCount()) {
+            EXPECT_EQ(grid.CellBox(i + 7).outer.top, box.bottom);
+        }
+        // The caption sits inside the cell, and lines never run under it.
+        const vel::Rect caption = grid.CellAt(i)->Caption();
+        EXPECT_EQ(vel::IntersectRects(caption, box), caption);
+    }
+    // The weekday names fit their columns in full.
+    vel::HeadlessPort port;
+    Render(month, port);
+    EXPECT_NE(port.FindText("Wednesday"), nullptr);
+    EXPECT_NE(port.FindText("20"), nullptr);
+}
+
+TEST_F(MonthWindowTest, NextAndPreviousStepMonthsAndTheTitleGoesBackToToday) {
+    MonthWindow& month = OpenMonth();
+    const ViewHeader& header = *month.Heading();
+    Click(month, Centre(header.NextButton().Frame()));
+    EXPECT_EQ(Shown(month), "2027-01") << "December to January";
+    EXPECT_EQ(month.Heading()->ShownTitle(), "January 2027");
+    EXPECT_EQ(month.Grid().CellCount(), 42u);
+    Click(month, Centre(header.PreviousButton().Frame()));
+    Click(month, Centre(header.PreviousButton().Frame()));
+    EXPECT_EQ(Shown(month), "2026-11");
+    Click(month, Centre(header.TitleSlot()));
+    EXPECT_EQ(Shown(month), "2026-12");
+    EXPECT_EQ(month.Grid().SelectedCell(), &CellOf(month, kToday));
+}
+
+TEST_F(MonthWindowTest, AHeldButtonStepsMonthsThenYearsAfterTwelveRepeats) {
+    MonthWindow& month = OpenMonth();
+    const vel::Point next = Centre(month.Heading()->NextButton().Frame());
+    Front().Press(month.Key(), next);
+    EXPECT_EQ(Shown(month), "2027-01");
+    // Repeats every 100 ms after 400 ms: seven in the first second, ten in the next,
+    // the first eleven of them a month, the other six a year.
+    Wait(1);
+    EXPECT_EQ(Shown(month), "2027-08");
+    Wait(1);
+    Front().Release(month.Key(), next);
+    EXPECT_EQ(Shown(month), "2033-12");
+    Wait(1);
+    EXPECT_EQ(Shown(month), "2033-12") << "released";
+}
+
+TEST_F(MonthWindowTest, AtMidnightAnOpenViewOfTheEndingMonthMovesOnAndOthersStay) {
+    vel::PinClock(Day(2027, 1, 31) + 23 * kHour + 59 * 60);
+    Wait(0);  // the timers take note of the date
+    MonthWindow& january = OpenMonth("January.CL");
+    MonthWindow& march = OpenMonth("March.CL");
+    march.ShowDate(Day(2027, 3, 15));
+    Wait(60);
+    EXPECT_EQ(Shown(january), "2027-02");
+    EXPECT_EQ(january.Grid().SelectedCell(), &CellOf(january, Day(2027, 2, 1)));
+    EXPECT_EQ(Shown(march), "2027-03");
+    // The next midnight keeps February where it is.
+    Wait(kDay);
+    EXPECT_EQ(Shown(january), "2027-02");
+}
+
+TEST_F(MonthWindowTest, ARepeatingEventStartedBeforeTheGridShowsOnItsDatesInIt) {
+    CalendarDocument& doc = NewCalendar();
+    // Tuesdays since March 2025.
+    AddSeries(Store(doc), kRepeatWeekly, Day(2025, 3, 4) + 9 * kHour, vel::kNoLimit, "Choir");
+    MonthWindow& month = MonthOf(doc);
+    for (unsigned day : {1u, 8u, 15u, 22u, 29u}) {
+        SCOPED_TRACE(day);
+        EXPECT_EQ(Lines(CellOf(month, Day(2026, 12, day))),
+                  std::vector<std::string>{"9:00am Choir"});
+    }
+    EXPECT_TRUE(Lines(CellOf(month, Day(2026, 12, 2))).empty());
+}
+
+// ---- The banner band ----
+
+TEST_F(MonthWindowTest, ABannerAcrossAWeekBoundaryIsTwoPieces) {
+    CalendarDocument& doc = NewCalendar();
+    MonthWindow& month = MonthOf(doc);
+    // Friday 18 December 6:00 to Sunday 20 December 18:00.
+    const vel::TimeValue start = Day(2026, 12, 18) + 6 * kHour;
+    AddBanner(Store(doc), start, 2 * kDay + 12 * kHour, "Fair", {6, 0});
+    const BannerBand& band = month.Grid().Band();
+    ASSERT_EQ(band.Count(), 1u);
+    const std::vector<vel::Rect>& pieces = band.PiecesAt(0);
+    ASSERT_EQ(pieces.size(), 2u);
+    const vel::Rect friday = CellOf(month, Day(2026, 12, 18)).Box();
+    const vel::Rect saturday = CellOf(month, Day(2026, 12, 19)).Box();
+    const vel::Rect sunday = CellOf(month, Day(2026, 12, 20)).Box();
+    // The first piece from its start's point (a quarter into Friday) to Saturday's
+    // right edge; the second from Sunday's left edge to the end's point.
+    EXPECT_EQ(pieces[0].left,
+              friday.left + (86400 / friday.Width() + 6 * 3600 * friday.Width() - 1) / 86400 + 2);
+    EXPECT_EQ(pieces[0].right, saturday.right - 2);
+    EXPECT_EQ(pieces[0].top, friday.top + 6);
+    EXPECT_EQ(pieces[0].Height(), band.BarHeight());
+    EXPECT_EQ(pieces[1].left, sunday.left + 2);
+    EXPECT_EQ(pieces[1].right,
+              sunday.left + (86400 / sunday.Width() + 18 * 3600 * sunday.Width() - 1) / 86400);
+    EXPECT_EQ(pieces[1].top, sunday.top + 6);
+    EXPECT_EQ(band.BarHeight(), vel::FontHeight(band.BannerFont()) + 4);
+    // Drawn in its colour, the text in each piece.
+    vel::HeadlessPort port;
+    Render(month, port);
+    int fills = 0;
+    for (const vel::HeadlessPort::Op& op : port.Ops()) {
+        fills +=
+            op.kind == vel::HeadlessPort::OpKind::kFillRect && op.colour == vel::kYellow ? 1 : 0;
+    }
+    EXPECT_EQ(fills, 2);
+    const std::vector<std::string> texts = port.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Fair"), 2);
+}
+
+struct PieceCase {
+    const char* name;
+    vel::TimeValue start;
+    vel::TimeValue duration;
+    size_t pieces;
+    int firstCell;   // the cell index the first piece starts in
+    bool startHeld;  // starts before the grid: the first piece begins at its row's left
+};
+
+void PrintTo(const PieceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BandPieces : public MonthWindowTest, public testing::WithParamInterface<PieceCase> {};
+
+TEST_P(BandPieces, FollowTheWeekRowsTheBarCrosses) {
+    const PieceCase& c = GetParam();
+    MonthWindow& month = OpenMonth();
+    const BannerBand& band = month.Grid().Band();
+    const std::vector<vel::Rect> pieces = band.PiecesOf(c.start, c.duration, {});
+    ASSERT_EQ(pieces.size(), c.pieces);
+    if (pieces.empty()) {
+        return;
+    }
+    const vel::Rect first = month.Grid().CellBox(size_t(c.firstCell)).outer;
+    EXPECT_TRUE(first.Contains(vel::Point{int16_t(pieces[0].left - 2), int16_t(pieces[0].top)}));
+    if (c.startHeld) {
+        EXPECT_EQ(pieces[0].left, first.left + 2);
+    }
+    for (const vel::Rect& piece : pieces) {
+        EXPECT_GE(piece.Width(), 10);
+    }
+}
+
+constexpr vel::TimeValue kDays = vel::kSecondsPerDay;
+
+INSTANTIATE_TEST_SUITE_P(
+    Bars, BandPieces,
+    testing::Values(
+        // The grid of December 2026: 29 November to 2 January.
+        PieceCase{"OneHour", Day(2026, 12, 9) + 10 * kHour, kHour, 1, 10, false},
+        PieceCase{"NoLength", Day(2026, 12, 9), 0, 1, 10, false},
+        PieceCase{"WholeGrid", Day(2026, 11, 1), 90 * kDays, 5, 0, true},
+        PieceCase{"FromBeforeTheGrid", Day(2026, 11, 20), 10 * kDays + kHour, 1, 0, true},
+        PieceCase{"IntoTheNextMonth", Day(2026, 12, 31), 10 * kDays, 1, 32, false},
+        PieceCase{"AfterTheGrid", Day(2027, 1, 3), kDays, 0, 0, false}),
+    [](const testing::TestParamInfo<PieceCase>& info) { return info.param.name; });
+
+TEST_F(MonthWindowTest, NewEventWithTheBandSelectedIsForTodayNotTheBannersDate) {
+    CalendarDocument& doc = NewCalendar();
+    MonthWindow& month = MonthOf(doc);
+    AddBanner(Store(doc), Day(2026, 12, 3) + 8 * kHour, 2 * kDay, "Fair", {4, 0});
+    const vel::Rect piece = month.Grid().Band().PiecesAt(0)[0];
+    Click(month, vel::Point{int16_t(piece.left + 5), int16_t(piece.top + 3)});
+    ASSERT_TRUE(month.Grid().BandSelected());
+    Dialogs().QueueAnswer("type 2 Party; press 10");
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, 1));
+    EXPECT_EQ(Lines(CellOf(month, kToday)), std::vector<std::string>{"Party"});
+    // With a cell selected, that cell's date.
+    Click(month, EmptyPartOf(CellOf(month, Day(2026, 12, 24))));
+    Dialogs().QueueAnswer("type 2 Eve; type 6 6pm; press 10");
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, 1));
+    EXPECT_EQ(Lines(CellOf(month, Day(2026, 12, 24))), std::vector<std::string>{"6:00pm Eve"});
+}
+
+TEST_F(MonthWindowTest, ThePencilMakesABannerWhereItIsPressedAndTurnsItselfOff) {
+    CalendarDocument& doc = NewCalendar();
+    MonthWindow& month = MonthOf(doc);
+    vel::HostPictureButton& pencil = *month.Heading()->PencilButton();
+    Click(month, Centre(pencil.Frame()));
+    ASSERT_TRUE(month.Grid().PencilOn());
+    const vel::Rect box = CellOf(month, Day(2026, 12, 9)).Box();
+    EXPECT_EQ(month.Grid().CursorAt(Centre(box)), vel::CursorKind::kPencil);
+    const vel::Point at{int16_t(box.left + box.Width() / 2), int16_t(box.top + 20)};
+    Click(month, at);
+    EXPECT_FALSE(month.Grid().PencilOn());
+    EXPECT_FALSE(pencil.IsOn());
+    ASSERT_EQ(month.Grid().Band().Count(), 1u);
+    const EventAccessor banner(month.Grid().Band().RecordAt(0));
+    EXPECT_EQ(banner.Kind(), kBannerEvent);
+    const vel::TimeValue x = (vel::TimeValue(box.Width() / 2) + 3) / 4 * 4;
+    EXPECT_EQ(banner.Start(), Day(2026, 12, 9) + 86400 / vel::TimeValue(box.Width()) * x);
+    EXPECT_EQ(banner.Placement(), (BannerPlacement{18, int16_t(box.Height())}));
+    EXPECT_TRUE(month.Grid().BandSelected());
+    // Delete takes the selected banner; undo brings it back.
+    Key(month, vel::HostEvent::kKeyDelete);
+    EXPECT_EQ(month.Grid().Band().Count(), 0u);
+    vel::TheUndo().Undo();
+    EXPECT_EQ(month.Grid().Band().Count(), 1u);
+}
+
+// ---- Commands on the selection ----
+
+TEST_F(MonthWindowTest, ItemNineNamesThePrivacyChangeOfTheSelectedEvent) {
+    CalendarDocument& doc = NewCalendar();
+    MonthWindow& month = MonthOf(doc);
+    AddOneTime(Store(doc), kToday, "Open");
+    AddOneTime(Store(doc), kToday + kDay, "Secret", EventAccessor::kPrivateFlag);
+    EXPECT_FALSE(Bound(kCalendarMenu, 9)) << "nothing selected";
+    EXPECT_FALSE(Bound(kCalendarMenu, 2));
+    Click(month, IconsOf(CellOf(month, kToday + kDay), 0));
+    Front().CancelDrag();
+    EXPECT_TRUE(Bound(kCalendarMenu, 9));
+    EXPECT_EQ(vel::TheMenus().MenuItemCaption(kCalendarMenu, 9), "Remove Privacy Flag...");
+    Click(month, IconsOf(CellOf(month, kToday), 0));
+    Front().CancelDrag();
+    EXPECT_EQ(vel::TheMenus().MenuItemCaption(kCalendarMenu, 9), "Set Privacy Flag");
+    EXPECT_TRUE(Bound(kCalendarMenu, 2));
+}
+
+TEST_F(MonthWindowTest, CutCopyAndClearAreWithheldForAMaskedEvent) {
+    CalendarDocument& doc = NewCalendar();
+    MonthWindow& month = MonthOf(doc);
+    AddOneTime(Store(doc), kToday, "Open");
+    AddOneTime(Store(doc), kToday + kDay, "Secret", EventAccessor::kPrivateFlag);
+    using Edit = vel::HostViewPane::EditCommand;
+    const int items[] = {int(Edit::kCut), int(Edit::kCopy), int(Edit::kClear)};
+    Click(month, IconsOf(CellOf(month, kToday + kDay), 0));
+    Front().CancelDrag();
+    for (int item : items) {
+        SCOPED_TRACE(item);
+        EXPECT_FALSE(Bound(vel::HostMenus::kEditMenu, item));
+    }
+    Click(month, IconsOf(CellOf(month, kToday), 0));
+    Front().CancelDrag();
+    for (int item : items) {
+        SCOPED_TRACE(item);
+        EXPECT_TRUE(Bound(vel::HostMenus::kEditMenu, item));
+    }
+    // Copy puts a copy on the clipboard; Cut takes the event with it.
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(vel::HostMenus::kEditMenu, int(Edit::kCut)));
+    EXPECT_TRUE(CellOf(month, kToday).Count() == 0);
+    ASSERT_TRUE(vel::TheClipboard().HasRecords());
+    Click(month, EmptyPartOf(CellOf(month, kToday + 5 * kDay)));
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(vel::HostMenus::kEditMenu, int(Edit::kPaste)));
+    EXPECT_EQ(Lines(CellOf(month, kToday + 5 * kDay)), std::vector<std::string>{"Open"});
+}
+
+TEST_F(MonthWindowTest, TheBellRefusesWithoutASelectionAndForAnUntimedEvent) {
+    CalendarDocument& doc = NewCalendar();
+    MonthWindow& month = MonthOf(doc);
+    AddOneTime(Store(doc), kToday + kDay, "Untimed");
+    const vel::Point bell = Centre(month.Heading()->AlarmButton().Frame());
+    Click(month, EmptyPartOf(CellOf(month, kToday)));
+    Click(month, bell);
+    EXPECT_EQ(Dialogs().LastMessage(), "You must select an event before alarming it.");
+    Click(month, IconsOf(CellOf(month, kToday + kDay), 0));
+    Front().CancelDrag();
+    Click(month, bell);
+    EXPECT_NE(Dialogs().LastMessage().find("unscheduled event"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace cal::test
