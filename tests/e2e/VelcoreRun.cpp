@@ -70,8 +70,8 @@ ProgramRun Home::RunScript(const std::string& name, const std::string& script) c
     }
     envp.push_back(nullptr);
 
-    std::vector<std::string> args = {VELCORE_PROGRAM,       "--offscreen", "--now",
-                                     "2026-12-20T09:00:00", "--script",    scriptPath};
+    std::vector<std::string> args = {VELCORE_PROGRAM, "--offscreen", "--now", now_,
+                                     "--script",      scriptPath};
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());

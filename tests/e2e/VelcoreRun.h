@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TempDir.h"
@@ -27,9 +28,12 @@ public:
     // Runs velcore --offscreen --script with the script text (written to a file named
     // name in the home), the clock pinned and the time zone set.
     ProgramRun RunScript(const std::string& name, const std::string& script) const;
+    // The local time the runs pin the clock to ("2026-12-20T09:00:00" unless set).
+    void SetNow(std::string now) { now_ = std::move(now); }
 
 private:
     vel::test::TempDir dir_;
+    std::string now_ = "2026-12-20T09:00:00";
 };
 
 }  // namespace vel::e2e
