@@ -24,8 +24,8 @@ public:
     static constexpr int kDateField = 4;
     static constexpr int kStartField = 6;
     static constexpr int kEndField = 8;
-    static constexpr int kOkButton = 10;
-    static constexpr int kCancelButton = 11;
+    static constexpr int kOkButton = 11;
+    static constexpr int kCancelButton = 12;
 
     // event null: a new event on date; otherwise the event's occurrence on date.
     EventEditor(CalendarDocument& document, vel::RecordPtr event, vel::TimeValue date);

@@ -216,6 +216,12 @@ TEST_F(DayCellTest, TheEditFieldIsTheLinesWidthButNeverLessThanEightyPixels) {
     EXPECT_EQ(field.left, line.left + 11);
     EXPECT_EQ(field.Width(), 80);
     EXPECT_EQ(field.Height(), line.Height());
+    // A longer text widens it as it is typed, never past the window's edge.
+    Type(Month(), " with Ann and Bob at the harbour");
+    EXPECT_GT(narrow.At(0)->EditField()->Frame().Width(), 80);
+    Type(Month(), " and then a walk along the river to the old mill and back home");
+    EXPECT_EQ(narrow.At(0)->EditField()->Frame().right, Month().ClientRect().right);
+    Key(Month(), vel::HostEvent::kKeyEscape, vel::HostEvent::kCharEscape);
 
     DayWindow& day = DayView(kToday);
     DayCell& wide = day.Page().Cell();
