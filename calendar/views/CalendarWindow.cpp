@@ -282,6 +282,8 @@ void CalendarWindow::MarkForRebuild() {
 
 void CalendarWindow::Rebuild() {
     needsRebuild_ = false;
+    // A line being typed keeps its text before its cell goes.
+    EndEdit();
     RefreshTitle();
     if (days_ != nullptr) {
         days_->Build();

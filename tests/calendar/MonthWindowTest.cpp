@@ -347,6 +347,36 @@ TEST_F(MonthWindowTest, CutCopyAndClearAreWithheldForAMaskedEvent) {
     EXPECT_EQ(Lines(CellOf(month, kToday + 5 * kDay)), std::vector<std::string>{"Open"});
 }
 
+TEST_F(MonthWindowTest, TheBellAlarmsTheSelectedEventAndMarksItsLine) {
+    CalendarDocument& doc = NewCalendar();
+    MonthWindow& month = MonthOf(doc);
+    const vel::RecordPtr call = AddTimed(Store(doc), kToday + kDay + 15 * kHour, "Call");
+    EventAccessor(call).SetAlarmLead(600);
+    Store(doc).CommitRecord(*call);
+    const vel::Point bell = Centre(month.Heading()->AlarmButton().Frame());
+    Click(month, IconsOf(CellOf(month, kToday + kDay), 0));
+    Front().CancelDrag();
+    Click(month, bell);
+    EXPECT_EQ(EventAccessor(call).Alarm(), kToday + kDay + 15 * kHour - 600);
+    vel::HeadlessPort port;
+    Render(month, port);
+    EXPECT_EQ(port.Pictures(10601).size(), 1u) << "the bell of a selected line";
+    Click(month, bell);
+    EXPECT_EQ(EventAccessor(call).Alarm(), 0u) << "an alarm to come is withdrawn";
+}
+
+TEST_F(MonthWindowTest, SteppingKeepsTheTextOfALineBeingTyped) {
+    CalendarDocument& doc = NewCalendar();
+    MonthWindow& month = MonthOf(doc);
+    Click(month, EmptyPartOf(CellOf(month, kToday + kDay)));
+    Type(month, "Haircut");
+    Click(month, Centre(month.Heading()->NextButton().Frame()));
+    vel::RecordList events;
+    ASSERT_EQ(Store(doc).QueryDay(kToday + kDay, events), 0);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(EventAccessor(events[0]).GetRecordText(), "Haircut");
+}
+
 TEST_F(MonthWindowTest, TheBellRefusesWithoutASelectionAndForAnUntimedEvent) {
     CalendarDocument& doc = NewCalendar();
     MonthWindow& month = MonthOf(doc);
