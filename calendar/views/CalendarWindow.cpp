@@ -42,7 +42,12 @@ vel::TimeValue Today() {
 
 CalendarWindow::CalendarWindow(CalendarDocument& document, uint16_t windowId, vel::Rect savedFrame,
                                vel::TimeValue date)
-    : vel::HostView(document, document.App().Module(), windowId, savedFrame), date_(date) {}
+    : vel::HostView(document, document.App().Module(), windowId, savedFrame), date_(date) {
+    // Calendar windows are titled by their calendar; the Window menu names the view.
+    if (!document.Path().empty()) {
+        SetTitle(vel::FileNameOfPath(document.Path()));
+    }
+}
 
 CalendarWindow::~CalendarWindow() {
     if (vel::HostEnvironment::Exists()) {

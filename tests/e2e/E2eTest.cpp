@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingScript{"DialogCommandWithoutDialog", "ok\n", "1", "needs an open dialog"},
         FailingScript{"ExpectationThatDoesNotHold", "expect no window @front\n", "1", "is open"},
         FailingScript{"ControlNotThere", "preferences\nset 99 1\n", "2", "has no control \"99\""},
-        FailingScript{"TypingWithNoWindow", "close \"Month Window\"\ntype \"lost\"\n", "2",
+        FailingScript{"TypingWithNoWindow", "close @front\ntype \"lost\"\n", "2",
                       "nothing takes typed text"},
         FailingScript{"LaunchButtonNotThere", "launch Calendar 9\n", "1",
                       "no launch button 9 of \"Calendar\""}),

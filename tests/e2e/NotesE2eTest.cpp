@@ -151,7 +151,7 @@ TEST_P(BadNotesFile, GivesAClearMessageAndStaysByteForByte) {
     std::filesystem::create_directories(home.File("data/velcore/jotpad"));
     if (GetParam().calendar) {
         // The first start makes the default calendar.
-        EXPECT_SCRIPT_RAN(home.RunScript("calendar.vel", "expect window \"Month Window\"\n"));
+        EXPECT_SCRIPT_RAN(home.RunScript("calendar.vel", "expect window \"MyCal.CL\"\n"));
         std::filesystem::copy_file(home.File("data/velcore/MyCal.CL"), NotesFile(home),
                                    std::filesystem::copy_options::overwrite_existing);
     } else {

@@ -492,7 +492,7 @@ TEST_F(NoteDropTest, ANoteCarriesItsLinkToACalendarEvent) {
 
     EXPECT_TRUE(TheMenus().ChooseMenuItem("Edit", "Follow Link"));
     ASSERT_NE(TheDesktop().ActiveView(), nullptr);
-    EXPECT_EQ(TheDesktop().ActiveView()->Title(), "Day Window") << "the calendar shows the event";
+    EXPECT_EQ(TheDesktop().ActiveView()->WindowId(), 2002) << "the calendar's day window shows the event";
 }
 
 TEST_F(NoteDropTest, ALinkToAnEventThatIsGoneCanBeRemoved) {
