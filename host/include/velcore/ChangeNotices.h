@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "velcore/Export.h"
@@ -49,12 +50,20 @@ private:
     void RecordCommitted(HostRecord& record, bool isNew) override;
     void RecordDeleted(HostRecord& record) override;
 
-    struct Watch {
+    struct Registration {
         const void* subject;  // a HostRecord or a HostDatabaseFile
         RecordWatcher* watcher;
         uint64_t serial;
     };
-    std::vector<Watch> watches_;
+    void Add(const void* subject, RecordWatcher& watcher);
+    void Remove(const void* subject, RecordWatcher& watcher);
+    bool Has(const void* subject, const RecordWatcher& watcher) const;
+    bool StillRegistered(const Registration& watch) const;
+
+    // Indexed both ways: a list window watches thousands of records, and each line
+    // comes and goes on its own.
+    std::unordered_map<const void*, std::vector<Registration>> bySubject_;
+    std::unordered_map<const RecordWatcher*, std::vector<const void*>> byWatcher_;
     std::vector<HostDatabaseFile*> stores_;
     uint64_t nextSerial_ = 1;
 };

@@ -36,70 +36,125 @@ void ChangeNotices::ForgetStore(HostDatabaseFile& store) {
     }
     store.RemoveObserver(this);
     stores_.erase(found);
-    std::erase_if(watches_, [&store](const Watch& watch) { return watch.subject == &store; });
+    auto watches = bySubject_.find(&store);
+    if (watches == bySubject_.end()) {
+        return;
+    }
+    const std::vector<Registration> dropped = std::move(watches->second);
+    bySubject_.erase(watches);
+    for (const Registration& watch : dropped) {
+        std::erase(byWatcher_[watch.watcher], static_cast<const void*>(&store));
+    }
 }
 
 void ChangeNotices::WatchRecord(const HostRecord& record, RecordWatcher& watcher) {
-    if (IsWatching(record, watcher)) {
-        return;
-    }
-    watches_.push_back({&record, &watcher, nextSerial_++});
+    Add(&record, watcher);
 }
 
 void ChangeNotices::UnwatchRecord(const HostRecord& record, RecordWatcher& watcher) {
-    std::erase_if(watches_, [&](const Watch& watch) {
-        return watch.subject == &record && watch.watcher == &watcher;
-    });
+    Remove(&record, watcher);
 }
 
 void ChangeNotices::WatchStore(const HostDatabaseFile& store, RecordWatcher& watcher) {
-    const bool known = std::any_of(watches_.begin(), watches_.end(), [&](const Watch& watch) {
-        return watch.subject == &store && watch.watcher == &watcher;
-    });
-    if (!known) {
-        watches_.push_back({&store, &watcher, nextSerial_++});
-    }
+    Add(&store, watcher);
 }
 
 void ChangeNotices::UnwatchStore(const HostDatabaseFile& store, RecordWatcher& watcher) {
-    std::erase_if(watches_, [&](const Watch& watch) {
-        return watch.subject == &store && watch.watcher == &watcher;
-    });
+    Remove(&store, watcher);
 }
 
 void ChangeNotices::UnwatchAll(RecordWatcher& watcher) {
-    std::erase_if(watches_, [&](const Watch& watch) { return watch.watcher == &watcher; });
+    auto subjects = byWatcher_.find(&watcher);
+    if (subjects == byWatcher_.end()) {
+        return;
+    }
+    for (const void* subject : subjects->second) {
+        auto watches = bySubject_.find(subject);
+        if (watches == bySubject_.end()) {
+            continue;
+        }
+        std::erase_if(watches->second, [&](const auto& w) { return w.watcher == &watcher; });
+        if (watches->second.empty()) {
+            bySubject_.erase(watches);
+        }
+    }
+    byWatcher_.erase(subjects);
 }
 
 bool ChangeNotices::IsWatching(const HostRecord& record, const RecordWatcher& watcher) const {
-    return std::any_of(watches_.begin(), watches_.end(), [&](const Watch& watch) {
-        return watch.subject == &record && watch.watcher == &watcher;
-    });
+    return Has(&record, watcher);
+}
+
+void ChangeNotices::Add(const void* subject, RecordWatcher& watcher) {
+    if (Has(subject, watcher)) {
+        return;
+    }
+    bySubject_[subject].push_back({subject, &watcher, nextSerial_++});
+    byWatcher_[&watcher].push_back(subject);
+}
+
+void ChangeNotices::Remove(const void* subject, RecordWatcher& watcher) {
+    auto watches = bySubject_.find(subject);
+    if (watches == bySubject_.end()) {
+        return;
+    }
+    std::erase_if(watches->second, [&](const auto& w) { return w.watcher == &watcher; });
+    if (watches->second.empty()) {
+        bySubject_.erase(watches);
+    }
+    auto subjects = byWatcher_.find(&watcher);
+    if (subjects != byWatcher_.end()) {
+        std::erase(subjects->second, subject);
+        if (subjects->second.empty()) {
+            byWatcher_.erase(subjects);
+        }
+    }
+}
+
+bool ChangeNotices::Has(const void* subject, const RecordWatcher& watcher) const {
+    auto watches = bySubject_.find(subject);
+    if (watches == bySubject_.end()) {
+        return false;
+    }
+    return std::any_of(watches->second.begin(), watches->second.end(),
+                       [&](const auto& w) { return w.watcher == &watcher; });
+}
+
+bool ChangeNotices::StillRegistered(const Registration& watch) const {
+    auto watches = bySubject_.find(watch.subject);
+    if (watches == bySubject_.end()) {
+        return false;
+    }
+    return std::any_of(watches->second.begin(), watches->second.end(),
+                       [&](const auto& w) { return w.serial == watch.serial; });
 }
 
 void ChangeNotices::Announce(HostRecord& record, RecordChange change) {
-    const void* store = record.Store();
-    // Who hears it is settled before anyone is told; each watcher once, in the order
-    // of its first registration.
-    std::vector<Watch> told;
-    for (const Watch& watch : watches_) {
-        if (watch.subject != &record && (store == nullptr || watch.subject != store)) {
-            continue;
+    // Who hears it is settled before anyone is told: the watchers of the record and of
+    // its store, each once, in the order of its first registration.
+    std::vector<Registration> told;
+    for (const void* subject :
+         {static_cast<const void*>(&record), static_cast<const void*>(record.Store())}) {
+        auto watches = subject != nullptr ? bySubject_.find(subject) : bySubject_.end();
+        if (watches != bySubject_.end()) {
+            told.insert(told.end(), watches->second.begin(), watches->second.end());
         }
-        const bool again = std::any_of(told.begin(), told.end(), [&](const Watch& other) {
+    }
+    std::sort(told.begin(), told.end(),
+              [](const auto& a, const auto& b) { return a.serial < b.serial; });
+    std::vector<Registration> once;
+    for (const auto& watch : told) {
+        const bool again = std::any_of(once.begin(), once.end(), [&](const auto& other) {
             return other.watcher == watch.watcher;
         });
         if (!again) {
-            told.push_back(watch);
+            once.push_back(watch);
         }
     }
     // Keep the record alive while watchers drop their references to it.
     RecordPtr keep = record.weak_from_this().lock();
-    for (const Watch& watch : told) {
-        const bool stillThere = std::any_of(watches_.begin(), watches_.end(), [&](const Watch& w) {
-            return w.serial == watch.serial;
-        });
-        if (stillThere) {
+    for (const auto& watch : once) {
+        if (StillRegistered(watch)) {
             watch.watcher->RecordChanged(record, change);
         }
     }
