@@ -12,6 +12,7 @@
 #include "views/CalendarWindow.h"
 #include "views/DayWindow.h"
 #include "views/MonthWindow.h"
+#include "views/WeekWindow.h"
 
 namespace cal {
 namespace {
@@ -298,10 +299,12 @@ std::unique_ptr<CalendarWindow> CalendarDocument::NewWindow(uint16_t windowId, v
     switch (windowId) {
         case kMonthWindow:
             return std::make_unique<MonthWindow>(*this, savedFrame, date);
+        case kWeekWindow:
+            return std::make_unique<WeekWindow>(*this, savedFrame, date);
         case kDayWindow:
             return std::make_unique<DayWindow>(*this, savedFrame, date);
         default:
-            // The week and mini-month windows are plain windows for now.
+            // The mini-month window is a plain window for now.
             return std::make_unique<CalendarWindow>(*this, windowId, savedFrame, date);
     }
 }

@@ -18,6 +18,7 @@ constexpr int kBandTop = 5;
 constexpr int kButtonSize = 25;
 // The year-sized room every title keeps, so that the slot does not jump between months.
 constexpr const char* kYearRoom = " 1900";
+constexpr int kSlotPixels = 15;
 
 int BandHeight(const vel::HostFont& font) {
     return vel::FontHeight(font) * 4 / 3;
@@ -26,7 +27,10 @@ int BandHeight(const vel::HostFont& font) {
 }  // namespace
 
 ViewHeader::ViewHeader(vel::HostView& view, const vel::ResourceModule* module, Options options)
-    : vel::HostHeaderBar(view, HeightFor(options)), options_(options) {
+    : vel::HostHeaderBar(view, HeightFor(options)),
+      options_(options),
+      slotRoomText_(kYearRoom),
+      slotRoomPixels_(kSlotPixels) {
     SetFramed(vel::TheLook().framedHeader);
     const vel::ResourceModule* host = vel::TheShell().Module();
     using Mode = vel::HostPictureButton::Mode;
@@ -93,6 +97,13 @@ vel::Rect ViewHeader::TitleBand() const {
 void ViewHeader::SetTitles(std::vector<std::string> titles, std::vector<std::string> widest) {
     titles_ = std::move(titles);
     widest_ = std::move(widest);
+    Layout();
+    Invalidate();
+}
+
+void ViewHeader::SetSlotRoom(std::string text, int pixels) {
+    slotRoomText_ = std::move(text);
+    slotRoomPixels_ = pixels;
     Layout();
     Invalidate();
 }
@@ -173,7 +184,7 @@ void ViewHeader::Layout() {
     const size_t style = size_t(TitleStyle());
     const std::string& sized = style < widest_.size() ? widest_[style] : ShownTitle();
     const int title = std::max(vel::TextWidth(font, sized), vel::TextWidth(font, ShownTitle()));
-    const int wanted = title + vel::TextWidth(font, kYearRoom) + 15;
+    const int wanted = title + vel::TextWidth(font, slotRoomText_) + slotRoomPixels_;
     const int slotWidth = std::max(0, std::min(wanted, right - left));
     titleSlot_ = vel::MakeRect(right - slotWidth, band.top, right, band.bottom);
     right = place(previous_, titleSlot_.left - kGap);

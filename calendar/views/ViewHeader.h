@@ -38,6 +38,9 @@ public:
     // width, so that the buttons stay where they are from one month to the next.
     void SetTitles(std::vector<std::string> titles, std::vector<std::string> widest = {});
     const std::vector<std::string>& Titles() const { return titles_; }
+    // The room the title's slot keeps beside the title: the width of text and pixels
+    // more (the month's " 1900" and 15; the week's date and 2).
+    void SetSlotRoom(std::string text, int pixels);
     // The style that fits now, and its text.
     int TitleStyle() const;
     std::string ShownTitle() const;
@@ -81,6 +84,8 @@ private:
     Options options_;
     std::vector<std::string> titles_;
     std::vector<std::string> widest_;
+    std::string slotRoomText_;
+    int slotRoomPixels_;
     std::string weekday_;
     bool today_ = false;
     vel::HostPictureButton* next_ = nullptr;

@@ -244,7 +244,7 @@ TEST_F(CalendarDocumentTest, WindowsAreFoundBeforeNewOnesAreMade) {
     EXPECT_EQ(month->Date(), kToday + 12 * kDay);
     CalendarWindow* week = doc.ShowWeek(kNow);
     EXPECT_EQ(doc.ShowWeek(kNow + 7 * kDay), week);
-    EXPECT_EQ(week->Date(), kNow + 7 * kDay);
+    EXPECT_EQ(week->Date(), kToday + kDay) << "the Monday of the week of the 27th";
     CalendarWindow* day = doc.ShowDay(kNow, nullptr);
     EXPECT_EQ(day->Date(), kToday);
     EXPECT_EQ(doc.ShowDay(kToday + 5, nullptr), day);
