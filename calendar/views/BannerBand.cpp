@@ -1,8 +1,10 @@
 #include "views/BannerBand.h"
 
 #include <algorithm>
-#include <memory>
+#include <cstdlib>
+#include <utility>
 
+#include <velcore/HostCursor.h>
 #include <velcore/HostDatabaseFile.h>
 #include <velcore/HostEvent.h>
 #include <velcore/HostLook.h>
@@ -10,14 +12,17 @@
 #include <velcore/HostUndo.h>
 #include <velcore/HostView.h>
 #include <velcore/RectMath.h>
+#include <velcore/runtime/HostEnvironment.h>
 
 #include "core/CalendarDocument.h"
 #include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
+#include "core/CommandSupport.h"
+#include "core/CopyBannerCommand.h"
 #include "core/DeleteEventCommand.h"
-#include "core/Privacy.h"
+#include "core/MoveBannerCommand.h"
+#include "views/BannerBar.h"
 #include "views/MonthGrid.h"
-#include "views/ViewText.h"
 
 namespace cal {
 namespace {
@@ -28,11 +33,36 @@ constexpr int kPieceInset = 2;
 constexpr int kLeastPiece = 10;
 // A pencil's x counts in steps of this many pixels.
 constexpr int kPencilStep = 4;
+// A dropped bar keeps this much of its box below its top, beside the font's height.
+constexpr int kRoomBelow = 6;
+constexpr int kLiftedRoom = 3;
+
+vel::CursorKind CursorOf(BannerBand::DragMode mode) {
+    switch (mode) {
+        case BannerBand::DragMode::kResize:
+            return vel::CursorKind::kResizeColumn;
+        case BannerBand::DragMode::kPencil:
+            return vel::CursorKind::kPencil;
+        default:
+            return vel::CursorKind::kMove;
+    }
+}
+
+// The largest multiple of step at or below value.
+int FloorTo(int value, int step) {
+    return value >= 0 ? value / step * step : -((-value + step - 1) / step * step);
+}
 
 }  // namespace
 
 BannerBand::BannerBand(vel::HostView& view, vel::Rect frame, MonthGrid& grid)
     : vel::HostViewPane(view, frame), grid_(grid), textColour_(vel::kBlack) {}
+
+BannerBand::~BannerBand() {
+    if (drag_ && vel::HostEnvironment::Exists()) {
+        vel::TheCursor().PopCursor();
+    }
+}
 
 void BannerBand::SetFonts(const vel::HostFont& bannerFont, vel::Colour textColour) {
     font_ = bannerFont;
@@ -57,99 +87,132 @@ bool BannerBand::Accepts(const vel::HostRecord& record) const {
 
 // ---- Bars ----
 
+BannerBar* BannerBand::BarOf(const vel::HostRecord& record) const {
+    const int index = IndexOf(record);
+    return index >= 0 ? bars_[size_t(index)].get() : nullptr;
+}
+
 int BannerBand::IndexOf(const vel::HostRecord& record) const {
     for (size_t i = 0; i < bars_.size(); ++i) {
-        if (bars_[i].record.get() == &record) {
+        if (bars_[i]->Record().get() == &record) {
             return int(i);
         }
     }
     return -1;
 }
 
+const vel::RecordPtr& BannerBand::RecordAt(size_t index) const {
+    return bars_[index]->Record();
+}
+
+const std::vector<vel::Rect>& BannerBand::PiecesAt(size_t index) const {
+    return bars_[index]->Pieces();
+}
+
 int BannerBand::Add(const vel::RecordPtr& record) {
-    const int found = IndexOf(*record);
-    if (found >= 0) {
-        Invalidate();
-        Compute(bars_[size_t(found)]);
+    if (BannerBar* bar = BarOf(*record)) {
+        bar->Recompute();
     } else {
-        Bar bar;
-        bar.record = record;
-        Compute(bar);
-        bars_.push_back(std::move(bar));
+        bars_.push_back(std::make_unique<BannerBar>(*this, record));
     }
     Sort();
-    Invalidate();
     return IndexOf(*record);
 }
 
 void BannerBand::Remove(const vel::HostRecord& record) {
-    const int found = IndexOf(record);
-    if (found < 0) {
+    const int index = IndexOf(record);
+    if (index < 0) {
         return;
     }
-    Invalidate();
-    const vel::RecordPtr selected = SelectedRecord();
-    bars_.erase(bars_.begin() + found);
-    selected_ = selected ? IndexOf(*selected) : -1;
+    if (drag_ && drag_->record.get() == &record) {
+        drag_.reset();
+        vel::TheCursor().PopCursor();
+    }
+    BannerBar* bar = bars_[size_t(index)].get();
+    bar->DropEditField();
+    bar->Invalidate();
+    if (selected_ == bar) {
+        selected_ = nullptr;
+        View().UpdateEditMenu();
+    }
+    // The bar may be the one whose gesture deleted it: it goes once that has returned.
+    View().DeferDelete(std::shared_ptr<BannerBar>(std::move(bars_[size_t(index)])));
+    bars_.erase(bars_.begin() + index);
 }
 
 void BannerBand::Clear() {
-    bars_.clear();
-    selected_ = -1;
+    while (!bars_.empty()) {
+        Remove(*bars_.back()->Record());
+    }
     Invalidate();
 }
 
 void BannerBand::Rebuild() {
-    for (Bar& bar : bars_) {
-        Compute(bar);
+    // The edit field would lie where the bar was.
+    EndEdit();
+    for (const std::unique_ptr<BannerBar>& bar : bars_) {
+        bar->Recompute();
     }
     Invalidate();
 }
 
 void BannerBand::Sort() {
-    const vel::RecordPtr selected = SelectedRecord();
-    std::stable_sort(bars_.begin(), bars_.end(), [](const Bar& a, const Bar& b) {
-        const vel::TimeValue startA = EventAccessor(a.record).Start();
-        const vel::TimeValue startB = EventAccessor(b.record).Start();
+    std::stable_sort(bars_.begin(), bars_.end(), [](const auto& a, const auto& b) {
+        const vel::TimeValue startA = EventAccessor(a->Record()).Start();
+        const vel::TimeValue startB = EventAccessor(b->Record()).Start();
         if (startA != startB) {
             return startA < startB;
         }
-        return a.record->Id() < b.record->Id();
+        return a->Record()->Id() < b->Record()->Id();
     });
-    selected_ = selected ? IndexOf(*selected) : -1;
-}
-
-void BannerBand::Compute(Bar& bar) const {
-    const EventAccessor banner(bar.record);
-    bar.placement = banner.Placement();
-    bar.colour = banner.BannerColour();
-    bar.pieces = PiecesOf(banner.Start(), banner.Duration(), bar.placement);
 }
 
 int BannerBand::Find(vel::Point point) const {
     for (size_t i = 0; i < bars_.size(); ++i) {
-        const int grow = int(i) == selected_ ? 2 : 0;
-        for (const vel::Rect& piece : bars_[i].pieces) {
-            if (vel::InsetRect(piece, -grow, -grow).Contains(point)) {
-                return int(i);
-            }
+        if (bars_[i]->Contains(point)) {
+            return int(i);
         }
     }
     return -1;
 }
 
+int BannerBand::Selected() const {
+    return selected_ != nullptr ? IndexOf(*selected_->Record()) : -1;
+}
+
 void BannerBand::Select(int index) {
-    if (index < -1 || index >= int(bars_.size())) {
-        index = -1;
+    BannerBar* bar =
+        index >= 0 && size_t(index) < bars_.size() ? bars_[size_t(index)].get() : nullptr;
+    if (bar == selected_) {
+        return;
     }
-    if (index != selected_) {
-        selected_ = index;
-        Invalidate();
+    // The edit is committed while its bar still has the selection, so that the
+    // commit's notice leaves the selection where it is.
+    if (selected_ != nullptr) {
+        selected_->EndEdit();
     }
+    BannerBar* old = selected_;
+    selected_ = bar;
+    if (old != nullptr) {
+        old->SetSelected(false);
+    }
+    if (bar != nullptr) {
+        bar->SetSelected(true);
+    }
+    View().UpdateEditMenu();
 }
 
 vel::RecordPtr BannerBand::SelectedRecord() const {
-    return selected_ >= 0 ? bars_[size_t(selected_)].record : nullptr;
+    return selected_ != nullptr ? selected_->Record() : nullptr;
+}
+
+void BannerBand::EndEdit() {
+    for (const std::unique_ptr<BannerBar>& bar : bars_) {
+        if (bar->IsEditing()) {
+            bar->EndEdit();
+            return;
+        }
+    }
 }
 
 // ---- Geometry ----
@@ -249,72 +312,239 @@ vel::RecordPtr BannerBand::CreateWithPencil(vel::Point point) {
     return banner;
 }
 
+// ---- Drags ----
+
+void BannerBand::StartDrag(BannerBar& bar, DragMode mode, vel::Point at) {
+    if (drag_) {
+        CancelDrag();
+    }
+    drag_ = Drag{bar.Record(), mode, at, BannerShape::Of(EventAccessor(bar.Record()))};
+    vel::TheCursor().PushCursor(CursorOf(mode));
+}
+
+vel::Point BannerBand::HeldInGrid(vel::Point point) const {
+    const vel::Rect area = grid_.GridArea();
+    return vel::Point{int16_t(std::clamp<int>(point.x, area.left, area.right - 1)),
+                      int16_t(std::clamp<int>(point.y, area.top, area.bottom - 1))};
+}
+
+BannerShape BannerBand::DraggedShape(vel::Point point) const {
+    if (!drag_) {
+        return {};
+    }
+    const int dx = point.x - drag_->pressed.x;
+    const int dy = point.y - drag_->pressed.y;
+    // Less than a step from the press is no drag at all, whatever the handle.
+    if (drag_->mode != DragMode::kPencil && std::abs(dx) < kDragStep && std::abs(dy) < kDragStep) {
+        return drag_->before;
+    }
+    return drag_->mode == DragMode::kMove ? MovedShape(*drag_, point)
+                                          : StretchedShape(*drag_, point);
+}
+
+BannerShape BannerBand::MovedShape(const Drag& drag, vel::Point point) const {
+    const int dx = FloorTo(point.x - drag.pressed.x, kDragStep);
+    const int dy = FloorTo(point.y - drag.pressed.y, kDragStep);
+    // The bar's start point moves by the steps; a pencil pressed 2 pixels below a
+    // bar's top would have placed it there.
+    const vel::Point from = PointOf(drag.before.start, drag.before.placement);
+    const vel::Point to = HeldInGrid(vel::Point{int16_t(from.x + dx), int16_t(from.y + dy + 2)});
+    BannerShape shape = drag.before;
+    if (!PlaceAt(to, shape.start, shape.placement)) {
+        return drag.before;
+    }
+    return shape;
+}
+
+BannerShape BannerBand::StretchedShape(const Drag& drag, vel::Point point) const {
+    const vel::Point held = HeldInGrid(point);
+    vel::TimeValue at = 0;
+    BannerPlacement placement;
+    if (!PlaceAt(held, at, placement)) {
+        return drag.before;
+    }
+    // The start stays where it is unless the pointer lies before it: then the
+    // pointer gives the start and the old start the end.
+    const MonthSpan& span = grid_.Span();
+    const vel::TimeValue fixed = drag.before.start;
+    const int fixedCell = int(span.IndexOf(std::clamp(fixed, span.FirstShown(), span.LastShown())));
+    const int pointerCell = grid_.CellIndexAt(held);
+    const int fixedX = PointOf(fixed, drag.before.placement).x;
+    const bool before = pointerCell < fixedCell || (pointerCell == fixedCell && held.x < fixedX);
+    if (before) {
+        return BannerShape{at, fixed > at ? fixed - at : 0, placement};
+    }
+    return BannerShape{fixed, at > fixed ? at - fixed : 0, drag.before.placement};
+}
+
+BannerShape BannerBand::Dropped(BannerShape shape) const {
+    shape.duration = std::max(shape.duration, BannerShape::kLeastDragged);
+    const int fontHeight = vel::FontHeight(font_);
+    BannerPlacement& placement = shape.placement;
+    if (placement.scale > 0 && placement.scale - placement.offset < fontHeight + kRoomBelow) {
+        const int offset = FloorTo(placement.scale - fontHeight - kLiftedRoom, kDragStep);
+        placement.offset = int16_t(std::max(offset, 2));
+    }
+    return shape;
+}
+
+void BannerBand::CancelDrag() {
+    if (drag_) {
+        FinishDrag(vel::Point{-1, -1}, false);
+    }
+}
+
+void BannerBand::FinishDrag(vel::Point point, bool copy) {
+    const Drag drag = *drag_;
+    const BannerShape shape = DraggedShape(point);
+    drag_.reset();
+    vel::TheCursor().PopCursor();
+    BannerBar* bar = BarOf(*drag.record);
+    if (bar == nullptr) {
+        return;
+    }
+    const bool taken = grid_.GridArea().Contains(point);
+    if (!taken) {
+        // Back where it was, at least 20 hours long.
+        bar->Recompute();
+        if (drag.before.duration < BannerShape::kLeastDragged) {
+            BannerShape raised = drag.before;
+            raised.duration = BannerShape::kLeastDragged;
+            EventAccessor fields(drag.record);
+            raised.StoreInto(fields);
+            CommitEvent(drag.record);
+        }
+        if (drag.mode == DragMode::kPencil) {
+            FinishPencil(*bar);
+        }
+        return;
+    }
+    if (drag.mode == DragMode::kPencil) {
+        // The banner's first shape is part of its making: nothing to undo.
+        EventAccessor fields(drag.record);
+        Dropped(shape).StoreInto(fields);
+        CommitEvent(drag.record);
+        FinishPencil(*bar);
+        return;
+    }
+    if (shape == drag.before) {
+        bar->Recompute();
+        return;
+    }
+    const BannerShape dropped = Dropped(shape);
+    bar->Recompute();
+    if (copy) {
+        vel::TheUndo().Execute(std::make_unique<CopyBannerCommand>(drag.record, dropped));
+        return;
+    }
+    if (dropped == drag.before) {
+        return;
+    }
+    const char* name = drag.mode == DragMode::kMove ? "Move Banner" : "Size Banner";
+    vel::TheUndo().Execute(
+        std::make_unique<MoveBannerCommand>(drag.record, drag.before, dropped, name));
+}
+
+void BannerBand::FinishPencil(BannerBar& bar) {
+    bar.Recompute();
+    Select(IndexOf(*bar.Record()));
+    grid_.SelectBand();
+    if (bar.Pieces().empty()) {
+        return;
+    }
+    const vel::Rect first = bar.Pieces().front();
+    bar.BeginEdit(vel::Point{int16_t((first.left + first.right) / 2), int16_t(first.top + 1)});
+}
+
+void BannerBand::DrawWithPencil(vel::Point point) {
+    const vel::RecordPtr banner = CreateWithPencil(point);
+    grid_.PencilUsed();
+    BannerBar* bar = banner ? BarOf(*banner) : nullptr;
+    if (bar == nullptr) {
+        return;
+    }
+    TakeFocus();
+    StartDrag(*bar, DragMode::kPencil, point);
+}
+
 // ---- Drawing and events ----
 
 void BannerBand::Draw(vel::HostPort& port, vel::Rect area) {
-    const bool colour = port.ColourLevel() > 3;
     port.SetFont(font_);
+    // The earlier bars lie on top.
     for (size_t i = bars_.size(); i-- > 0;) {
-        const Bar& bar = bars_[i];
-        const EventAccessor banner(bar.record);
-        const bool masked = IsMasked(banner);
-        const std::string text = masked ? Privacy::PrivateText() : banner.GetRecordText(256);
-        for (const vel::Rect& piece : bar.pieces) {
-            if (!vel::RectsOverlap(vel::InsetRect(piece, -2, -2), area)) {
-                continue;
-            }
-            if (colour) {
-                port.FillRect(piece,
-                              vel::Colour{bar.colour.red, bar.colour.green, bar.colour.blue});
-                port.SetForeColour(vel::kGrey);
-            } else {
-                port.FillRect(piece, vel::kWhite);
-                port.SetForeColour(textColour_);
-            }
-            port.FrameRect(piece);
-            port.SetForeColour(colour ? vel::kBlack : textColour_);
-            port.SetDimmed(masked);
-            const vel::Rect box =
-                vel::MakeRect(piece.left + 4, piece.top + 2, piece.right - 4, piece.bottom);
-            port.DrawTextIn(box, ViewText::Elided(font_, text, box.Width()));
-            port.SetDimmed(false);
-            if (int(i) == selected_) {
-                port.SetForeColour(vel::kBlack);
-                port.SetPen(vel::HostPort::PenStyle::kSolid, 2);
-                port.FrameRect(vel::InsetRect(piece, -2, -2));
-                port.SetPen(vel::HostPort::PenStyle::kSolid, 1);
-            }
-        }
+        bars_[i]->Draw(port, area);
     }
 }
 
 bool BannerBand::Press(const vel::HostEvent& event) {
-    const int index = Find(event.where);
-    if (index < 0 && grid_.PencilOn()) {
-        CreateWithPencil(event.where);
-        grid_.PencilUsed();
+    if (drag_) {
         return true;
     }
+    const int index = Find(event.where);
     if (index < 0) {
-        return false;
+        if (!grid_.PencilOn()) {
+            return false;
+        }
+        DrawWithPencil(event.where);
+        return true;
     }
+    BannerBar* bar = bars_[size_t(index)].get();
     Select(index);
     grid_.SelectBand();
+    TakeFocus();
+    return event.IsDoublePress() ? bar->DoublePress(event) : bar->Press(event);
+}
+
+bool BannerBand::PointerMoved(const vel::HostEvent& event) {
+    if (!drag_) {
+        return false;
+    }
+    if (BannerBar* bar = BarOf(*drag_->record)) {
+        bar->Reshape(DraggedShape(event.where));
+    }
+    return true;
+}
+
+bool BannerBand::Release(const vel::HostEvent& event) {
+    if (!drag_) {
+        return false;
+    }
+    FinishDrag(event.where, event.Has(vel::HostEvent::kCopyModifier));
     return true;
 }
 
 bool BannerBand::Key(const vel::HostEvent& event) {
-    const vel::RecordPtr banner = SelectedRecord();
-    if (!banner || IsMasked(EventAccessor(banner)) || !event.IsDeleteKey()) {
-        return false;
+    if (drag_ && event.IsEscape()) {
+        CancelDrag();
+        return true;
     }
-    vel::TheUndo().Execute(
-        std::make_unique<DeleteEventCommand>(banner, EventAccessor(banner).Start()));
-    return true;
+    return selected_ != nullptr && selected_->Key(event);
 }
 
 vel::CursorKind BannerBand::CursorAt(vel::Point point) const {
+    if (grid_.PencilOn()) {
+        return vel::CursorKind::kPencil;
+    }
+    const int index = Find(point);
+    if (index >= 0) {
+        return bars_[size_t(index)]->CursorAt(point);
+    }
     return grid_.CursorAt(point);
+}
+
+bool BannerBand::CanEdit(EditCommand command) const {
+    return command == EditCommand::kClear && selected_ != nullptr && !selected_->IsEditing() &&
+           !IsMasked(EventAccessor(selected_->Record()));
+}
+
+void BannerBand::DoEdit(EditCommand command) {
+    if (!CanEdit(command)) {
+        return;
+    }
+    const vel::RecordPtr banner = selected_->Record();
+    vel::TheUndo().Execute(
+        std::make_unique<DeleteEventCommand>(banner, vel::Midnight(EventAccessor(banner).Start())));
 }
 
 }  // namespace cal

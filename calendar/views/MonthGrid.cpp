@@ -248,6 +248,8 @@ void MonthGrid::SelectCell(DayCell* cell) {
     if (cell == selected_ && !bandSelected_) {
         return;
     }
+    // A banner's text is committed first: its notice selects the band.
+    EndEdit();
     DayCell* old = selected_;
     selected_ = cell;
     bandSelected_ = false;
@@ -279,6 +281,12 @@ void MonthGrid::SelectBand() {
 
 void MonthGrid::CellChosen(DayCell& cell) {
     SelectCell(&cell);
+}
+
+void MonthGrid::EndEdit() {
+    if (band_ != nullptr) {
+        band_->EndEdit();
+    }
 }
 
 vel::RecordPtr MonthGrid::SelectedBanner() const {

@@ -76,6 +76,8 @@ public:
     bool SelectRecord(vel::RecordId id) override;
     void DrawOver(vel::HostPort& port) override;
     vel::RecordPtr SelectedBanner() const override;
+    // Commits the text being typed into a banner.
+    void EndEdit();
 
     // ---- Pane ----
     void Draw(vel::HostPort& port, vel::Rect area) override;

@@ -67,6 +67,13 @@ void MonthWindow::SpanChanged() {
     MarkForRebuild();
 }
 
+bool MonthWindow::EndEdit() {
+    if (grid_ != nullptr) {
+        grid_->EndEdit();
+    }
+    return CalendarWindow::EndEdit();
+}
+
 void MonthWindow::DayChanged() {
     const vel::TimeValue today = Today();
     // The view follows the clock from its month into the next one.

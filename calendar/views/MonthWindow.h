@@ -32,6 +32,8 @@ public:
     void Step(int direction, int repeatCount);
     void ShowToday();
 
+    // The text being typed into a banner is committed too.
+    bool EndEdit() override;
     void DayChanged() override;
     int16_t MinimumWidth() const override { return 445; }
     int16_t MinimumHeight() const override { return 280; }

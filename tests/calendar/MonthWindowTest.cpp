@@ -293,7 +293,9 @@ TEST_F(MonthWindowTest, ThePencilMakesABannerWhereItIsPressedAndTurnsItselfOff) 
     EXPECT_EQ(banner.Start(), Day(2026, 12, 9) + 86400 / vel::TimeValue(box.Width()) * x);
     EXPECT_EQ(banner.Placement(), (BannerPlacement{18, int16_t(box.Height())}));
     EXPECT_TRUE(month.Grid().BandSelected());
-    // Delete takes the selected banner; undo brings it back.
+    // Its text is being edited; once it is in, Delete takes the selected banner and
+    // undo brings it back.
+    Type(month, "Fair\r");
     Key(month, vel::HostEvent::kKeyDelete);
     EXPECT_EQ(month.Grid().Band().Count(), 0u);
     vel::TheUndo().Undo();

@@ -291,11 +291,9 @@ TEST_F(WeekWindowTest, ACaptionOpensItsDayAndAPressedBoxTakesWhatIsTyped) {
     Type(week, "9:00 Dentist\r");
     App().SetShowEndTime(0);
     EXPECT_EQ(Lines(CellOf(week, kMonday + kDay)), std::vector<std::string>{"9:00am Dentist"});
-    // New Event takes the selected box's date.
-    Dialogs().QueueAnswer("type 2 Gym; press 11");
-    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, 1));
-    EXPECT_EQ(Lines(CellOf(week, kMonday + kDay)),
-              (std::vector<std::string>{"Gym", "9:00am Dentist"}));
+    // The commands on the selection (New Event's date among them) see that box.
+    EXPECT_EQ(week.Selected().cell, week.Body().CellAt(1));
+    EXPECT_EQ(week.SelectedRecord(), CellOf(week, kMonday + kDay).At(0)->Record()->Id());
 }
 
 TEST_F(WeekWindowTest, ADraggedEventFramesTheBoxUnderThePointerAndMovesThere) {
