@@ -8,9 +8,12 @@
 #include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
 #include "core/EventAccessor.h"
+#include "core/Privacy.h"
 #include "core/Recurrence.h"
 #include "views/CalendarWindow.h"
 #include "views/DayWindow.h"
+#include "views/EventWindow.h"
+#include "views/MiniMonthWindow.h"
 #include "views/MonthWindow.h"
 #include "views/WeekWindow.h"
 
@@ -54,6 +57,12 @@ CalendarStore* CalendarDocument::Events() const {
 }
 
 void CalendarDocument::Destroy() {
+    // An Event Window stores what it holds before its calendar goes.
+    for (size_t i = 0; i < WindowCount(); ++i) {
+        if (auto* window = dynamic_cast<EventWindow*>(WindowAt(i))) {
+            window->Finish();
+        }
+    }
     for (int index = 0; index < WindowStateBlock::kEntryCount; ++index) {
         header_.SetOpen(index, 0);
     }
@@ -138,8 +147,7 @@ void CalendarDocument::ForEachWindow(Step step) {
     }
 }
 
-int16_t CalendarDocument::ShowRecord(vel::HostDatabaseFile& store, vel::RecordId id,
-                                     int16_t /*mode*/) {
+int16_t CalendarDocument::ShowRecord(vel::HostDatabaseFile& store, vel::RecordId id, int16_t mode) {
     int16_t shown = 0;
     const bool failed = vel::Guarded(App().Instance(), [&] {
         const vel::RecordPtr record = store.FindRecordById(id);
@@ -150,9 +158,12 @@ int16_t CalendarDocument::ShowRecord(vel::HostDatabaseFile& store, vel::RecordId
         if (start == 0 && record->Data().Kind() == kRepeatingEvent) {
             return;
         }
-        // Mode 1 asks for the Event Window for every kind but banners. The Event Window
-        // is not written yet; until it is, those records are shown like the others,
-        // selected in the day window of their date.
+        // Mode 1 (the notifier's edit request) edits the event, except a banner, which
+        // is selected in the day window of its date like every record of mode 0.
+        if (mode == 1 && record->Data().Kind() != kBannerEvent) {
+            shown = ShowEvent(record, start, nullptr) != nullptr ? 1 : 0;
+            return;
+        }
         CalendarWindow* window = ShowDay(vel::Midnight(start), nullptr);
         if (window == nullptr) {
             return;
@@ -280,6 +291,36 @@ CalendarWindow* CalendarDocument::ShowMiniMonth() {
     return MakeWindow(kMiniMonthWindow, Today(), nullptr);
 }
 
+EventWindow* CalendarDocument::ShowEvent(const vel::RecordPtr& event, vel::TimeValue date,
+                                         const vel::Point* position) {
+    if (event) {
+        if (event->Data().Kind() == kBannerEvent || Privacy::RefuseIfMasked(event)) {
+            return nullptr;
+        }
+        if (EventWindow* window = FindEventWindow(event->Id())) {
+            window->BringToFront();
+            return window;
+        }
+    }
+    const vel::Rect at =
+        position != nullptr ? vel::Rect{position->y, position->x, -1, -1} : vel::Rect{};
+    return static_cast<EventWindow*>(
+        MakeWindow(kEventWindow, date, position != nullptr ? &at : nullptr, event));
+}
+
+EventWindow* CalendarDocument::FindEventWindow(vel::RecordId id) const {
+    if (id == 0) {
+        return nullptr;
+    }
+    for (size_t i = 0; i < WindowCount(); ++i) {
+        auto* window = dynamic_cast<EventWindow*>(WindowAt(i));
+        if (window != nullptr && window->Event()->Id() == id) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
 CalendarWindow* CalendarDocument::FindWindow(uint16_t windowId, vel::TimeValue date) const {
     for (size_t i = 0; i < WindowCount(); ++i) {
         auto* window = static_cast<CalendarWindow*>(WindowAt(i));
@@ -295,7 +336,8 @@ CalendarWindow* CalendarDocument::FindWindow(uint16_t windowId, vel::TimeValue d
 }
 
 std::unique_ptr<CalendarWindow> CalendarDocument::NewWindow(uint16_t windowId, vel::Rect savedFrame,
-                                                            vel::TimeValue date) {
+                                                            vel::TimeValue date,
+                                                            const vel::RecordPtr& event) {
     switch (windowId) {
         case kMonthWindow:
             return std::make_unique<MonthWindow>(*this, savedFrame, date);
@@ -303,14 +345,18 @@ std::unique_ptr<CalendarWindow> CalendarDocument::NewWindow(uint16_t windowId, v
             return std::make_unique<WeekWindow>(*this, savedFrame, date);
         case kDayWindow:
             return std::make_unique<DayWindow>(*this, savedFrame, date);
+        case kEventWindow:
+            return std::make_unique<EventWindow>(*this, savedFrame, event, date);
+        case kMiniMonthWindow:
+            return std::make_unique<MiniMonthWindow>(*this, savedFrame, date);
         default:
-            // The mini-month window is a plain window for now.
+            // No other template is a window of its own.
             return std::make_unique<CalendarWindow>(*this, windowId, savedFrame, date);
     }
 }
 
 CalendarWindow* CalendarDocument::MakeWindow(uint16_t windowId, vel::TimeValue date,
-                                             const vel::Rect* frame) {
+                                             const vel::Rect* frame, const vel::RecordPtr& event) {
     vel::BusyCursor busy;
     CalendarWindow* made = nullptr;
     const bool failed = vel::Guarded(App().Instance(), [&] {
@@ -321,7 +367,7 @@ CalendarWindow* CalendarDocument::MakeWindow(uint16_t windowId, vel::TimeValue d
         } else if (index >= 0) {
             savedFrame = header_.GetEntry(index).frame;
         }
-        std::unique_ptr<CalendarWindow> window = NewWindow(windowId, savedFrame, date);
+        std::unique_ptr<CalendarWindow> window = NewWindow(windowId, savedFrame, date, event);
         // Later windows of this kind open at the template's frame.
         if (index >= 0) {
             header_.SetFrame(index, vel::Rect{});

@@ -20,7 +20,6 @@
 #include "core/Privacy.h"
 #include "views/CalendarBody.h"
 #include "views/DayCell.h"
-#include "views/EventEditor.h"
 #include "views/EventEntry.h"
 #include "views/ViewHeader.h"
 #include "views/ViewText.h"
@@ -174,7 +173,7 @@ void CalendarWindow::ToggleShowAllPrivate() {
 void CalendarWindow::NewEvent() {
     const Selection selection = Selected();
     const bool onCell = selection.cell != nullptr && days_ != nullptr && !days_->BandSelected();
-    RunEditor(nullptr, onCell ? selection.cell->Date() : Today());
+    RunEditor(nullptr, onCell ? selection.cell->Date() : Today(), nullptr);
 }
 
 void CalendarWindow::EditSelected() {
@@ -187,29 +186,24 @@ void CalendarWindow::EditSelected() {
     const bool stillThere = store != nullptr && (selection.event->Id() == 0 ||
                                                  store->FindRecordById(selection.event->Id()));
     if (!stillThere) {
-        RunEditor(nullptr, selection.cell->Date());
+        RunEditor(nullptr, selection.cell->Date(), nullptr);
         return;
     }
-    EditEvent(selection.event, selection.occurrenceDate, vel::Point{});
+    RunEditor(selection.event, selection.occurrenceDate, nullptr);
 }
 
 void CalendarWindow::EditEvent(const vel::RecordPtr& event, vel::TimeValue occurrenceDate,
-                               vel::Point /*at*/) {
-    if (Privacy::RefuseIfMasked(event)) {
-        return;
-    }
-    RunEditor(event, occurrenceDate);
+                               vel::Point at) {
+    // The Event Window opens 5 pixels left of and above the press, on the screen.
+    const vel::Rect frame = GetWindowFrame();
+    const vel::Point place{int16_t(frame.left + at.x - 5), int16_t(frame.top + at.y - 5)};
+    RunEditor(event, occurrenceDate, &place);
 }
 
-void CalendarWindow::RunEditor(const vel::RecordPtr& event, vel::TimeValue date) {
+void CalendarWindow::RunEditor(const vel::RecordPtr& event, vel::TimeValue date,
+                               const vel::Point* position) {
     EndEdit();
-    const bool failed = vel::Guarded(Calendar().App().Instance(), [&] {
-        EventEditor editor(Calendar(), event, date);
-        editor.Run();
-    });
-    if (failed) {
-        vel::ReportError();
-    }
+    Calendar().ShowEvent(event, date, position);
 }
 
 void CalendarWindow::TogglePrivacyFlag() {

@@ -56,8 +56,8 @@ public:
     void NewEvent();
     // Item 2: the selected line's event.
     void EditSelected();
-    // The editor on an event's occurrence (a double press on its icons); masked events
-    // are refused.
+    // The Event Window on an event's occurrence, for a double press at a point of this
+    // window on its icons; masked events are refused.
     void EditEvent(const vel::RecordPtr& event, vel::TimeValue occurrenceDate, vel::Point at);
     // Item 9 on the selected event.
     void TogglePrivacyFlag();
@@ -118,7 +118,9 @@ private:
     void ToggleShowAllPrivate();
     void BindSelectionItems();
     void NoteCurrentDocument();
-    void RunEditor(const vel::RecordPtr& event, vel::TimeValue date);
+    // The Event Window of event (a new event on date when null), at a point of the
+    // screen or at its template's frame.
+    void RunEditor(const vel::RecordPtr& event, vel::TimeValue date, const vel::Point* position);
 
     vel::TimeValue date_;
     vel::RecordId selected_ = 0;

@@ -12,6 +12,7 @@
 #include "core/EventKey.h"
 #include "core/WindowStateBlock.h"
 #include "views/CalendarWindow.h"
+#include "views/EventWindow.h"
 
 namespace cal::test {
 namespace {
@@ -281,23 +282,28 @@ TEST_F(CalendarDocumentTest, ARecordIsShownSelectedOnTheDateItOccurs) {
         vel::RecordPtr record;
         int16_t mode;
         vel::TimeValue day;  // 0: not shown
+        bool eventWindow;    // shown in the Event Window, not selected in the day window
     };
     const Case cases[] = {
-        {"one-time", AddOneTime(store, march + 36000, "Dentist"), 0, march},
-        {"one-time asking for the Event Window", AddOneTime(store, march, "Lunch"), 1, march},
+        {"one-time", AddOneTime(store, march + 36000, "Dentist"), 0, march, false},
+        {"one-time asking for the Event Window", AddOneTime(store, march, "Lunch"), 1, march, true},
         {"banner asking for the Event Window",
          AddEvent(store,
                   [&](const vel::RecordPtr& r) {
                       EventAccessor(r).MakeBanner(march - kDay, 3 * kDay, BannerPlacement{});
                   }),
-         1, march - kDay},
+         1, march - kDay, false},
         {"series with occurrences to come: the next after now",
          AddSeries(store, kRepeatWeekly, pastMonday + 3600, vel::kNoLimit, "Weekly"), 0,
-         kToday + kDay},
+         kToday + kDay, false},
+        {"series in the Event Window on its next occurrence",
+         AddSeries(store, kRepeatWeekly, pastMonday + 7200, vel::kNoLimit, "Later"), 1,
+         kToday + kDay, true},
         {"series that has ended: its first occurrence",
-         AddSeries(store, kRepeatDaily, pastMonday, pastMonday + 2 * kDay, "Ended"), 0, pastMonday},
+         AddSeries(store, kRepeatDaily, pastMonday, pastMonday + 2 * kDay, "Ended"), 0, pastMonday,
+         false},
         {"series without any occurrence",
-         AddSeries(store, kRepeatDaily, kToday, kToday - 5 * kDay, "Empty"), 0, 0},
+         AddSeries(store, kRepeatDaily, kToday, kToday - 5 * kDay, "Empty"), 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,6 +315,12 @@ TEST_F(CalendarDocumentTest, ARecordIsShownSelectedOnTheDateItOccurs) {
             continue;
         }
         EXPECT_NE(shown, 0);
+        if (c.eventWindow) {
+            EventWindow* window = doc.FindEventWindow(c.record->Id());
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->Occurrence(), c.day);
+            continue;
+        }
         CalendarWindow* day = doc.FindWindow(kDayWindow, c.day);
         ASSERT_NE(day, nullptr);
         EXPECT_EQ(day->SelectedRecord(), c.record->Id());

@@ -9,6 +9,8 @@
 #include "CalendarViewsFixture.h"
 #include "EventFixture.h"
 #include "views/BannerBand.h"
+#include "views/EventPanel.h"
+#include "views/EventWindow.h"
 #include "views/ViewHeader.h"
 
 namespace cal::test {
@@ -26,6 +28,12 @@ protected:
     }
     static std::string Shown(const MonthWindow& month) {
         return Iso(month.Span().FirstOfMonth()).substr(0, 7);
+    }
+    // The Event Window that a command just opened, in front.
+    static EventWindow& Opened() {
+        auto* window = dynamic_cast<EventWindow*>(vel::TheDesktop().ActiveView());
+        EXPECT_NE(window, nullptr);
+        return *window;
     }
 };
 
@@ -235,13 +243,18 @@ TEST_F(MonthWindowTest, NewEventWithTheBandSelectedIsForTodayNotTheBannersDate) 
     const vel::Rect piece = month.Grid().Band().PiecesAt(0)[0];
     Click(month, vel::Point{int16_t(piece.left + 5), int16_t(piece.top + 3)});
     ASSERT_TRUE(month.Grid().BandSelected());
-    Dialogs().QueueAnswer("type 2 Party; press 11");
     ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, 1));
+    EventWindow& party = Opened();
+    EXPECT_EQ(party.EventDate(), kToday);
+    Type(party, "Party");
+    EXPECT_TRUE(party.RequestClose());
     EXPECT_EQ(Lines(CellOf(month, kToday)), std::vector<std::string>{"Party"});
     // With a cell selected, that cell's date.
     Click(month, EmptyPartOf(CellOf(month, Day(2026, 12, 24))));
-    Dialogs().QueueAnswer("type 2 Eve; type 6 6pm; press 11");
     ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, 1));
+    EventWindow& eve = Opened();
+    Type(eve, "6pm Eve");
+    EXPECT_TRUE(eve.RequestClose());
     EXPECT_EQ(Lines(CellOf(month, Day(2026, 12, 24))), std::vector<std::string>{"6:00pm Eve"});
 }
 
@@ -252,26 +265,16 @@ TEST_F(MonthWindowTest, EditEventChangesOneOccurrenceOfASeriesWhenAskedTo) {
         AddSeries(Store(doc), kRepeatDaily, Day(2026, 12, 1) + 7 * kHour, vel::kNoLimit, "Walk");
     Click(month, IconsOf(CellOf(month, Day(2026, 12, 10)), 0));
     Front().CancelDrag();
-    // The editor takes the new text and time; dialog 6001 answers "Change This".
-    Dialogs().QueueAnswer("type 2 Run; type 6 6:30am; press 11");
-    Dialogs().QueueAnswer("press 1");
     ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, 2));
+    // The Event Window takes the new time and text; dialog 6001 answers "Change This".
+    EventWindow& editor = Opened();
+    editor.Panel().Editor().SelectAll();
+    Type(editor, "6:30am Run");
+    Dialogs().QueueAnswer("press 1");
+    EXPECT_TRUE(editor.RequestClose());
     EXPECT_EQ(Lines(CellOf(month, Day(2026, 12, 10))), std::vector<std::string>{"6:30am Run"});
     EXPECT_EQ(Lines(CellOf(month, Day(2026, 12, 11))), std::vector<std::string>{"7:00am Walk"});
     EXPECT_EQ(RecurrenceIterator(walk).Exceptions(), (ExceptionList{{Day(2026, 12, 10), 0}}));
-}
-
-TEST_F(MonthWindowTest, TheEditorRefusesADateItCannotReadAndChangesNothing) {
-    CalendarDocument& doc = NewCalendar();
-    const size_t records = Store(doc).RecordCount();
-    Dialogs().QueueAnswer("type 2 Party; type 4 12/45/2026; press 11");
-    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, 1));
-    EXPECT_NE(Dialogs().LastMessage().find("not a date"), std::string::npos);
-    EXPECT_EQ(Store(doc).RecordCount(), records);
-    Dialogs().QueueAnswer("type 2 Party; type 6 7pm; type 8 6pm; press 11");
-    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, 1));
-    EXPECT_EQ(Dialogs().LastMessage(), "The end time lies before the start time.");
-    EXPECT_EQ(Store(doc).RecordCount(), records);
 }
 
 TEST_F(MonthWindowTest, ThePencilMakesABannerWhereItIsPressedAndTurnsItselfOff) {
