@@ -98,11 +98,12 @@ TEST_F(EventWindowTest, ATimedEventShowsItsTimesEverywhereAndClosingUnchangedSto
     EXPECT_EQ(dentist->Data(), before);
     // Without a duration, the end is the default duration after the start.
     App().SetDefaultDuration(45);
-    EventWindow& lunch = Open(AddTimed(Events(), kTuesday + 12 * kHour, "Lunch"), kTuesday);
-    EXPECT_EQ(lunch.EndTime(), 12 * kHour + 45 * kMinute);
-    EXPECT_FALSE(lunch.HasDuration());
-    CloseBox(lunch);
-    EXPECT_FALSE(EventAccessor(lunch.Event()).HasDuration()) << "an end not given is not stored";
+    const vel::RecordPtr lunch = AddTimed(Events(), kTuesday + 12 * kHour, "Lunch");
+    EventWindow& noon = Open(lunch, kTuesday);
+    EXPECT_EQ(noon.EndTime(), 12 * kHour + 45 * kMinute);
+    EXPECT_FALSE(noon.HasDuration());
+    CloseBox(noon);
+    EXPECT_FALSE(EventAccessor(lunch).HasDuration()) << "an end not given is not stored";
 }
 
 TEST_F(EventWindowTest, AnEndBeforeTheStartIsTakenTwelveHoursLaterOrRefusedWithABeep) {
@@ -329,11 +330,12 @@ TEST_F(EventWindowTest, ANewEventClosedWithoutTextAndTimeGoesButOneWithATimeStay
     CloseBox(OpenNew(kTuesday));
     EXPECT_EQ(Events().RecordCount(), records);
     EventWindow& timed = OpenNew(kTuesday);
+    const vel::RecordPtr event = timed.Event();
     Type(timed, "3:00pm");
     CloseBox(timed);
     EXPECT_EQ(Events().RecordCount(), records + 1);
     EXPECT_EQ(Lines(CellOf(MonthOf(Doc()), kTuesday)), std::vector<std::string>{"3:00pm "});
-    EXPECT_FALSE(timed.Event()->IsEmpty());
+    EXPECT_FALSE(event->IsEmpty());
 }
 
 TEST_F(EventWindowTest, TheAlarmIsHandedOverForTheEventsTimeOrWithdrawnOnClosing) {

@@ -9,7 +9,7 @@
 //   alarm_host listen FILE.CL SECONDS
 //                               loads the calendar plug-in library as velcore does and
 //                               runs the host's loop until the calendar has opened FILE
-//                               and a day window for an event of it. Prints "shown" or
+//                               and the Event Window for an event of it. Prints "shown" or
 //                               "not shown".
 //
 // "set" builds the calendar's application from the plug-in's own library
@@ -45,7 +45,7 @@ extern "C" MiniAppInfo* _GETMINIAPPINFO();
 
 namespace {
 
-constexpr uint16_t kDayWindow = 2002;
+constexpr uint16_t kEventWindow = 2003;
 
 void PrintShown(vel::HostEnvironment& host) {
     auto& dialogs = static_cast<vel::ScriptedDialogs&>(host.Dialogs());
@@ -97,7 +97,7 @@ int Set(const char* program, const std::string& path) {
 
 bool Shown(vel::HostApp& app, const std::string& path) {
     vel::HostDocument* doc = app.FindDocument(path);
-    return doc != nullptr && doc->FindWindow(kDayWindow) != nullptr;
+    return doc != nullptr && doc->FindWindow(kEventWindow) != nullptr;
 }
 
 int Listen(const char* program, const std::string& path, int seconds) {
