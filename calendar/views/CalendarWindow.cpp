@@ -108,25 +108,9 @@ void CalendarWindow::SelectionChanged() {
 // ---- Menus ----
 
 void CalendarWindow::BindMenus() {
-    vel::HostMenus& menus = vel::TheMenus();
-    const vel::ViewKey key = Key();
-    auto bind = [&](uint16_t menuId, int position, void (CalendarWindow::*command)()) {
-        const vel::HostMenus::Menu* menu = menus.FindMenu(menuId);
-        if (menu == nullptr || position > int(menu->items.size())) {
-            return;
-        }
-        menus.BindMenuItem(
-            menuId, position, this,
-            [key, command](int32_t) {
-                if (auto* window = dynamic_cast<CalendarWindow*>(vel::TheDesktop().FindView(key))) {
-                    (window->*command)();
-                }
-            },
-            WindowId());
-    };
-    bind(vel::HostMenus::kFileMenu, kSaveItem, &CalendarWindow::SaveDocument);
-    bind(kCalendarMenu, kNewEventItem, &CalendarWindow::NewEvent);
-    bind(kCalendarMenu, Privacy::kShowAllItem, &CalendarWindow::ToggleShowAllPrivate);
+    BindCommand(vel::HostMenus::kFileMenu, kSaveItem, &CalendarWindow::SaveDocument);
+    BindCommand(kCalendarMenu, kNewEventItem, &CalendarWindow::NewEvent);
+    BindCommand(kCalendarMenu, Privacy::kShowAllItem, &CalendarWindow::ToggleShowAllPrivate);
     BindSelectionItems();
 }
 
@@ -141,21 +125,10 @@ void CalendarWindow::BindSelectionItems() {
     if (!selection.event) {
         return;
     }
-    const vel::ViewKey key = Key();
-    auto bind = [&](int position, void (CalendarWindow::*command)()) {
-        menus.BindMenuItem(
-            kCalendarMenu, position, this,
-            [key, command](int32_t) {
-                if (auto* window = dynamic_cast<CalendarWindow*>(vel::TheDesktop().FindView(key))) {
-                    (window->*command)();
-                }
-            },
-            WindowId());
-    };
     if (!selection.banner) {
-        bind(kEditEventItem, &CalendarWindow::EditSelected);
+        BindCommand(kCalendarMenu, kEditEventItem, &CalendarWindow::EditSelected);
     }
-    bind(Privacy::kPrivacyFlagItem, &CalendarWindow::TogglePrivacyFlag);
+    BindCommand(kCalendarMenu, Privacy::kPrivacyFlagItem, &CalendarWindow::TogglePrivacyFlag);
     menus.SetMenuItemCaption(kCalendarMenu, Privacy::kPrivacyFlagItem,
                              Privacy::PrivacyFlagCaption(selection.event));
 }

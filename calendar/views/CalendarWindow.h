@@ -4,7 +4,9 @@
 #include <string>
 
 #include <velcore/Geometry.h>
+#include <velcore/HostDesktop.h>
 #include <velcore/HostListEntry.h>
+#include <velcore/HostMenus.h>
 #include <velcore/HostView.h>
 #include <velcore/RecordData.h>
 #include <velcore/TimeValue.h>
@@ -111,6 +113,10 @@ protected:
     virtual int NameFormat() const { return 0; }
     virtual std::string NameDate() const;
     void DrawOver(vel::HostPort& port, vel::Rect area) override;
+    // Binds a menu item to a command of this window while it is active. The command
+    // finds the window again by its key, so a closed window is never called.
+    template <typename Window>
+    void BindCommand(uint16_t menuId, int position, void (Window::*command)());
 
 private:
     void BindMenus();
@@ -130,5 +136,23 @@ private:
     bool draggingOver_ = false;
     vel::Rect dropBox_;
 };
+
+template <typename Window>
+void CalendarWindow::BindCommand(uint16_t menuId, int position, void (Window::*command)()) {
+    vel::HostMenus& menus = vel::TheMenus();
+    const vel::HostMenus::Menu* menu = menus.FindMenu(menuId);
+    if (menu == nullptr || position > int(menu->items.size())) {
+        return;
+    }
+    const vel::ViewKey key = Key();
+    menus.BindMenuItem(
+        menuId, position, this,
+        [key, command](int32_t) {
+            if (auto* window = dynamic_cast<Window*>(vel::TheDesktop().FindView(key))) {
+                (window->*command)();
+            }
+        },
+        WindowId());
+}
 
 }  // namespace cal

@@ -594,30 +594,15 @@ void EventWindow::Activated() {
 
 void EventWindow::BindEventItems() {
     vel::HostMenus& menus = vel::TheMenus();
-    const vel::ViewKey key = Key();
-    auto bind = [&](uint16_t menuId, int position, void (EventWindow::*command)()) {
-        const vel::HostMenus::Menu* menu = menus.FindMenu(menuId);
-        if (menu == nullptr || position > int(menu->items.size())) {
-            return;
-        }
-        menus.BindMenuItem(
-            menuId, position, this,
-            [key, command](int32_t) {
-                if (auto* window = dynamic_cast<EventWindow*>(vel::TheDesktop().FindView(key))) {
-                    (window->*command)();
-                }
-            },
-            WindowId());
-    };
-    bind(kCalendarMenu, kNewEventItem, &EventWindow::NewEventHere);
-    bind(kCalendarMenu, Privacy::kPrivacyFlagItem, &EventWindow::TogglePrivate);
+    BindCommand(kCalendarMenu, kNewEventItem, &EventWindow::NewEventHere);
+    BindCommand(kCalendarMenu, Privacy::kPrivacyFlagItem, &EventWindow::TogglePrivate);
     if (menus.FindMenu(kCalendarMenu) != nullptr) {
         menus.SetMenuItemCaption(
             kCalendarMenu, Privacy::kPrivacyFlagItem,
             CalendarString(private_ ? Privacy::kStringRemoveFlag : Privacy::kStringSetFlag));
     }
     if (vel::GetRecordLink(*event_)) {
-        bind(vel::HostMenus::kEditMenu, kFollowLinkItem, &EventWindow::FollowEventLink);
+        BindCommand(vel::HostMenus::kEditMenu, kFollowLinkItem, &EventWindow::FollowEventLink);
     }
 }
 
