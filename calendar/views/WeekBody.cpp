@@ -270,10 +270,9 @@ bool WeekBody::Key(const vel::HostEvent& event) {
         return false;
     }
     // A key from the selected cell (or its field) has been there already.
-    for (const vel::HostViewPane* p = View().Focus(); p != nullptr; p = p->Parent()) {
-        if (p == selected_) {
-            return false;
-        }
+    const vel::HostViewPane* focus = View().Focus();
+    if (focus != nullptr && focus->IsWithin(selected_)) {
+        return false;
     }
     return selected_->Key(event);
 }

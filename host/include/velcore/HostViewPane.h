@@ -43,6 +43,8 @@ public:
 
     HostView& View() const { return view_; }
     HostViewPane* Parent() const { return parent_; }
+    // This pane or one of its parents is pane.
+    bool IsWithin(const HostViewPane* pane) const;
 
     Rect Frame() const { return frame_; }
     // Moves or sizes the pane (invalidating both places) and calls FrameChanged.

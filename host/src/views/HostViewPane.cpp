@@ -12,6 +12,15 @@ namespace vel {
 
 HostViewPane::HostViewPane(HostView& view, Rect frame) : view_(view), frame_(frame) {}
 
+bool HostViewPane::IsWithin(const HostViewPane* pane) const {
+    for (const HostViewPane* p = this; p != nullptr; p = p->parent_) {
+        if (p == pane) {
+            return true;
+        }
+    }
+    return false;
+}
+
 HostViewPane::~HostViewPane() {
     view_.PaneGoing(*this);
     if (HostEnvironment::Exists()) {
