@@ -119,6 +119,20 @@ protected:
         return false;
     }
 
+    // The notifier writes what it did after a ring on lines of their own, a moment later.
+    bool WaitForLineWith(const std::string& first, const std::string& second,
+                         int waitMs = 4000) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        while (!HasLineWith(first, second)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "no line said: " << first << " ... " << second << "\n" << Log();
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
     std::string LineWith(const std::string& text) const {
         const std::string log = Log();
         const size_t at = log.find(text);
@@ -285,7 +299,7 @@ TEST_F(NotifierTest, ARepeatingAlarmMovesOnToTheNextOccurrenceOfItsSeries) {
             "id " + std::to_string(c.record.recordId) + " \"" + c.record.text + "\"";
         SCOPED_TRACE(event);
         ASSERT_TRUE(WaitForLog("rang " + event));
-        EXPECT_TRUE(HasLineWith(event, c.then)) << Log();
+        EXPECT_TRUE(WaitForLineWith(event, c.then));
     }
 }
 
