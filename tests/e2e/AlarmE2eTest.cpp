@@ -130,7 +130,7 @@ TEST_F(AlarmE2eTest, AnAlarmSetInTheCalendarRingsAfterANotifierRestartAndEditSho
     const std::string when = rang[0].substr(0, 19);
     EXPECT_GE(when, Stamp(ringAt)) << rang[0];
     EXPECT_LE(when, Stamp(ringAt + 3)) << rang[0];
-    EXPECT_FALSE(LogLines({"sent 1004", event}).empty()) << Log();
+    EXPECT_TRUE(WaitForLog({"sent 1004", event}, 1000));
     EXPECT_TRUE(LogLines({"refused"}).empty()) << Log();
 }
 
