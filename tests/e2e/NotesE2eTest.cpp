@@ -1,7 +1,6 @@
 // The notes as a user meets them in the velcore program, run headless with scripts
-// of gestures. The colour tables of displays with fewer colours, and drops of
-// calendar events (the month window lists no events yet), are shown by the
-// headless tests in tests/notes.
+// of gestures. The colour tables of displays with fewer colours, and where a dropped
+// record's line break goes, are shown by the headless tests in tests/notes.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -132,6 +131,20 @@ TEST(Notes, TheCloseBoxAsksForNotesWithTextUntilTheUserSaysNotToAskAgain) {
                                             "expect no window Note\n");
     EXPECT_SCRIPT_RAN(again);
     EXPECT_EQ(Count(again.out, "dialog:"), 0) << again.out;
+}
+
+TEST(Notes, ACalendarEventDroppedOnANoteAddsItsDescriptionAndStaysInTheCalendar) {
+    Home home;
+    EXPECT_SCRIPT_RAN(home.RunScript("drop.vel", NotesScript("notes-event-drop.vel")));
+    const ProgramRun again = home.RunScript("again.vel",
+                                            "print text \"Note: Bring:\"\n"
+                                            "echo --month--\n"
+                                            "print text MyCal.CL\n");
+    EXPECT_SCRIPT_RAN(again);
+    const std::string note = again.out.substr(0, again.out.find("--month--"));
+    EXPECT_NE(note.find("Bring:"), std::string::npos) << note;
+    EXPECT_NE(note.find("10:30am-11:30am Dentist (12/20/2026)"), std::string::npos) << note;
+    EXPECT_NE(again.out.find("10:30", again.out.find("--month--")), std::string::npos) << again.out;
 }
 
 TEST(Notes, HideAllAndShowAllTwiceAndANewNoteWhileHidden) {
