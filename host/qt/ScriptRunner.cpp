@@ -224,6 +224,13 @@ void ScriptRunner::Step() {
         Schedule(10);
         return;
     }
+    // An answered dialog is hidden before its loop returns to the line that opened
+    // it; that line goes on first (closing it schedules the next step).
+    for (const OpenDialog& open : open_) {
+        if (open.dialog && !open.dialog->isVisible()) {
+            return;
+        }
+    }
     // Inside a line that is still running, only the lines that act in the dialog or
     // popup it opened may run.
     if (!running_.empty() && open_.size() + size_t(PopupDepth()) <= running_.back()) {
@@ -262,6 +269,9 @@ void ScriptRunner::Run(const ScriptLine& line) {
                      " cannot be done while a popup menu is open; use choose or key Escape");
             }
         }
+        // A popup menu that the line opens runs a loop of its own until it closes;
+        // the lines that choose from it run in that loop.
+        Schedule();
         command.run(line);
     } catch (const ScriptError& error) {
         std::fprintf(stderr, "%s:%d: %s\n", fileName_.c_str(), line.number, error.message.c_str());
@@ -270,6 +280,14 @@ void ScriptRunner::Run(const ScriptLine& line) {
     running_.pop_back();
     current_ = outer;
     front_.AfterInput();
+    ReportBeeps();
+}
+
+void ScriptRunner::ReportBeeps() {
+    // A scripted run is quiet: the beeps a user would hear are written instead.
+    for (; beepsReported_ < front_.Beeps(); ++beepsReported_) {
+        Out("beep");
+    }
 }
 
 void ScriptRunner::Finish(int code) {
@@ -429,6 +447,15 @@ void ScriptRunner::ClickAt(const ScriptLine& line, bool twice) {
     const Qt::KeyboardModifiers modifiers = ModifierWords(line, 3);
     QPoint local;
     QWidget& target = Gestures::WidgetAt(window.Content(), point, local);
+    // The window system gives a clicked native editor the focus before the press;
+    // an event sent by hand does not. The window's own content decides its focus.
+    for (QWidget* widget = &target; widget != nullptr && widget != &window.Content();
+         widget = widget->parentWidget()) {
+        if (widget->isEnabled() && (widget->focusPolicy() & Qt::ClickFocus) != 0) {
+            widget->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+    }
     if (twice) {
         Gestures::DoubleClick(target, local, modifiers);
     } else {

@@ -98,6 +98,8 @@ private:
     QDialog* TopDialog() const;
     QDialog& NeedDialog(const char* command) const;
     void Out(const std::string& text) const;
+    // Writes a "beep" line for every beep since the last line ran.
+    void ReportBeeps();
 
     QtFrontEnd& front_;
     MainWindow& window_;
@@ -116,6 +118,7 @@ private:
     std::vector<size_t> running_;
     std::vector<std::vector<std::string>> answers_;
     int activationTries_ = 0;
+    int beepsReported_ = 0;
     bool paused_ = false;
     bool finished_ = false;
     int exitCode_ = 0;
