@@ -1,9 +1,38 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace vel {
+
+// Length of the UTF-8 character at the start of text; 0 when the bytes there are not
+// a complete, well-formed sequence.
+inline size_t Utf8CharLength(std::string_view text) {
+    if (text.empty()) {
+        return 0;
+    }
+    const auto lead = uint8_t(text[0]);
+    size_t length = 0;
+    if (lead < 0x80) {
+        length = 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+    }
+    if (length == 0 || length > text.size()) {
+        return 0;
+    }
+    for (size_t i = 1; i < length; ++i) {
+        if ((uint8_t(text[i]) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    return length;
+}
 
 // The longest prefix of text of at most maxBytes bytes that does not end inside a
 // UTF-8 sequence: what a fixed buffer of maxBytes + 1 bytes receives.
@@ -17,6 +46,23 @@ inline size_t Utf8PrefixLength(std::string_view text, size_t maxBytes) {
         --cut;
     }
     return cut;
+}
+
+// Whether character (one UTF-8 character) is among those of charset; an empty charset
+// allows every character. Stray bytes of charset count as characters of their own.
+inline bool CharsetAllows(std::string_view charset, std::string_view character) {
+    if (charset.empty()) {
+        return true;
+    }
+    for (size_t pos = 0; pos < charset.size();) {
+        const size_t length = Utf8CharLength(charset.substr(pos));
+        const size_t step = length == 0 ? 1 : length;
+        if (charset.substr(pos, step) == character) {
+            return true;
+        }
+        pos += step;
+    }
+    return false;
 }
 
 }  // namespace vel

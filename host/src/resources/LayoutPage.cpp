@@ -9,45 +9,6 @@
 namespace vel {
 namespace {
 
-// Length of the UTF-8 character at the start of text; 0 when the bytes there are not
-// a complete, well-formed sequence.
-size_t CharLength(std::string_view text) {
-    const auto lead = uint8_t(text[0]);
-    size_t length = 0;
-    if (lead < 0x80) {
-        length = 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-    }
-    if (length == 0 || length > text.size()) {
-        return 0;
-    }
-    for (size_t i = 1; i < length; ++i) {
-        if ((uint8_t(text[i]) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-bool IsAllowed(std::string_view charset, std::string_view character) {
-    if (charset.empty()) {
-        return true;
-    }
-    for (size_t pos = 0; pos < charset.size();) {
-        const size_t length = std::max<size_t>(CharLength(charset.substr(pos)), 1);
-        if (charset.substr(pos, length) == character) {
-            return true;
-        }
-        pos += length;
-    }
-    return false;
-}
-
 int16_t InitialValue(const LayoutItem& item) {
     switch (item.kind) {
         case LayoutKind::kCheckBox:
@@ -174,14 +135,14 @@ size_t HostControl::TypeText(std::string_view typed) {
     std::string text = text_;
     size_t taken = 0;
     for (size_t pos = 0; pos < typed.size();) {
-        const size_t length = CharLength(typed.substr(pos));
+        const size_t length = Utf8CharLength(typed.substr(pos));
         if (length == 0) {
             ++pos;  // a stray byte is no character
             continue;
         }
         const std::string_view character = typed.substr(pos, length);
         pos += length;
-        if (!IsAllowed(charset_, character)) {
+        if (!CharsetAllows(charset_, character)) {
             continue;
         }
         if (maxLength_ > 0 && text.size() + length > size_t(maxLength_)) {

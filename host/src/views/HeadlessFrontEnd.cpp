@@ -7,6 +7,7 @@
 #include "velcore/HostEditField.h"
 #include "velcore/HostPopupMenu.h"
 #include "velcore/RectMath.h"
+#include "velcore/Utf8.h"
 #include "views/Utf8Text.h"
 
 namespace vel {
@@ -148,7 +149,7 @@ bool HeadlessFrontEnd::PressKey(ViewKey view, uint16_t keyCode, uint32_t charact
 bool HeadlessFrontEnd::Type(ViewKey view, std::string_view text) {
     bool used = true;
     for (size_t pos = 0; pos < text.size();) {
-        const size_t length = views::CharLength(text.substr(pos));
+        const size_t length = Utf8CharLength(text.substr(pos));
         if (length == 0) {
             ++pos;
             continue;

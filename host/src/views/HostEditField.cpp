@@ -79,24 +79,13 @@ std::string HostEditField::SelectedText() const {
 }
 
 bool HostEditField::Accepts(std::string_view character) const {
-    if (allowed_.empty()) {
-        return true;
-    }
-    for (size_t pos = 0; pos < allowed_.size();) {
-        const size_t length =
-            std::max<size_t>(views::CharLength(std::string_view(allowed_).substr(pos)), 1);
-        if (std::string_view(allowed_).substr(pos, length) == character) {
-            return true;
-        }
-        pos += length;
-    }
-    return false;
+    return CharsetAllows(allowed_, character);
 }
 
 std::string HostEditField::Filter(std::string_view typed, size_t room) const {
     std::string taken;
     for (size_t pos = 0; pos < typed.size();) {
-        const size_t length = views::CharLength(typed.substr(pos));
+        const size_t length = Utf8CharLength(typed.substr(pos));
         if (length == 0) {
             ++pos;  // a stray byte is no character
             continue;

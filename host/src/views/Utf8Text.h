@@ -7,34 +7,6 @@
 
 namespace vel::views {
 
-// Length of the UTF-8 character at the start of text; 0 when the bytes there are not
-// a complete, well-formed sequence.
-inline size_t CharLength(std::string_view text) {
-    if (text.empty()) {
-        return 0;
-    }
-    const auto lead = uint8_t(text[0]);
-    size_t length = 0;
-    if (lead < 0x80) {
-        length = 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-    }
-    if (length == 0 || length > text.size()) {
-        return 0;
-    }
-    for (size_t i = 1; i < length; ++i) {
-        if ((uint8_t(text[i]) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    return length;
-}
-
 inline bool IsContinuation(char c) {
     return (uint8_t(c) & 0xC0) == 0x80;
 }
