@@ -22,6 +22,7 @@
 #include <velcore/DateText.h>
 #include <velcore/ErrorFrame.h>
 
+#include "CalendarRuns.h"
 #include "TempDir.h"
 #include "VelcoreRun.h"
 #include "core/CalendarIds.h"
@@ -35,60 +36,6 @@ namespace {
 
 constexpr TimeValue kHour = 3600;
 
-#define EXPECT_RAN(run)                                                                 \
-    do {                                                                                \
-        EXPECT_EQ((run).status, 0) << "out:\n" << (run).out << "\nerr:\n" << (run).err; \
-    } while (0)
-
-TimeValue Date(const char* text) {
-    TimeValue date = 0;
-    EXPECT_TRUE(ParseDate(text, date)) << text;
-    return date;
-}
-
-std::string CalendarFile(const Home& home) {
-    return home.File("data/velcore/MyCal.CL");
-}
-
-// One line of a date as the calendar lists it: time range (empty when untimed) and text.
-std::vector<std::string> LinesOn(const Home& home, TimeValue date) {
-    cal::CalendarStore store(CalendarFile(home));
-    EXPECT_EQ(store.OpenDatabaseFile(HostDatabaseFile::OpenMode::kReadOnly), 0);
-    cal::OccurrenceSpan day(date, date);
-    EXPECT_EQ(day.Fill(store, true), 0);
-    day.SortLines();
-    std::vector<std::string> lines;
-    for (const cal::Occurrence& line : day.LinesOn(0)) {
-        const cal::EventAccessor event(line.event);
-        std::string text = event.GetRecordText();
-        if (event.IsTimed()) {
-            const TimeValue end = line.start + event.Duration();
-            text = FormatTimeRange(event.Duration() != 0, line.start, end) + " " + text;
-        }
-        lines.push_back(text);
-    }
-    return lines;
-}
-
-// What a run printed between two of its "echo" lines.
-std::string Between(const std::string& out, const std::string& from, const std::string& to) {
-    const size_t start = out.find(from);
-    if (start == std::string::npos) {
-        return {};
-    }
-    const size_t end = to.empty() ? std::string::npos : out.find(to, start);
-    return out.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-int Count(const std::string& text, const std::string& line) {
-    std::istringstream in(text);
-    int count = 0;
-    for (std::string shown; std::getline(in, shown);) {
-        count += shown == line ? 1 : 0;
-    }
-    return count;
-}
-
 // The day numbers a printed month shows: its lines that are numbers alone.
 int DayNumbers(const std::string& out) {
     std::istringstream in(out);
@@ -98,16 +45,6 @@ int DayNumbers(const std::string& out) {
                             std::all_of(line.begin(), line.end(),
                                         [](char c) { return std::isdigit(uint8_t(c)) != 0; });
         count += number ? 1 : 0;
-    }
-    return count;
-}
-
-int PixelsOf(const QImage& image, QColor colour) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            count += image.pixelColor(x, y) == colour ? 1 : 0;
-        }
     }
     return count;
 }
@@ -185,9 +122,9 @@ print text @front
 )");
     EXPECT_RAN(typed);
     // The month's narrow cell writes the time and cuts the text.
-    EXPECT_EQ(Count(Between(typed.out, "--typed--", "--deleted--"), "9:30a\u2026"), 1);
-    EXPECT_EQ(Count(Between(typed.out, "--deleted--", "--undone--"), "9:30a\u2026"), 0);
-    EXPECT_EQ(Count(Between(typed.out, "--undone--", ""), "9:30a\u2026"), 1);
+    EXPECT_EQ(CountLines(Between(typed.out, "--typed--", "--deleted--"), "9:30a\u2026"), 1);
+    EXPECT_EQ(CountLines(Between(typed.out, "--deleted--", "--undone--"), "9:30a\u2026"), 0);
+    EXPECT_EQ(CountLines(Between(typed.out, "--undone--", ""), "9:30a\u2026"), 1);
     const QImage editing(QString::fromStdString(home.File("editing.png")));
     EXPECT_FALSE(editing.isNull());
     // A timed event of 90 minutes after the untimed one.
@@ -265,7 +202,7 @@ screenshot window @front dragged.png
         EXPECT_EQ(series.Exceptions(), (cal::ExceptionList{{Date("2026-12-10"), 0}}));
     }
     // The banner across the week's end is drawn as two pieces, each with its text.
-    EXPECT_EQ(Count(run.out, "Fair"), 2) << run.out;
+    EXPECT_EQ(CountLines(run.out, "Fair"), 2) << run.out;
     EXPECT_FALSE(QImage(QString::fromStdString(home.File("dragged.png"))).isNull());
 }
 

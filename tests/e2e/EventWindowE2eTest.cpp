@@ -23,6 +23,7 @@
 #include <velcore/DateText.h>
 #include <velcore/ErrorFrame.h>
 
+#include "CalendarRuns.h"
 #include "TempDir.h"
 #include "VelcoreRun.h"
 #include "core/CalendarIds.h"
@@ -35,60 +36,6 @@ namespace vel::e2e {
 namespace {
 
 constexpr TimeValue kHour = 3600;
-
-#define EXPECT_RAN(run)                                                                 \
-    do {                                                                                \
-        EXPECT_EQ((run).status, 0) << "out:\n" << (run).out << "\nerr:\n" << (run).err; \
-    } while (0)
-
-TimeValue Date(const char* text) {
-    TimeValue date = 0;
-    EXPECT_TRUE(ParseDate(text, date)) << text;
-    return date;
-}
-
-std::string CalendarFile(const Home& home) {
-    return home.File("data/velcore/MyCal.CL");
-}
-
-// What a run printed from one of its "echo" lines to the next (or to the end).
-std::string Between(const std::string& out, const std::string& from, const std::string& to) {
-    const size_t start = out.find(from);
-    if (start == std::string::npos) {
-        return {};
-    }
-    const size_t end = to.empty() ? std::string::npos : out.find(to, start);
-    return out.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-int Count(const std::string& text, const std::string& line) {
-    std::istringstream in(text);
-    int count = 0;
-    for (std::string shown; std::getline(in, shown);) {
-        count += shown == line ? 1 : 0;
-    }
-    return count;
-}
-
-// The lines of a date as the calendar lists them: time range (empty when untimed) and text.
-std::vector<std::string> LinesOn(const Home& home, TimeValue date) {
-    cal::CalendarStore store(CalendarFile(home));
-    EXPECT_EQ(store.OpenDatabaseFile(HostDatabaseFile::OpenMode::kReadOnly), 0);
-    cal::OccurrenceSpan day(date, date);
-    EXPECT_EQ(day.Fill(store, true), 0);
-    day.SortLines();
-    std::vector<std::string> lines;
-    for (const cal::Occurrence& line : day.LinesOn(0)) {
-        const cal::EventAccessor event(line.event);
-        std::string text = event.GetRecordText();
-        if (event.IsTimed()) {
-            const TimeValue end = line.start + event.Duration();
-            text = FormatTimeRange(event.Duration() != 0, line.start, end) + " " + text;
-        }
-        lines.push_back(text);
-    }
-    return lines;
-}
 
 // The records of the calendar file with this text, in the order of their ids.
 RecordList EventsNamed(const Home& home, const std::string& text) {
@@ -166,15 +113,15 @@ screenshot window @front event-window.png
 close @front
 )");
     EXPECT_RAN(made);
-    EXPECT_EQ(Count(Between(made.out, "", "--refused--"), "beep"), 1) << made.out;
+    EXPECT_EQ(CountLines(Between(made.out, "", "--refused--"), "beep"), 1) << made.out;
     const std::string refused = Between(made.out, "--refused--", "--chosen--");
-    EXPECT_EQ(Count(refused, "3:00pm Dentist"), 1) << refused;
-    EXPECT_EQ(Count(refused, "3:00pm"), 1) << "the end falls back to the start\n" << refused;
-    EXPECT_EQ(Count(Between(made.out, "--refused--", ""), "beep"), 0) << "4:00 is 16:00";
+    EXPECT_EQ(CountLines(refused, "3:00pm Dentist"), 1) << refused;
+    EXPECT_EQ(CountLines(refused, "3:00pm"), 1) << "the end falls back to the start\n" << refused;
+    EXPECT_EQ(CountLines(Between(made.out, "--refused--", ""), "beep"), 0) << "4:00 is 16:00";
     const std::string chosen = Between(made.out, "--chosen--", "");
     for (const char* shown :
          {"4:00pm", "12/22/2026", "Alarm ON", "hours before", "every Tuesday", "Dec 2026"}) {
-        EXPECT_EQ(Count(chosen, shown), 1) << shown << "\n" << chosen;
+        EXPECT_EQ(CountLines(chosen, shown), 1) << shown << "\n" << chosen;
     }
     EXPECT_FALSE(QImage(QString::fromStdString(home.File("event-window.png"))).isNull());
 
@@ -218,14 +165,14 @@ print text @front
 screenshot window @front week.png
 )");
     EXPECT_RAN(views);
-    EXPECT_EQ(Count(Between(views.out, "--month--", "--22--"), "3:00p\u2026"), 2) << views.out;
+    EXPECT_EQ(CountLines(Between(views.out, "--month--", "--22--"), "3:00p\u2026"), 2) << views.out;
     const char* const kLine = "3:00pm-4:00pm Dentist";
-    EXPECT_EQ(Count(Between(views.out, "--22--", "--23--"), kLine), 1) << views.out;
-    EXPECT_EQ(Count(Between(views.out, "--23--", "--29--"), kLine), 0) << views.out;
-    EXPECT_EQ(Count(Between(views.out, "--29--", "--week--"), kLine), 1) << views.out;
+    EXPECT_EQ(CountLines(Between(views.out, "--22--", "--23--"), kLine), 1) << views.out;
+    EXPECT_EQ(CountLines(Between(views.out, "--23--", "--29--"), kLine), 0) << views.out;
+    EXPECT_EQ(CountLines(Between(views.out, "--29--", "--week--"), kLine), 1) << views.out;
     const std::string week = Between(views.out, "--week--", "");
-    EXPECT_EQ(Count(week, kLine), 1) << week;
-    EXPECT_EQ(Count(week, "Week of Dec 21, 2026"), 1) << week;
+    EXPECT_EQ(CountLines(week, kLine), 1) << week;
+    EXPECT_EQ(CountLines(week, "Week of Dec 21, 2026"), 1) << week;
     EXPECT_FALSE(QImage(QString::fromStdString(home.File("week.png"))).isNull());
 }
 
@@ -267,11 +214,12 @@ type "9:30"
 key Tab
 )") + c.answer + "\nclose @front\n");
     EXPECT_RAN(run);
-    EXPECT_EQ(Count(Between(run.out, "--opened--", "--moved--"), "every Wednesday"), 1) << run.out;
+    EXPECT_EQ(CountLines(Between(run.out, "--opened--", "--moved--"), "every Wednesday"), 1)
+        << run.out;
     const std::string moved = Between(run.out, "--moved--", "");
-    EXPECT_EQ(Count(moved, "Special"), 1) << moved;
-    EXPECT_EQ(Count(moved, "12/17/2026"), 1) << moved;
-    EXPECT_EQ(Count(run.out, "dialog: Recurrence change"), 1) << run.out;
+    EXPECT_EQ(CountLines(moved, "Special"), 1) << moved;
+    EXPECT_EQ(CountLines(moved, "12/17/2026"), 1) << moved;
+    EXPECT_EQ(CountLines(run.out, "dialog: Recurrence change"), 1) << run.out;
 
     const std::vector<std::string> before{"10:00am-11:00am Team meeting"};
     const std::vector<std::string> moving{"9:30am-11:00am Team meeting"};
@@ -369,8 +317,8 @@ drag "Month: December 2026" 137 171 to @front 87 108
 )");
     EXPECT_RAN(run);
     const std::string mini = Between(run.out, "--mini--", "screenshot:");
-    EXPECT_EQ(Count(mini, "December 2026"), 1) << mini;
-    EXPECT_EQ(Count(mini, "31"), 1) << mini;
+    EXPECT_EQ(CountLines(mini, "December 2026"), 1) << mini;
+    EXPECT_EQ(CountLines(mini, "31"), 1) << mini;
     EXPECT_FALSE(QImage(QString::fromStdString(home.File("mini-month.png"))).isNull());
 
     EXPECT_TRUE(LinesOn(home, Date("2026-12-15")).empty());

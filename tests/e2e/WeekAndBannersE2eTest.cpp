@@ -25,6 +25,7 @@
 #include <velcore/DateText.h>
 #include <velcore/ErrorFrame.h>
 
+#include "CalendarRuns.h"
 #include "TempDir.h"
 #include "VelcoreRun.h"
 #include "core/CalendarIds.h"
@@ -39,21 +40,6 @@ constexpr TimeValue kHour = 3600;
 constexpr TimeValue kDay = kSecondsPerDay;
 constexpr int kCellWidth = 66;
 constexpr int kLastCellWidth = 67;
-
-#define EXPECT_RAN(run)                                                                 \
-    do {                                                                                \
-        EXPECT_EQ((run).status, 0) << "out:\n" << (run).out << "\nerr:\n" << (run).err; \
-    } while (0)
-
-TimeValue Date(const char* text) {
-    TimeValue date = 0;
-    EXPECT_TRUE(ParseDate(text, date)) << text;
-    return date;
-}
-
-std::string CalendarFile(const Home& home) {
-    return home.File("data/velcore/MyCal.CL");
-}
 
 // A banner as the file keeps it.
 struct StoredBanner {
@@ -137,25 +123,6 @@ std::string Script(std::initializer_list<std::string> lines) {
     return text;
 }
 
-int Lines(const std::string& out, const std::string& line) {
-    std::istringstream in(out);
-    int count = 0;
-    for (std::string shown; std::getline(in, shown);) {
-        count += shown == line ? 1 : 0;
-    }
-    return count;
-}
-
-int PixelsOf(const QImage& image, QColor colour, QRect area) {
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            count += image.pixelColor(x, y) == colour ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 TEST(WeekAndBanners, TheWeekShowsMondayToSundayStepsAndReopensAfterARestart) {
     Home home;
     EXPECT_RAN(home.RunScript("first.vel", "launch Calendar 1\n"));
@@ -183,13 +150,13 @@ TEST(WeekAndBanners, TheWeekShowsMondayToSundayStepsAndReopensAfterARestart) {
                                               week.out.find("--end--") - week.out.find("--week--"));
     for (const char* caption : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
                                 "Sunday", "14", "20"}) {
-        EXPECT_EQ(Lines(shown, caption), 1) << caption << "\n" << shown;
+        EXPECT_EQ(CountLines(shown, caption), 1) << caption << "\n" << shown;
     }
     EXPECT_NE(shown.find("Lunch"), std::string::npos) << shown;
-    EXPECT_EQ(Lines(shown, "Pay rent"), 1) << shown;
+    EXPECT_EQ(CountLines(shown, "Pay rent"), 1) << shown;
     // The Sunday half-box is narrow: the series' text is cut after its time.
     EXPECT_NE(shown.find("10:00am C"), std::string::npos) << shown;
-    EXPECT_EQ(Lines(shown, "Fair"), 2) << "Friday's evening and Saturday\n" << shown;
+    EXPECT_EQ(CountLines(shown, "Fair"), 2) << "Friday's evening and Saturday\n" << shown;
     // The Sunday half-box is today's: the red mark lies under its caption, and the
     // yellow banner fills a line in Friday's and Saturday's boxes.
     const QImage image(QString::fromStdString(home.File("week.png")));
@@ -277,7 +244,7 @@ TEST(WeekAndBanners, ABannerIsDrawnMovedStretchedRecolouredRenamedAndDeletedAcro
         home.RunScript("week.vel", Script({"launch Calendar 2", "print text @front",
                                            "screenshot window @front week-banners.png"}));
     EXPECT_RAN(week);
-    EXPECT_EQ(Lines(week.out, "Summit"), 4) << week.out;
+    EXPECT_EQ(CountLines(week.out, "Summit"), 4) << week.out;
     EXPECT_FALSE(QImage(QString::fromStdString(home.File("week-banners.png"))).isNull());
 }
 
