@@ -16,6 +16,7 @@
 #include <velcore/DateText.h>
 #include <velcore/ErrorFrame.h>
 
+#include "LargeCalendar.h"
 #include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
 #include "core/EventAccessor.h"
@@ -25,22 +26,10 @@
 
 namespace {
 
-constexpr int kOneTimeEvents = 100000;
-constexpr int kRepeatingEvents = 2000;
+using bench::Date;
+
 constexpr int kGridDates = 42;
 constexpr vel::TimeValue kDay = vel::kSecondsPerDay;
-
-vel::TimeValue Date(const char* text) {
-    vel::TimeValue date = 0;
-    if (!vel::ParseDate(text, date)) {
-        std::abort();
-    }
-    return date;
-}
-
-const char* const kTexts[] = {
-    "Dentist", "Lunch with Ann", "Team meeting",   "Call Bob",     "Gym",      "Pick up kids",
-    "Review",  "Flight",         "Birthday party", "Piano lesson", "Stand-up", "Budget"};
 
 // The calendar, written once per run into a folder of its own.
 class LargeCalendar {
@@ -54,9 +43,7 @@ public:
         if (store_->StoreCreate() != 0 || store_->OpenDatabaseFile() != 0) {
             std::abort();
         }
-        if (vel::Guarded(nullptr, [this] { Fill(); })) {
-            std::abort();
-        }
+        bench::FillLargeCalendar(*store_);
     }
     ~LargeCalendar() {
         store_.reset();
@@ -67,53 +54,6 @@ public:
     cal::CalendarStore& Store() { return *store_; }
 
 private:
-    void Fill() {
-        std::mt19937 random(20261220);
-        const vel::TimeValue first = Date("2020-01-01");
-        const vel::TimeValue days = (Date("2029-12-31") - first) / kDay + 1;
-        std::uniform_int_distribution<vel::TimeValue> day(0, days - 1);
-        std::uniform_int_distribution<vel::TimeValue> minute(6 * 60, 22 * 60);
-        std::uniform_int_distribution<int> text(0, std::size(kTexts) - 1);
-        vel::StoreUpdate update(*store_);
-        for (int i = 0; i < kOneTimeEvents; ++i) {
-            const bool timed = i % 4 != 0;
-            const vel::TimeValue start =
-                first + day(random) * kDay + (timed ? minute(random) * 60 : 0);
-            Add(start, kTexts[text(random)], timed, [](const vel::RecordPtr&) {});
-        }
-        // Series of every rule, starting anywhere in the ten years; some end, some
-        // have dates taken out and put in.
-        for (int i = 0; i < kRepeatingEvents; ++i) {
-            const int16_t type = int16_t(cal::kRepeatDaily + i % 9);
-            const vel::TimeValue start = first + day(random) * kDay + minute(random) * 60;
-            const vel::TimeValue last =
-                i % 5 == 0 ? vel::Midnight(start) + 400 * kDay : vel::kNoLimit;
-            Add(start, kTexts[text(random)], true, [&](const vel::RecordPtr& record) {
-                cal::RecurrenceIterator series(record);
-                series.SetRule(type, start, last, 0, 0);
-                for (int k = 0; k < i % 4; ++k) {
-                    series.ExcludeDate(vel::Midnight(start) + day(random) * kDay);
-                    series.IncludeDate(vel::Midnight(start) + day(random) * kDay + 12 * 3600);
-                }
-            });
-        }
-        if (update.End() != 0) {
-            std::abort();
-        }
-    }
-
-    template <typename Finish>
-    void Add(vel::TimeValue start, const char* text, bool timed, Finish finish) {
-        const vel::RecordPtr record = store_->NewRecord();
-        cal::EventAccessor event(record);
-        event.InitEvent(cal::kOneTimeEvent, start, 0, 0,
-                        timed ? cal::EventAccessor::kTimedFlag : 0);
-        event.SetDuration(timed ? 3600 : 0);
-        event.SetFieldText(vel::kTextTag, text);
-        finish(record);
-        store_->CommitRecord(*record);
-    }
-
     std::string folder_;
     std::unique_ptr<cal::CalendarStore> store_;
 };
