@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include <velcore/HostClipboard.h>
-
 #include "core/Alarms.h"
 #include "core/CalendarIds.h"
 #include "core/CommandSupport.h"
@@ -72,11 +70,7 @@ void CutEventCommand::DoSeries() {
         Alarms::ScheduleAlarm(event_, 1, false);
     }
     CommitEvent(event_);
-    vel::HostClipboard& clipboard = vel::TheClipboard();
-    previousRecords_ = clipboard.Records();
-    previousText_ = clipboard.Text();
-    clipboard.SetRecord(copy_);
-    generation_ = clipboard.Generation();
+    PutOnClipboard({copy_});
 }
 
 void CutEventCommand::UndoSeries() {
@@ -86,20 +80,7 @@ void CutEventCommand::UndoSeries() {
         Alarms::ScheduleAlarm(event_, 1, false);
     }
     CommitEvent(event_);
-    vel::HostClipboard& clipboard = vel::TheClipboard();
-    // What was put on the clipboard since is the user's newer choice.
-    if (clipboard.Generation() != generation_) {
-        return;
-    }
-    if (!previousRecords_.empty()) {
-        clipboard.SetRecords(previousRecords_);
-    } else if (!previousText_.empty()) {
-        clipboard.SetText(previousText_);
-    } else {
-        clipboard.Clear();
-    }
-    previousRecords_.clear();
-    previousText_.clear();
+    RestoreClipboard();
 }
 
 }  // namespace cal

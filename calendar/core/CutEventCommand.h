@@ -47,10 +47,6 @@ private:
     bool repeating_;
     vel::RecordPtr copy_;
     SeriesSnapshot saved_;
-    // What the clipboard held before a series' cut, for its undo.
-    std::vector<vel::RecordPtr> previousRecords_;
-    std::string previousText_;
-    uint64_t generation_ = 0;
 };
 
 }  // namespace cal

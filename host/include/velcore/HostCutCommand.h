@@ -23,6 +23,13 @@ public:
     void Undo() override;
     const std::vector<RecordPtr>& Records() const { return records_; }
 
+protected:
+    // Puts records on the clipboard, remembering what it held for the undo.
+    void PutOnClipboard(std::vector<RecordPtr> records);
+    // Gives the clipboard back what it held before PutOnClipboard, unless the user has
+    // put something newer there since.
+    void RestoreClipboard();
+
 private:
     std::vector<RecordPtr> records_;
     std::vector<RecordPtr> previousRecords_;

@@ -10,27 +10,15 @@ HostCutCommand::HostCutCommand(std::vector<RecordPtr> records, std::string name)
     std::erase(records_, nullptr);
 }
 
-void HostCutCommand::Do() {
+void HostCutCommand::PutOnClipboard(std::vector<RecordPtr> records) {
     HostClipboard& clipboard = TheClipboard();
     previousRecords_ = clipboard.Records();
     previousText_ = clipboard.Text();
-    // The clipboard holds the records themselves; they keep their ids, so that an
-    // undo puts the very records back.
-    clipboard.SetRecords(records_);
+    clipboard.SetRecords(std::move(records));
     generation_ = clipboard.Generation();
-    for (const RecordPtr& record : records_) {
-        if (HostDatabaseFile* store = record->Store()) {
-            store->DeleteRecord(*record);
-        }
-    }
 }
 
-void HostCutCommand::Undo() {
-    for (const RecordPtr& record : records_) {
-        if (HostDatabaseFile* store = record->Store()) {
-            store->CommitRecord(*record);
-        }
-    }
+void HostCutCommand::RestoreClipboard() {
     HostClipboard& clipboard = TheClipboard();
     // What was put on the clipboard since is the user's newer choice.
     if (clipboard.Generation() != generation_) {
@@ -45,6 +33,26 @@ void HostCutCommand::Undo() {
     }
     previousRecords_.clear();
     previousText_.clear();
+}
+
+void HostCutCommand::Do() {
+    // The clipboard holds the records themselves; they keep their ids, so that an
+    // undo puts the very records back.
+    PutOnClipboard(records_);
+    for (const RecordPtr& record : records_) {
+        if (HostDatabaseFile* store = record->Store()) {
+            store->DeleteRecord(*record);
+        }
+    }
+}
+
+void HostCutCommand::Undo() {
+    for (const RecordPtr& record : records_) {
+        if (HostDatabaseFile* store = record->Store()) {
+            store->CommitRecord(*record);
+        }
+    }
+    RestoreClipboard();
 }
 
 }  // namespace vel
