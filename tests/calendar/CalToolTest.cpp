@@ -13,6 +13,9 @@
 namespace cal::test {
 namespace {
 
+using vel::test::ProgramRun;
+using vel::test::RunProgram;
+
 // velcore-cal run as a user runs it, on files of a temporary folder.
 class CalToolTest : public ::testing::Test {
 protected:

@@ -15,6 +15,9 @@
 namespace cal::test {
 namespace {
 
+using vel::test::ProgramRun;
+using vel::test::RunProgram;
+
 // make-holidays, run on scripts of a temporary folder as the build runs it.
 class HolidayToolTest : public ::testing::Test {
 protected:

@@ -1,11 +1,8 @@
 #include "VelcoreRun.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstring>
+
+#include "RunProgram.h"
 
 extern char** environ;
 
@@ -64,42 +61,10 @@ ProgramRun Home::RunScript(const std::string& name, const std::string& script) c
     env.push_back("TZ=America/New_York");
     // Fontconfig and Qt keep some allocations until the process ends.
     env.push_back("LSAN_OPTIONS=suppressions=" VEL_LSAN_SUPPRESSIONS ":print_suppressions=0");
-    std::vector<char*> envp;
-    for (std::string& entry : env) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-
-    std::vector<std::string> args = {VELCORE_PROGRAM, "--offscreen", "--now", now_,
-                                     "--script",      scriptPath};
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addchdir_np(&actions, Path().c_str());
-    ProgramRun run;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        run.err = std::string("cannot start ") + argv[0] + ": " + std::strerror(spawned);
-        return run;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = vel::test::ReadFileBytes(outPath);
-    run.err = vel::test::ReadFileBytes(errPath);
-    return run;
+    // The run's folder is the home, where the screenshots of its script go.
+    return vel::test::RunProgram(
+        {VELCORE_PROGRAM, "--offscreen", "--now", now_, "--script", scriptPath},
+        {.environment = env, .folder = Path(), .outPath = outPath, .errPath = errPath});
 }
 
 }  // namespace vel::e2e

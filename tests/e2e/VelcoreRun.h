@@ -4,16 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include "RunProgram.h"
 #include "TempDir.h"
 
 namespace vel::e2e {
 
 // What one run of the velcore program did.
-struct ProgramRun {
-    int status = -1;  // exit status; -1 when it did not exit normally
-    std::string out;
-    std::string err;
-};
+using vel::test::ProgramRun;
 
 // A user's home for velcore runs: empty at first, kept across the runs of one test
 // (so that a second run is a restart), removed afterwards.
