@@ -67,7 +67,7 @@ public:
     explicit EventStore(std::string path)
         : HostDatabaseFile(std::move(path), vel::MakeKindCode("VCAL")) {}
     void DefineIndexes() override { DefineIndex(kKeyBytes, 1); }
-    void BuildKey(int, const vel::HostRecord& record, std::span<uint8_t> key) override {
+    bool BuildKey(int, const vel::HostRecord& record, std::span<uint8_t> key) override {
         const vel::RecordData& data = record.Data();
         const std::string* start = data.Find(kStartTag);
         const std::string* text = data.Find(vel::kTextTag);
@@ -76,6 +76,7 @@ public:
                           ? vel::LoadLE32(reinterpret_cast<const uint8_t*>(start->data()))
                           : 0,
                       text != nullptr ? std::string_view(*text) : std::string_view(), record.Id());
+        return true;
     }
 };
 

@@ -21,11 +21,12 @@ void CalendarStore::DefineIndexes() {
     DefineIndex(EventKey::kLength, 1);
 }
 
-void CalendarStore::BuildKey(int /*index*/, const vel::HostRecord& record, std::span<uint8_t> key) {
+bool CalendarStore::BuildKey(int /*index*/, const vel::HostRecord& record, std::span<uint8_t> key) {
     const vel::RecordData& data = record.Data();
     const std::string* text = data.Find(vel::kTextTag);
     EventKey::Build(data.Kind(), ReadStart(data),
                     text ? std::string_view(*text) : std::string_view(), record.Id(), key);
+    return true;
 }
 
 int16_t CalendarStore::Create(int32_t /*arg*/) {

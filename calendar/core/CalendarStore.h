@@ -19,7 +19,7 @@ public:
     // Every record of a calendar is a CalendarRecord.
     vel::RecordPtr MakeRecord() override;
     void DefineIndexes() override;
-    void BuildKey(int index, const vel::HostRecord& record, std::span<uint8_t> key) override;
+    bool BuildKey(int index, const vel::HostRecord& record, std::span<uint8_t> key) override;
     // An empty file, which receives the holidays while the calendar's preference
     // "Use Holiday File" is on. Without a calendar application (the tools) there is no
     // such preference and the file stays empty.

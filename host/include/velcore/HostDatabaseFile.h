@@ -60,8 +60,9 @@ public:
     // when the file is created or opened. The default declares none.
     virtual void DefineIndexes();
     // Writes the key of record for index (1-based) into key, whose size is the
-    // length declared for that index. The record's id is already assigned.
-    virtual void BuildKey(int index, const HostRecord& record, std::span<uint8_t> key);
+    // length declared for that index. The record's id is already assigned. Returns
+    // false to leave the record out of that index (range queries never find it there).
+    virtual bool BuildKey(int index, const HostRecord& record, std::span<uint8_t> key);
     // Makes a new file at the path: the default is StoreCreate(). Plug-ins add what
     // a new file receives. Leaves the store closed. Returns 0 or an error code.
     virtual int16_t Create(int32_t arg);

@@ -22,7 +22,9 @@ RecordPtr HostDatabaseFile::MakeRecord() {
 
 void HostDatabaseFile::DefineIndexes() {}
 
-void HostDatabaseFile::BuildKey(int, const HostRecord&, std::span<uint8_t>) {}
+bool HostDatabaseFile::BuildKey(int, const HostRecord&, std::span<uint8_t>) {
+    return false;
+}
 
 int16_t HostDatabaseFile::Create(int32_t) {
     return StoreCreate();

@@ -11,14 +11,15 @@
 
 namespace vel::test {
 
-void TestStore::BuildKey(int index, const HostRecord& record, std::span<uint8_t> key) {
+bool TestStore::BuildKey(int index, const HostRecord& record, std::span<uint8_t> key) {
     ++keysBuilt;
     keyIds.push_back(record.Id());
     const std::string* field = record.Data().Find(index == 1 ? kKeyTag : kOtherTag);
     if (field == nullptr) {
-        return;
+        return true;
     }
     std::copy_n(field->begin(), std::min(field->size(), key.size()), key.begin());
+    return true;
 }
 
 int16_t RaisedBy(const std::function<void()>& body) {

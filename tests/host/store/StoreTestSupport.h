@@ -34,7 +34,7 @@ public:
         DefineIndex(kKeyBytes);
         DefineIndex(kOtherKeyBytes);
     }
-    void BuildKey(int index, const HostRecord& record, std::span<uint8_t> key) override;
+    bool BuildKey(int index, const HostRecord& record, std::span<uint8_t> key) override;
 
     int keysBuilt = 0;
     // The id each key was built with, to show the id is there before the keys.
