@@ -31,6 +31,7 @@ enum ErrorCode : int16_t {
     kErrBadResource = 9018,      // a resource whose bytes do not parse
     kErrPluginLoad = 9019,       // a plug-in library could not be loaded
     kErrInternal = 9020,         // an unexpected failure inside the host
+    kErrIsFolder = 9021,         // a folder where a file was expected
 };
 
 }  // namespace vel

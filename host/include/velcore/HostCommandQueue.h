@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "velcore/Export.h"
@@ -18,6 +19,9 @@ class HostApp;
 class VEL_EXPORT HostCommandQueue {
 public:
     void Post(int16_t command, std::vector<uint8_t> data = {}, HostApp* target = nullptr);
+    // Work of the host's own that waits its turn the same way (a message that must not
+    // interrupt the drawing in which its cause was found).
+    void PostTask(std::function<void()> task);
     // Delivers the commands waiting now; commands posted meanwhile wait for the next
     // run. Returns how many were delivered.
     int RunPosted();
@@ -30,6 +34,7 @@ private:
         int16_t command;
         std::vector<uint8_t> data;
         HostApp* target;
+        std::function<void()> task;  // set for a task, instead of a command
     };
     std::deque<Posted> queue_;
 };

@@ -27,13 +27,33 @@ using KeyBytes = std::span<const uint8_t>;
 //
 // Every committed record is durable when CommitRecord returns; BeginUpdate and
 // EndUpdate group changes into one transaction. A file that cannot be opened as a
-// store of this kind is refused with an error code and never written.
+// store of this kind is refused with an error code and never written. A record whose
+// stored bytes cannot be read is set aside: left in the file as it is, skipped by
+// every query, and told to the store's trouble listener; the rest of the file stays
+// usable. Damage that SQLite finds in the file itself write-protects the store.
+//
+// Nothing on the way of opening, querying or the first change costs in proportion to
+// the file: the checks that read it all run after an unclean close, when asked
+// (CheckFile), or before a whole new backup is made.
 //
 // Status results are 0 or an ErrorCode. Record operations raise their errors
 // (RaiseError) so that the caller's guarded block handles them.
 class VEL_EXPORT HostDatabaseFile {
 public:
-    enum class OpenMode { kReadWrite, kReadOnly };
+    enum class OpenMode {
+        kReadWrite,  // a document's opening: a second one on the file is refused as in use
+        kReadOnly,
+        kShared,  // writes beside a document that has the file open (a command-line
+                  // tool); writers wait for each other up to kBusyMilliseconds
+    };
+    static constexpr int kBusyMilliseconds = 5000;
+
+    // What CheckFile found.
+    struct CheckReport {
+        size_t records = 0;
+        std::vector<RecordId> unreadable;   // records whose bytes cannot be read
+        std::vector<std::string> problems;  // SQLite's findings of damage to the file
+    };
 
     // Host flag bits (HostFlags).
     static constexpr uint16_t kFlagMerged = 0x0001;          // records arrived from outside
@@ -79,7 +99,10 @@ public:
     // Creates an empty file of this kind at the path; kErrFileExists when one is there.
     [[nodiscard]] int16_t StoreCreate();
     // Opens the file. A file that is not writable opens write-protected. A read-write
-    // open takes the file for this store alone: another open gets kErrInUse.
+    // open takes the file for this store alone among documents: another gets
+    // kErrInUse. Leftovers of programs killed while working on the file are cleared
+    // when nobody else has it open, and after an unclean close the whole file is
+    // checked.
     [[nodiscard]] int16_t OpenDatabaseFile(OpenMode mode = OpenMode::kReadWrite);
     void CloseDatabaseFile();
     bool IsOpen() const;
@@ -135,9 +158,31 @@ public:
     bool StoreIsModified();
     // Forgets the live records so that the next reads come from the file.
     [[nodiscard]] int16_t Reestablish();
-    // Writes a consistent copy of the file to Path() + BackupExtension(). Done by
-    // itself before the first change of each opening.
+    // Brings the backup at Path() + BackupExtension() up to the file's committed
+    // state. Done by itself before the first change of each opening. The backup is a
+    // consistent copy; it takes in only what changed since it was last brought up to
+    // date, and never a record that cannot be read. A whole new copy (no backup yet,
+    // or one of another file) is made only from a file that passes a full check.
     [[nodiscard]] int16_t MakeBackup();
+    // Reads what other programs committed to the file since this store last looked
+    // and tells the observers of it as of changes of its own. Returns the number of
+    // records told. Cheap when nothing changed.
+    int ReadOutsideChanges();
+
+    // ---- Damage ----
+
+    // True when this opening met a record that cannot be read, or damage to the file.
+    bool MetDamage() const;
+    // True when SQLite found the file itself damaged; nothing more is written to it.
+    bool IsDamaged() const;
+    // The records of the whole file that cannot be read. Reads the file once per
+    // opening when damage was met, else answers 0 at once.
+    size_t UnreadableRecordCount();
+    // Checks the whole file: SQLite's integrity check and every record's bytes.
+    // Returns 0, kErrDamaged when SQLite found damage, or the error of reading.
+    [[nodiscard]] int16_t CheckFile(CheckReport& report);
+    // Told once per opening, when the store first meets damage.
+    void SetTroubleListener(std::function<void()> listener);
 
     void AddObserver(StoreObserver* observer);
     void RemoveObserver(StoreObserver* observer);

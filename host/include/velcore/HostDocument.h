@@ -12,6 +12,7 @@
 namespace vel {
 
 class HostApp;
+class HostTimer;
 
 // One open file of a plug-in. It owns its store and its windows. Plug-ins derive
 // their document classes and override the operations below; the comments give the
@@ -68,8 +69,15 @@ public:
     int16_t Kind() const { return kind_; }
     const std::string& Path() const { return path_; }
     HostDatabaseFile* Store() const { return store_.get(); }
-    // The change notices observe the store while the document holds it.
+    // The change notices observe the store while the document holds it; what other
+    // programs write to its file reaches them within a second; damage the store meets
+    // is told to the user once per opening.
     void SetStore(std::unique_ptr<HostDatabaseFile> store);
+    // Shows the user what damage the store met (once per opening).
+    void TellDamage();
+    // Reads what other programs wrote to the file (the document's timer does it each
+    // second); 0 while an update or the document's lock holds the store.
+    int ReadOutsideChanges();
 
     // Windows, in the order they were added.
     size_t WindowCount() const { return windows_.size(); }
@@ -86,6 +94,10 @@ private:
     std::string path_;
     std::unique_ptr<HostDatabaseFile> store_;
     std::vector<std::unique_ptr<HostView>> windows_;
+    std::unique_ptr<HostTimer> outsideTimer_;
+    bool damageTold_ = false;
+    // Lets a posted task know whether the document still exists when its turn comes.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace vel

@@ -6,13 +6,32 @@
 #include "velcore/ErrorFrame.h"
 #include "velcore/FileRef.h"
 #include "velcore/HostApp.h"
+#include "velcore/HostCommandQueue.h"
 #include "velcore/HostCursor.h"
+#include "velcore/HostDialogs.h"
 #include "velcore/HostShell.h"
+#include "velcore/HostTimer.h"
 #include "velcore/HostUndo.h"
+#include "velcore/ResourceModule.h"
 #include "velcore/runtime/HostEnvironment.h"
 
 namespace vel {
 namespace {
+
+// Other programs' changes to an open file show within about this time.
+constexpr int32_t kOutsideChangesPeriod = 1000;
+
+// Host strings of the damage messages.
+constexpr int kTextRecordsUnreadable = 9101;
+constexpr int kTextOneRecordUnreadable = 9102;
+constexpr int kTextFileDamaged = 9103;
+
+void ReplaceFirst(std::string& text, std::string_view slot, const std::string& value) {
+    const size_t at = text.find(slot);
+    if (at != std::string::npos) {
+        text.replace(at, slot.size(), value);
+    }
+}
 
 std::string ExtensionOf(const std::string& path) {
     const std::string name = FileNameOfPath(path);
@@ -87,9 +106,11 @@ void HostDocument::Save() {
 }
 
 void HostDocument::CloseStore() {
+    outsideTimer_.reset();
     if (!store_) {
         return;
     }
+    store_->SetTroubleListener(nullptr);
     TheNotices().ForgetStore(*store_);
     store_->CloseDatabaseFile();
     store_.reset();
@@ -176,11 +197,63 @@ HostView* HostDocument::FindWindow(uint16_t windowId) const {
 void HostDocument::SetStore(std::unique_ptr<HostDatabaseFile> store) {
     if (store_ && store_ != store) {
         TheNotices().ForgetStore(*store_);
+        store_->SetTroubleListener(nullptr);
     }
     store_ = std::move(store);
-    if (store_) {
-        TheNotices().ObserveStore(*store_);
+    outsideTimer_.reset();
+    damageTold_ = false;
+    if (!store_) {
+        return;
     }
+    TheNotices().ObserveStore(*store_);
+    // Told in the middle of a query, perhaps while a window draws: the message waits
+    // for the event loop.
+    store_->SetTroubleListener([this, alive = std::weak_ptr<bool>(alive_)] {
+        TheCommandQueue().PostTask([this, alive] {
+            if (!alive.expired()) {
+                TellDamage();
+            }
+        });
+    });
+    if (store_->MetDamage()) {
+        TheCommandQueue().PostTask([this, alive = std::weak_ptr<bool>(alive_)] {
+            if (!alive.expired()) {
+                TellDamage();
+            }
+        });
+    }
+    if (HostEnvironment::Exists()) {
+        outsideTimer_ =
+            NewTimer(kOutsideChangesPeriod, [this](HostTimer&) { ReadOutsideChanges(); });
+    }
+}
+
+void HostDocument::TellDamage() {
+    if (damageTold_ || !store_ || !store_->MetDamage()) {
+        return;
+    }
+    damageTold_ = true;
+    const std::string name = FileNameOfPath(path_.empty() ? store_->Path() : path_);
+    const std::string backup = name + store_->BackupExtension();
+    std::string text;
+    if (store_->IsDamaged()) {
+        text = LoadResString(TheShell().Module(), kTextFileDamaged);
+    } else {
+        const size_t count = store_->UnreadableRecordCount();
+        text = LoadResString(TheShell().Module(),
+                             count == 1 ? kTextOneRecordUnreadable : kTextRecordsUnreadable);
+        ReplaceFirst(text, "%d", std::to_string(count));
+    }
+    ReplaceFirst(text, "%s", name);
+    ReplaceFirst(text, "%s", backup);
+    ShowMessageText(text);
+}
+
+int HostDocument::ReadOutsideChanges() {
+    if (!store_ || !store_->IsOpen() || store_->InUpdate() || IsLocked() != 0) {
+        return 0;
+    }
+    return store_->ReadOutsideChanges();
 }
 
 HostView& HostDocument::AddWindow(std::unique_ptr<HostView> view) {

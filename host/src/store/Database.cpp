@@ -4,12 +4,10 @@
 
 #include "store/SqliteErrors.h"
 #include "store/StoreTestHooks.h"
+#include "velcore/HostDatabaseFile.h"
 
 namespace vel {
-namespace {
-
-// A file: URI for path, so that the immutable and read-only parameters can be given.
-std::string FileUri(const std::string& path, const char* parameters) {
+std::string Database::FileUri(const std::string& path, const char* parameters) {
     std::string uri = "file:";
     // An absolute path needs an empty authority in front of it.
     if (!path.empty() && path[0] == '/') {
@@ -28,8 +26,6 @@ std::string FileUri(const std::string& path, const char* parameters) {
     uri += parameters;
     return uri;
 }
-
-}  // namespace
 
 Database::~Database() {
     Close();
@@ -66,6 +62,8 @@ int Database::Open(const std::string& path, Access access) {
         return rc;
     }
     sqlite3_extended_result_codes(db, 1);
+    // Writers on one file take turns: one that finds it busy waits before giving up.
+    sqlite3_busy_timeout(db, HostDatabaseFile::kBusyMilliseconds);
     db_ = db;
     return SQLITE_OK;
 }
@@ -76,6 +74,10 @@ void Database::Close() {
     }
     sqlite3_close_v2(db_);
     db_ = nullptr;
+}
+
+int64_t Database::Changes() const {
+    return sqlite3_changes64(db_);
 }
 
 void Database::Exec(const char* sql) const {

@@ -30,7 +30,12 @@ public:
     sqlite3* Handle() const { return db_; }
     const std::string& Path() const { return path_; }
 
+    // A file: URI for path with the given query ("?mode=ro"), for SQLite's URI opens.
+    static std::string FileUri(const std::string& path, const char* parameters);
+
     void Exec(const char* sql) const;
+    // The rows the last INSERT, UPDATE or DELETE changed.
+    int64_t Changes() const;
     // The first column of the first row of sql, as an integer.
     int64_t QueryInt(const char* sql) const;
     // True while a transaction is open on the connection.

@@ -1,10 +1,12 @@
 #include "store/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "store/RandomIdentity.h"
 #include "velcore/ErrorCodes.h"
@@ -25,11 +27,18 @@ int16_t FileSystem::ErrorFromErrno(int error) {
             return kErrDiskFull;
         case EEXIST:
             return kErrFileExists;
+        case EISDIR:
+            return kErrIsFolder;
         case ENOMEM:
             return kErrOutOfMemory;
         default:
             return kErrIo;
     }
+}
+
+std::string FileSystem::FileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string FileSystem::FolderOf(const std::string& path) {
@@ -48,8 +57,36 @@ bool FileSystem::Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
+bool CanWriteOne(const std::string& path) {
+    if (access(path.c_str(), W_OK) != 0) {
+        return false;
+    }
+    if (geteuid() != 0) {
+        return true;
+    }
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+}  // namespace
+
 bool FileSystem::CanWrite(const std::string& path) {
-    return access(path.c_str(), W_OK) == 0 && access(FolderOf(path).c_str(), W_OK) == 0;
+    return CanWriteOne(path) && CanWriteOne(FolderOf(path));
+}
+
+bool FileSystem::CanCreateIn(const std::string& path) {
+    return CanWriteOne(FolderOf(path));
+}
+
+int16_t FileSystem::CreatePrivateFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return ErrorFromErrno(errno);
+    }
+    close(fd);
+    return kNoError;
 }
 
 std::string FileSystem::TemporaryNameBeside(const std::string& path) {
@@ -75,6 +112,28 @@ void FileSystem::RemoveDatabase(const std::string& path) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
         unlink((path + suffix).c_str());
     }
+}
+
+int FileSystem::RemoveTemporariesOf(const std::string& path, const std::string& companion) {
+    DIR* folder = opendir(FolderOf(path).c_str());
+    if (folder == nullptr) {
+        return 0;
+    }
+    // The names TemporaryNameBeside gives, and what SQLite kept beside them.
+    const std::string prefixes[] = {FileNameOf(path) + ".tmp-", FileNameOf(companion) + ".tmp-"};
+    int removed = 0;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        for (const std::string& prefix : prefixes) {
+            if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
+                unlinkat(dirfd(folder), entry->d_name, 0) == 0) {
+                ++removed;
+                break;
+            }
+        }
+    }
+    closedir(folder);
+    return removed;
 }
 
 }  // namespace vel

@@ -167,6 +167,30 @@ int16_t HostDatabaseFile::MakeBackup() {
     return impl_->MakeBackup();
 }
 
+int HostDatabaseFile::ReadOutsideChanges() {
+    return impl_->ReadOutsideChanges();
+}
+
+bool HostDatabaseFile::MetDamage() const {
+    return impl_->MetDamage();
+}
+
+bool HostDatabaseFile::IsDamaged() const {
+    return impl_->IsDamaged();
+}
+
+size_t HostDatabaseFile::UnreadableRecordCount() {
+    return impl_->UnreadableRecordCount();
+}
+
+int16_t HostDatabaseFile::CheckFile(CheckReport& report) {
+    return impl_->CheckFile(report);
+}
+
+void HostDatabaseFile::SetTroubleListener(std::function<void()> listener) {
+    impl_->SetTroubleListener(std::move(listener));
+}
+
 void HostDatabaseFile::AddObserver(StoreObserver* observer) {
     impl_->AddObserver(observer);
 }

@@ -1,7 +1,9 @@
 #include "store/NewStoreFile.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,29 +12,22 @@
 #include "store/FileSystem.h"
 #include "store/Schema.h"
 #include "store/SqliteErrors.h"
+#include "velcore/Diagnostics.h"
 #include "velcore/ErrorFrame.h"
 
 namespace vel {
 namespace {
 
 // Why a file could not be made in the folder of path.
-int16_t FolderError(const std::string& path, int rc) {
+int16_t FolderError(const std::string& path, int16_t status) {
     const std::string folder = FileSystem::FolderOf(path);
     if (access(folder.c_str(), F_OK) != 0) {
         return kErrFileNotFound;
     }
-    if (access(folder.c_str(), W_OK) != 0) {
+    if (!FileSystem::CanCreateIn(path)) {
         return kErrWriteProtected;
     }
-    return ErrorFromSqlite(rc);
-}
-
-void Build(const Database& db, KindCode kind, const std::string& indexLayout) {
-    // The tables are written with a rollback journal, so that everything lands in
-    // the file itself; the switch to write-ahead logging comes last and is kept in
-    // the header for every later opening.
-    Schema::Create(db, kind, indexLayout);
-    db.Exec("PRAGMA journal_mode = WAL");
+    return status;
 }
 
 // Moves temporary to path unless something is there already.
@@ -52,31 +47,78 @@ int16_t MoveIntoPlace(const std::string& temporary, const std::string& path) {
     return kNoError;
 }
 
+// An empty database that only the user can read, opened on db.
+int16_t OpenPrivate(Database& db, const std::string& path) {
+    const int16_t status = FileSystem::CreatePrivateFile(path);
+    if (status != kNoError) {
+        return status;
+    }
+    const int rc = db.Open(path, Database::Access::kReadWrite);
+    return rc == SQLITE_OK ? int16_t(kNoError) : ErrorFromSqlite(rc);
+}
+
+// The empty store as its own first backup: a copy with a rollback journal.
+void CopyInto(const Database& source, const Database& copy) {
+    sqlite3_backup* backup = sqlite3_backup_init(copy.Handle(), "main", source.Handle(), "main");
+    if (backup == nullptr) {
+        copy.Fail(sqlite3_extended_errcode(copy.Handle()));
+    }
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) {
+        copy.Fail(stepped);
+    }
+    if (finished != SQLITE_OK) {
+        copy.Fail(finished);
+    }
+}
+
 }  // namespace
 
-int16_t NewStoreFile::Create(const std::string& path, KindCode kind,
-                             const std::string& indexLayout) {
+int16_t NewStoreFile::Create(const std::string& path, const std::string& backupPath,
+                             KindCode kind, int indexCount, const std::string& indexLayout) {
     if (FileSystem::Exists(path)) {
-        return kErrFileExists;
+        struct stat st;
+        return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? kErrIsFolder
+                                                                   : kErrFileExists;
+    }
+    if (!FileSystem::CanCreateIn(path)) {
+        return FolderError(path, kErrWriteProtected);
     }
     const std::string temporary = FileSystem::TemporaryNameBeside(path);
-    Database db;
-    const int rc = db.Open(temporary, Database::Access::kCreate);
-    if (rc != 0) {
-        FileSystem::RemoveDatabase(temporary);
-        return FolderError(path, rc);
-    }
+    const std::string backupTemporary = FileSystem::TemporaryNameBeside(backupPath);
     int16_t status = kNoError;
-    try {
-        Build(db, kind, indexLayout);
-    } catch (const HostError& error) {
-        status = error.Code();
+    {
+        Database db;
+        status = OpenPrivate(db, temporary);
+        if (status != kNoError) {
+            FileSystem::RemoveDatabase(temporary);
+            return FolderError(path, status);
+        }
+        Database backup;
+        try {
+            // The tables are written with a rollback journal, so that everything lands
+            // in the file itself; the switch to write-ahead logging comes last and is
+            // kept in the header for every later opening.
+            Schema::Create(db, kind, indexCount, indexLayout);
+            status = OpenPrivate(backup, backupTemporary);
+            if (status == kNoError) {
+                CopyInto(db, backup);
+            }
+            db.Exec("PRAGMA journal_mode = WAL");
+        } catch (const HostError& error) {
+            status = error.Code();
+        }
     }
-    db.Close();
     if (status == kNoError) {
         status = MoveIntoPlace(temporary, path);
     }
+    // A backup of an earlier file of that name stays: it may be all the user has of it.
+    if (status == kNoError && MoveIntoPlace(backupTemporary, backupPath) != kNoError) {
+        DebugPrintf("store %s: a backup is there already; it is kept", path.c_str());
+    }
     FileSystem::RemoveDatabase(temporary);
+    FileSystem::RemoveDatabase(backupTemporary);
     if (status == kNoError) {
         FileSystem::SyncFolderOf(path);
     }

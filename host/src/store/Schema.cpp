@@ -18,48 +18,64 @@ namespace {
 //             format    the layout of these tables (kFormat)
 //             identity  16 random bytes naming this store for synchronization
 //             stamp     the change counter; every change of a record takes the next
-//             indexes   the key lengths the plug-in declared, "18,18,18"; keys are
+//             last_id   the greatest id ever given, so that ids are never reused
+//             indexes   the key lengths the plug-in declared, "18,15"; keys are
 //                       rebuilt when they differ from what the plug-in declares now
-// records     one row per record. AUTOINCREMENT keeps ids from being reused, since
-//             alarms and links refer to records by id. data is the encoded
-//             RecordData; kind is a copy of its field 0x0300. keys holds the record's
-//             index keys end to end, in index order, so that a commit finds the keys
-//             to replace without an index of keys by record, and leaves keys that did
-//             not change alone. identity is 16 random bytes that stay with the record
-//             across commits; random 128-bit values need no uniqueness check, and
-//             synchronization reads them all at once, so they get no index (an index
-//             of random values is the dearest part of a large update). stamp is the
-//             change counter of the record's last change.
+// records     one row per record. data is the encoded RecordData. identity is 16
+//             random bytes that stay with the record across commits; random 128-bit
+//             values need no uniqueness check, and synchronization reads them all at
+//             once, so they get no index. stamp is the change counter of the record's
+//             last change; its index finds what changed since a stamp (the backup,
+//             other programs' changes, synchronization) without reading the rest.
+//             k1, k2, ... hold the keys the plug-in builds, one column per index,
+//             NULL where the plug-in leaves a record out of that index. Each has a
+//             partial index, so a range query is one index scan; SQLite compares
+//             BLOBs with memcmp and the shorter first on a common prefix, which is
+//             the unsigned byte order the plug-ins' keys are built for.
 // tombstones  what synchronization needs of a deleted record: its identity and the
 //             stamp of the deletion. A deleted record committed again takes its
 //             identity back from here.
-// keys        the index keys the plug-in builds. Without a rowid the primary key is
-//             the table itself, so a range query is one index scan; SQLite compares
-//             BLOBs with memcmp and the shorter first on a common prefix, which is
-//             the unsigned byte order the plug-ins' keys are built for.
 // blocks      the numbered settings blocks.
 constexpr const char* kTables = R"sql(
 CREATE TABLE store_info(name TEXT PRIMARY KEY, value) WITHOUT ROWID;
 CREATE TABLE records(
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
-    kind INTEGER NOT NULL,
+    id INTEGER PRIMARY KEY,
     data BLOB NOT NULL,
-    keys BLOB NOT NULL,
     identity BLOB NOT NULL,
     stamp INTEGER NOT NULL);
+CREATE INDEX records_by_stamp ON records(stamp);
 CREATE TABLE tombstones(
     record_id INTEGER PRIMARY KEY,
     identity BLOB NOT NULL,
     stamp INTEGER NOT NULL);
-CREATE TABLE keys(
-    idx INTEGER NOT NULL,
-    key BLOB NOT NULL,
-    record_id INTEGER NOT NULL,
-    PRIMARY KEY(idx, key, record_id)) WITHOUT ROWID;
+CREATE INDEX tombstones_by_stamp ON tombstones(stamp);
 CREATE TABLE blocks(number INTEGER PRIMARY KEY, bytes BLOB NOT NULL);
 )sql";
 
-constexpr const char* kTableNames[] = {"store_info", "records", "tombstones", "keys", "blocks"};
+constexpr const char* kTableNames[] = {"store_info", "records", "tombstones", "blocks"};
+
+// The format 2 records of a format 1 file: its rows as they are, without the kind and
+// keys columns, whose work the key columns do now.
+constexpr const char* kUpgrade = R"sql(
+CREATE TABLE upgraded_records(
+    id INTEGER PRIMARY KEY,
+    data BLOB NOT NULL,
+    identity BLOB NOT NULL,
+    stamp INTEGER NOT NULL);
+INSERT INTO upgraded_records(id, data, identity, stamp)
+    SELECT id, data, identity, stamp FROM records;
+INSERT OR REPLACE INTO store_info(name, value)
+    SELECT 'last_id', max(ifnull((SELECT seq FROM sqlite_sequence WHERE name = 'records'), 0),
+                          ifnull((SELECT max(id) FROM records), 0),
+                          ifnull((SELECT max(record_id) FROM tombstones), 0));
+DROP TABLE records;
+DROP TABLE keys;
+ALTER TABLE upgraded_records RENAME TO records;
+CREATE INDEX records_by_stamp ON records(stamp);
+CREATE INDEX tombstones_by_stamp ON tombstones(stamp);
+INSERT OR REPLACE INTO store_info(name, value) VALUES('format', 2);
+INSERT OR REPLACE INTO store_info(name, value) VALUES('indexes', '');
+)sql";
 
 bool HasTable(const Database& db, const char* name) {
     sqlite3_stmt* stmt = nullptr;
@@ -78,60 +94,110 @@ bool HasTable(const Database& db, const char* name) {
     return rc == SQLITE_ROW;
 }
 
+std::string IndexName(int index) {
+    return "records_by_" + Schema::KeyColumn(index);
+}
+
 }  // namespace
 
-void Schema::Create(const Database& db, KindCode kind, const std::string& indexLayout) {
+std::string Schema::KeyColumn(int index) {
+    return "k" + std::to_string(index);
+}
+
+void Schema::Create(const Database& db, KindCode kind, int indexCount,
+                    const std::string& indexLayout) {
     db.Exec("BEGIN IMMEDIATE");
     db.Exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
     db.Exec(("PRAGMA user_version = " + std::to_string(int32_t(kind))).c_str());
     db.Exec(kTables);
-    Statements statements(db);
+    AddKeyColumns(db, indexCount);
+    MakeKeyIndexes(db, indexCount);
+    Statements statements(db, indexCount);
     const std::string identity = RandomIdentity();
     statements.Use(Statements::kWriteInfo).BindText(1, "format").Bind(2, kFormat).Run();
     statements.Use(Statements::kWriteInfo).BindText(1, "identity").BindBlob(2, identity).Run();
     statements.Use(Statements::kWriteInfo).BindText(1, "stamp").Bind(2, 0).Run();
+    statements.Use(Statements::kWriteInfo).BindText(1, "last_id").Bind(2, 0).Run();
     statements.Use(Statements::kWriteInfo).BindText(1, "indexes").BindText(2, indexLayout).Run();
     db.Exec("COMMIT");
 }
 
-int16_t Schema::Check(const Database& db, KindCode kind) {
+int16_t Schema::Check(const Database& db, KindCode kind, int64_t& format) {
     if (int32_t(db.QueryInt("PRAGMA application_id")) != kApplicationId) {
         return kErrNotRecordFile;
     }
     if (uint32_t(db.QueryInt("PRAGMA user_version")) != kind) {
         return kErrWrongKind;
     }
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db.Handle(), "PRAGMA quick_check", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        db.Fail(rc);
-    }
-    rc = sqlite3_step(stmt);
-    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    const bool healthy =
-        rc == SQLITE_ROW && verdict != nullptr && std::string_view(verdict) == "ok";
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW) {
-        db.Fail(rc);
-    }
-    if (!healthy) {
-        return kErrDamaged;
-    }
     for (const char* name : kTableNames) {
         if (!HasTable(db, name)) {
             return kErrDamaged;
         }
     }
-    Statements statements(db);
-    Statement format = statements.Use(Statements::kReadInfo);
-    format.BindText(1, "format");
-    if (!format.Step()) {
+    Statements statements(db, 0);
+    Statement read = statements.Use(Statements::kReadInfo);
+    read.BindText(1, "format");
+    if (!read.Step()) {
         return kErrDamaged;
     }
-    if (format.Int(0) > kFormat) {
+    format = read.Int(0);
+    if (format > kFormat) {
         return kErrNotRecordFile;
     }
+    if (format < 1 || (format == 1 && !HasTable(db, "keys"))) {
+        return kErrDamaged;
+    }
     return kNoError;
+}
+
+void Schema::Upgrade(const Database& db) {
+    db.Exec(kUpgrade);
+}
+
+int Schema::KeyColumns(const Database& db) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db.Handle(), "SELECT name FROM pragma_table_info('records')", -1,
+                                &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        db.Fail(rc);
+    }
+    int columns = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        // The key columns are k1, k2, ... in order; the count is the highest there is.
+        for (int index = columns + 1; name != nullptr && index <= kMaxIndexes; ++index) {
+            if (KeyColumn(index) == name) {
+                columns = index;
+                break;
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        db.Fail(rc);
+    }
+    return columns;
+}
+
+void Schema::AddKeyColumns(const Database& db, int indexCount) {
+    for (int index = KeyColumns(db) + 1; index <= indexCount; ++index) {
+        db.Exec(("ALTER TABLE records ADD COLUMN " + KeyColumn(index) + " BLOB").c_str());
+    }
+}
+
+void Schema::DropKeyIndexes(const Database& db) {
+    for (int index = 1; index <= kMaxIndexes; ++index) {
+        db.Exec(("DROP INDEX IF EXISTS " + IndexName(index)).c_str());
+    }
+}
+
+void Schema::MakeKeyIndexes(const Database& db, int indexCount) {
+    for (int index = 1; index <= indexCount; ++index) {
+        const std::string column = KeyColumn(index);
+        db.Exec(("CREATE INDEX IF NOT EXISTS " + IndexName(index) + " ON records(" + column +
+                 ") WHERE " + column + " IS NOT NULL")
+                    .c_str());
+    }
 }
 
 }  // namespace vel

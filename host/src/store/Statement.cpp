@@ -38,6 +38,14 @@ Statement& Statement::BindText(int index, std::string_view text) {
     return *this;
 }
 
+Statement& Statement::BindNull(int index) {
+    const int rc = sqlite3_bind_null(stmt_, index);
+    if (rc != SQLITE_OK) {
+        db_.Fail(rc);
+    }
+    return *this;
+}
+
 bool Statement::Step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {

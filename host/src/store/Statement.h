@@ -22,6 +22,7 @@ public:
     // Binds an empty view as an empty blob, never as NULL.
     Statement& BindBlob(int index, std::string_view bytes);
     Statement& BindText(int index, std::string_view text);
+    Statement& BindNull(int index);
 
     // True when a row is ready, false when the statement has finished.
     bool Step();

@@ -7,11 +7,69 @@
 
 #include "store/Database.h"
 #include "store/FileSystem.h"
+#include "store/Schema.h"
 #include "store/SqliteErrors.h"
+#include "store/Statement.h"
+#include "velcore/Diagnostics.h"
 #include "velcore/ErrorFrame.h"
 
 namespace vel {
 namespace {
+
+// A statement of its own, finalized with the object, for the few that run once a
+// refresh.
+class OneStatement {
+public:
+    OneStatement(const Database& db, const std::string& sql) : db_(db) {
+        const int rc = sqlite3_prepare_v2(db.Handle(), sql.c_str(), -1, &stmt_, nullptr);
+        if (rc != SQLITE_OK) {
+            db.Fail(rc);
+        }
+    }
+    ~OneStatement() { sqlite3_finalize(stmt_); }
+    OneStatement(const OneStatement&) = delete;
+    OneStatement& operator=(const OneStatement&) = delete;
+    Statement Use() { return Statement(stmt_, db_); }
+
+private:
+    const Database& db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// The backup as the database "backup" of the store's connection.
+class Attached {
+public:
+    Attached(const Database& db, const std::string& target) : db_(db) {
+        OneStatement attach(db, "ATTACH DATABASE ?1 AS backup");
+        attach.Use().BindText(1, Database::FileUri(target, "?mode=rw")).Run();
+    }
+    ~Attached() {
+        if (sqlite3_exec(db_.Handle(), "DETACH DATABASE backup", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+            DebugPrintf("store %s: the backup could not be let go", db_.Path().c_str());
+        }
+    }
+    Attached(const Attached&) = delete;
+    Attached& operator=(const Attached&) = delete;
+
+private:
+    const Database& db_;
+};
+
+std::string InfoOf(const Database& db, const char* schema, const char* name) {
+    OneStatement read(
+        db, std::string("SELECT value FROM ") + schema + ".store_info WHERE name = ?1");
+    Statement info = read.Use();
+    info.BindText(1, name);
+    return info.Step() ? std::string(info.Blob(0)) : std::string();
+}
+
+int64_t StampOf(const Database& db, const char* schema) {
+    OneStatement read(db, std::string("SELECT ifnull((SELECT value FROM ") + schema +
+                              ".store_info WHERE name = 'stamp'), 0)");
+    Statement stamp = read.Use();
+    return stamp.Step() ? stamp.Int(0) : 0;
+}
 
 void Copy(const Database& source, const Database& copy) {
     sqlite3_backup* backup = sqlite3_backup_init(copy.Handle(), "main", source.Handle(), "main");
@@ -30,17 +88,132 @@ void Copy(const Database& source, const Database& copy) {
 
 }  // namespace
 
-void StoreBackup::Write(const Database& source, const std::string& target) {
+StoreBackup::Result StoreBackup::Refresh(const Database& source, const std::string& target,
+                                         int indexCount,
+                                         const std::function<bool()>& passesCheck) {
+    if (FileSystem::Exists(target)) {
+        try {
+            Attached backup(source, target);
+            if (CanTakeChanges(source)) {
+                return TakeChanges(source, indexCount);
+            }
+            DebugPrintf("store %s: the backup is not of this file; a whole copy replaces it",
+                        source.Path().c_str());
+        } catch (const HostError& error) {
+            // A backup that is damaged or no store at all is replaced; any other failure
+            // keeps it, and the change that wanted it waits.
+            if (error.Code() != kErrDamaged && error.Code() != kErrNotRecordFile) {
+                throw;
+            }
+            DebugPrintf("store %s: the backup is damaged; a whole copy replaces it",
+                        source.Path().c_str());
+        }
+    }
+    if (!passesCheck()) {
+        return Result{true, {}};
+    }
+    WriteCopy(source, target);
+    return {};
+}
+
+bool StoreBackup::CanTakeChanges(const Database& source) {
+    if (source.QueryInt("PRAGMA backup.application_id") != Schema::kApplicationId ||
+        source.QueryInt("PRAGMA backup.user_version") != source.QueryInt("PRAGMA user_version")) {
+        return false;
+    }
+    const int64_t tables = source.QueryInt(
+        "SELECT count(*) FROM backup.sqlite_schema WHERE type = 'table' AND name IN "
+        "('store_info', 'records', 'tombstones', 'blocks')");
+    if (tables != 4) {
+        return false;
+    }
+    for (const char* name : {"format", "identity", "indexes"}) {
+        if (InfoOf(source, "backup", name) != InfoOf(source, "main", name)) {
+            return false;
+        }
+    }
+    if (InfoOf(source, "main", "format") != std::to_string(Schema::kFormat)) {
+        return false;
+    }
+    // A backup ahead of the file is of another state of it (the file was put back
+    // from an older copy): it cannot tell what changed.
+    return StampOf(source, "backup") <= StampOf(source, "main");
+}
+
+StoreBackup::Result StoreBackup::TakeChanges(const Database& source, int indexCount) {
+    // Rewritten in place, the backup keeps a rollback journal while it changes: a
+    // single file at rest, and one that a killed program leaves whole.
+    if (sqlite3_exec(source.Handle(), "PRAGMA backup.journal_mode = DELETE", nullptr, nullptr,
+                     nullptr) != SQLITE_OK) {
+        DebugPrintf("store %s: the backup keeps its journal mode", source.Path().c_str());
+    }
+    source.Exec("PRAGMA backup.synchronous = FULL");
+    std::string columns = "id, data, identity, stamp";
+    for (int index = 1; index <= indexCount; ++index) {
+        columns += ", " + Schema::KeyColumn(index);
+    }
+    Result result;
+    source.Exec("BEGIN");
+    try {
+        const int64_t since = StampOf(source, "backup");
+        if (since == StampOf(source, "main")) {
+            source.Exec("COMMIT");
+            return result;
+        }
+        {
+            OneStatement changed(source, "SELECT id, data FROM main.records WHERE stamp > ?1");
+            OneStatement copy(source, "INSERT OR REPLACE INTO backup.records(" + columns +
+                                          ") SELECT " + columns +
+                                          " FROM main.records WHERE id = ?1");
+            Statement rows = changed.Use();
+            rows.Bind(1, since);
+            while (rows.Step()) {
+                const RecordId id = RecordId(rows.Int(0));
+                if (!RecordData::Decode(rows.Blob(1))) {
+                    result.unreadable.push_back(id);
+                    continue;
+                }
+                copy.Use().Bind(1, id).Run();
+            }
+        }
+        for (const char* sql : {
+                 "DELETE FROM backup.records WHERE id IN"
+                 " (SELECT record_id FROM main.tombstones WHERE stamp > ?1)",
+                 "INSERT OR REPLACE INTO backup.tombstones(record_id, identity, stamp)"
+                 " SELECT record_id, identity, stamp FROM main.tombstones WHERE stamp > ?1",
+                 // A deleted record committed again is no longer deleted.
+                 "DELETE FROM backup.tombstones WHERE record_id IN"
+                 " (SELECT id FROM main.records WHERE stamp > ?1)",
+             }) {
+            OneStatement step(source, sql);
+            step.Use().Bind(1, since).Run();
+        }
+        source.Exec(
+            "DELETE FROM backup.blocks;"
+            "INSERT INTO backup.blocks(number, bytes) SELECT number, bytes FROM main.blocks;"
+            "DELETE FROM backup.store_info;"
+            "INSERT INTO backup.store_info(name, value) SELECT name, value FROM main.store_info;");
+        source.Exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(source.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return result;
+}
+
+void StoreBackup::WriteCopy(const Database& source, const std::string& target) {
     const std::string temporary = FileSystem::TemporaryNameBeside(target);
-    int16_t status = kNoError;
-    {
+    int16_t status = FileSystem::CreatePrivateFile(temporary);
+    if (status == kNoError) {
         Database copy;
-        const int rc = copy.Open(temporary, Database::Access::kCreate);
+        const int rc = copy.Open(temporary, Database::Access::kReadWrite);
         if (rc != SQLITE_OK) {
             status = ErrorFromSqlite(rc);
         } else {
             try {
                 Copy(source, copy);
+                // The copy came with the file's write-ahead log mode.
+                copy.Exec("PRAGMA journal_mode = DELETE");
             } catch (const HostError& error) {
                 status = error.Code();
             }
@@ -54,6 +227,23 @@ void StoreBackup::Write(const Database& source, const std::string& target) {
         RaiseError(status, nullptr, target);
     }
     FileSystem::SyncFolderOf(target);
+}
+
+void StoreBackup::Recover(const std::string& target) {
+    if (!FileSystem::Exists(target + "-journal")) {
+        return;
+    }
+    // SQLite rolls a hot journal back as soon as the file is read.
+    Database backup;
+    if (backup.Open(target, Database::Access::kReadWrite) != SQLITE_OK) {
+        return;
+    }
+    try {
+        backup.QueryInt("PRAGMA schema_version");
+        DebugPrintf("store %s: an unfinished backup was rolled back", target.c_str());
+    } catch (const HostError&) {
+        DebugPrintf("store %s: the backup could not be rolled back", target.c_str());
+    }
 }
 
 }  // namespace vel

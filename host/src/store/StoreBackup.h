@@ -1,18 +1,46 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "velcore/RecordData.h"
 
 namespace vel {
 
 class Database;
 
-// A consistent copy of a store, made with SQLite's backup interface into a temporary
-// file beside the target and then moved over the target, so that the target is
-// always either the old copy or the whole new one.
+// The backup of a store file: a consistent copy of it, brought up to date before the
+// first change of each opening.
+//
+// A backup that is a copy of this store made earlier takes in only what changed
+// since: the records whose change stamps are newer than its own, the deletions, the
+// settings blocks and the store's properties, in one transaction of its own (with a
+// rollback journal, so that a program killed meanwhile leaves the old copy). A record
+// of the file that cannot be read never replaces its copy in the backup. Otherwise (no
+// backup, one of another file or format, or a damaged one) a whole new copy is made
+// in a temporary file and moved over the old one, but only from a file that passes a
+// full check.
 class StoreBackup {
 public:
-    // Raises the error when the copy cannot be made; the target is then unchanged.
-    static void Write(const Database& source, const std::string& target);
+    struct Result {
+        bool refused = false;                // no copy: the file did not pass the check
+        std::vector<RecordId> unreadable;    // changed records that were left out
+    };
+    // source is a connection to the store outside any transaction; indexCount the
+    // number of the store's key columns; passesCheck the full check of the file.
+    // Raises when the backup cannot be written; it is then as it was.
+    static Result Refresh(const Database& source, const std::string& target, int indexCount,
+                          const std::function<bool()>& passesCheck);
+    // Puts the backup at target back to its last whole state when a program was
+    // killed while bringing it up to date (its journal lies beside it).
+    static void Recover(const std::string& target);
+
+private:
+    // Whether the backup at target can take in the changes of source.
+    static bool CanTakeChanges(const Database& source);
+    static Result TakeChanges(const Database& source, int indexCount);
+    static void WriteCopy(const Database& source, const std::string& target);
 };
 
 }  // namespace vel

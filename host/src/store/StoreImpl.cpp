@@ -1,6 +1,7 @@
 #include "store/StoreImpl.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -8,13 +9,25 @@
 #include "store/FileSystem.h"
 #include "store/NewStoreFile.h"
 #include "store/Schema.h"
-#include "store/StatusOf.h"
+#include "store/SqliteErrors.h"
 #include "store/StoreBackup.h"
 #include "velcore/Diagnostics.h"
 #include "velcore/ErrorFrame.h"
 #include "velcore/StoreObserver.h"
 
 namespace vel {
+namespace {
+
+// Rows are read this many at a time when every record is visited, so that a large
+// file is not held in memory whole.
+constexpr int kScanChunk = 4096;
+
+bool HasContent(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+}  // namespace
 
 StoreImpl::StoreImpl(HostDatabaseFile& owner, std::string path, KindCode kind)
     : owner_(owner), path_(std::move(path)), kind_(kind) {}
@@ -30,7 +43,8 @@ void StoreImpl::RecordGone(HostRecord& record) {
 // ---- Indexes ----
 
 int StoreImpl::DefineIndex(int keyLength, int flags) {
-    if (keyLength <= 0 || size_t(keyLength) > HostDatabaseFile::kMaxKeyBytes) {
+    if (keyLength <= 0 || size_t(keyLength) > HostDatabaseFile::kMaxKeyBytes ||
+        IndexCount() >= Schema::kMaxIndexes) {
         RaiseError(kErrBadArgument, nullptr, path_);
     }
     keyLengths_.push_back(keyLength);
@@ -74,48 +88,71 @@ void StoreImpl::MatchIndexes() {
             stored = info.Blob(0);
         }
     }
-    if (stored == IndexLayout()) {
+    keysCurrent_ = format_ == Schema::kFormat && stored == IndexLayout();
+    if (keysCurrent_) {
         return;
     }
     if (!CanChange()) {
+        // Queries then build the keys themselves: slower, but right.
         DebugPrintf("store %s: its keys were built for other indexes", path_.c_str());
         return;
     }
-    RebuildKeys();
+    RebuildKeys(format_ < Schema::kFormat);
 }
 
-void StoreImpl::RebuildKeys() {
+void StoreImpl::RebuildKeys(bool upgrade) {
     Change([&] {
-        // Read first: rows of a table are not rewritten while it is being scanned.
-        std::vector<std::pair<RecordId, std::string>> rows;
-        {
-            Statement all = statements_->Use(Statements::kAllRecords);
-            while (all.Step()) {
-                rows.emplace_back(RecordId(all.Int(0)), std::string(all.Blob(1)));
-            }
+        if (upgrade) {
+            Schema::Upgrade(db_);
         }
-        statements_->Use(Statements::kDeleteAllKeys).Run();
-        for (const auto& [id, blob] : rows) {
+        Schema::AddKeyColumns(db_, IndexCount());
+        // One index built at the end costs less than one kept up row by row.
+        Schema::DropKeyIndexes(db_);
+        // The statements were made for the tables as they were.
+        statements_ = std::make_unique<Statements>(db_, IndexCount());
+        ForEachStoredRecord([&](RecordId id, std::string_view blob) {
             std::optional<RecordData> data = RecordData::Decode(blob);
+            // A record that cannot be read keeps its row untouched.
             if (!data) {
-                RaiseError(kErrDamaged, nullptr, path_);
+                NoteUnreadable(id);
+                return;
             }
-            // A record object of the plug-in's class, outside the live records.
-            RecordPtr record = owner_.MakeRecord();
-            if (!record) {
-                RaiseError(kErrOutOfMemory, nullptr, path_);
-            }
-            record->id_ = id;
-            record->data_ = std::move(*data);
-            const std::string keys = BuildKeys(*record);
-            InsertKeys(id, keys);
-            statements_->Use(Statements::kSetKeys).Bind(1, id).BindBlob(2, keys).Run();
-        }
+            const RecordPtr record = Detached(id, std::move(*data));
+            const Keys keys = BuildKeys(*record);
+            Statement set = statements_->Use(Statements::kSetKeys);
+            set.Bind(1, id);
+            BindKeys(set, Statements::kSetKeysFrom, keys);
+            set.Run();
+        });
+        Schema::MakeKeyIndexes(db_, IndexCount());
         statements_->Use(Statements::kWriteInfo)
             .BindText(1, "indexes")
             .BindText(2, IndexLayout())
             .Run();
     });
+    format_ = Schema::kFormat;
+    keysCurrent_ = true;
+}
+
+void StoreImpl::ForEachStoredRecord(const std::function<void(RecordId, std::string_view)>& visit) {
+    std::vector<std::pair<RecordId, std::string>> rows;
+    int64_t after = -1;
+    do {
+        // The rows are read a chunk at a time and the statement reset before the visits,
+        // which may write to the table.
+        rows.clear();
+        {
+            Statement next = statements_->Use(Statements::kRecordsAfter);
+            next.Bind(1, after).Bind(2, kScanChunk);
+            while (next.Step()) {
+                rows.emplace_back(RecordId(next.Int(0)), std::string(next.Blob(1)));
+            }
+        }
+        for (const auto& [id, blob] : rows) {
+            after = id;
+            visit(id, blob);
+        }
+    } while (!rows.empty());
 }
 
 // ---- Files ----
@@ -124,9 +161,10 @@ int16_t StoreImpl::Create() {
     if (IsOpen()) {
         return kErrBadArgument;
     }
-    return StatusOf([&] {
+    return Status([&] {
         DeclareIndexes();
-        const int16_t status = NewStoreFile::Create(path_, kind_, IndexLayout());
+        const int16_t status = NewStoreFile::Create(path_, path_ + owner_.BackupExtension(), kind_,
+                                                    IndexCount(), IndexLayout());
         if (status != kNoError) {
             RaiseError(status, nullptr, path_);
         }
@@ -137,7 +175,7 @@ int16_t StoreImpl::Open(OpenMode mode) {
     if (IsOpen()) {
         return kErrBadArgument;
     }
-    const int16_t status = StatusOf([&] { OpenOrRaise(mode); });
+    const int16_t status = Status([&] { OpenOrRaise(mode); });
     if (status != kNoError) {
         Close();
     }
@@ -145,45 +183,87 @@ int16_t StoreImpl::Open(OpenMode mode) {
 }
 
 void StoreImpl::OpenOrRaise(OpenMode mode) {
-    const bool writable = mode == OpenMode::kReadWrite && FileSystem::CanWrite(path_);
-    int16_t status = lock_.Acquire(path_, writable);
+    const bool writable = mode != OpenMode::kReadOnly && FileSystem::CanWrite(path_);
+    int16_t status = lock_.Acquire(path_, writable, writable && mode == OpenMode::kReadWrite);
     if (status == kNoError) {
         status = FileHeader::Check(lock_.Descriptor(), kind_);
     }
     if (status == kNoError) {
-        // Look inside with a connection that cannot write before one that can. A file
-        // without a log is read as immutable, which makes no -wal or -shm beside it.
-        Database check;
-        const bool hasLog = FileSystem::Exists(path_ + "-wal");
-        const int rc =
-            check.Open(path_, hasLog ? Database::Access::kReadOnly : Database::Access::kImmutable);
-        if (rc != SQLITE_OK) {
-            check.Fail(rc);
-        }
-        status = Schema::Check(check, kind_);
+        status = LookInside();
     }
     if (status != kNoError) {
         RaiseError(status, nullptr, path_);
     }
+    // A log left beside a file that nobody has open is what a program killed while
+    // writing leaves; one left by readers alone is rare and costs a check needlessly.
+    const bool alone = writable && lock_.IsAlone();
+    const bool uncleanClose = alone && HasContent(path_ + "-wal");
+    if (alone) {
+        ClearLeftovers();
+    }
     Connect(writable);
     DeclareIndexes();
+    statements_ = std::make_unique<Statements>(db_, IndexCount());
+    if (uncleanClose) {
+        DebugPrintf("store %s: not closed cleanly last time; checking it", path_.c_str());
+        if (!SqliteCheck("PRAGMA quick_check").empty()) {
+            RaiseError(kErrDamaged, nullptr, path_);
+        }
+        ScanRecords();
+    }
     MatchIndexes();
+    seenStamp_ = ReadInfoInt("stamp");
+    seenLastId_ = ReadInfoInt("last_id");
+    dataVersion_ = DataVersion();
+}
+
+int16_t StoreImpl::LookInside() {
+    // A connection that cannot write looks first, so that a file that is not a sound
+    // store of this kind is left exactly as it was. Without a log beside the file it
+    // reads the file as immutable, which makes no -wal or -shm beside it; a writer
+    // that starts meanwhile could show it a page half written, so a finding of damage
+    // is looked at again the ordinary way once a log is there.
+    for (int look = 0; look < 2; ++look) {
+        const bool hasLog = FileSystem::Exists(path_ + "-wal");
+        Database check;
+        const int rc =
+            check.Open(path_, hasLog ? Database::Access::kReadOnly : Database::Access::kImmutable);
+        if (rc != SQLITE_OK) {
+            return ErrorFromSqlite(rc);
+        }
+        const int16_t status = StatusOfCheck([&] { return Schema::Check(check, kind_, format_); });
+        if (status != kErrDamaged || hasLog || !FileSystem::Exists(path_ + "-wal")) {
+            return status;
+        }
+    }
+    return kErrDamaged;
+}
+
+void StoreImpl::ClearLeftovers() {
+    const std::string backup = path_ + owner_.BackupExtension();
+    if (const int removed = FileSystem::RemoveTemporariesOf(path_, backup); removed > 0) {
+        DebugPrintf("store %s: removed %d files left by a program that was killed", path_.c_str(),
+                    removed);
+    }
+    StoreBackup::Recover(backup);
 }
 
 void StoreImpl::Connect(bool writable) {
+    // A store opened read-only on a file it could write reads through a connection
+    // that may write but is told to make no change: closing it last then removes the
+    // -wal and -shm that reading made, as a writer's does. Nothing of ours writes a
+    // file that we cannot write and that has no log beside it; reading it as
+    // immutable leaves no files behind.
+    const bool canWrite = writable || FileSystem::CanWrite(path_);
     Database::Access access = Database::Access::kReadWrite;
-    if (!writable) {
-        // Nothing of ours writes a file that has no log beside it and that we cannot
-        // write either; reading it as immutable leaves no files behind.
-        const bool hasLog = FileSystem::Exists(path_ + "-wal");
-        access = !hasLog && !FileSystem::CanWrite(path_) ? Database::Access::kImmutable
-                                                         : Database::Access::kReadOnly;
+    if (!canWrite) {
+        access = FileSystem::Exists(path_ + "-wal") ? Database::Access::kReadOnly
+                                                     : Database::Access::kImmutable;
     }
     const int rc = db_.Open(path_, access);
     if (rc != SQLITE_OK) {
         db_.Fail(rc);
     }
-    sqlite3_busy_timeout(db_.Handle(), 2000);
     // A large update stays in memory instead of spilling pages to the log as it goes.
     db_.Exec("PRAGMA cache_size = -16384");
     if (writable) {
@@ -191,13 +271,20 @@ void StoreImpl::Connect(bool writable) {
         db_.Exec("PRAGMA synchronous = FULL");
         // Our own hook replaces SQLite's automatic checkpoint.
         sqlite3_wal_hook(db_.Handle(), &StoreImpl::OnWalCommit, this);
+    } else if (canWrite) {
+        db_.Exec("PRAGMA query_only = ON");
     }
-    statements_ = std::make_unique<Statements>(db_);
     writable_ = writable;
     flags_ = writable ? 0 : HostDatabaseFile::kFlagWriteProtected;
     backupDone_ = false;
-    stamp_ = ReadStamp();
-    dataVersion_ = DataVersion();
+}
+
+int16_t StoreImpl::StatusOfCheck(const std::function<int16_t()>& check) {
+    try {
+        return check();
+    } catch (const HostError& error) {
+        return error.Code();
+    }
 }
 
 int StoreImpl::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
@@ -218,13 +305,20 @@ void StoreImpl::Close() {
     lock_.Release();
     writable_ = false;
     flags_ = 0;
+    format_ = 0;
+    keysCurrent_ = false;
     abandoned_ = kNoError;
     backupDone_ = false;
+    outside_.clear();
+    unreadable_.clear();
+    scanned_.reset();
+    damaged_ = false;
+    troubleTold_ = false;
 }
 
 void StoreImpl::SetFlags(uint16_t flags) {
     // A store that cannot write stays write-protected whatever the caller sets.
-    if (IsOpen() && !writable_) {
+    if (IsOpen() && (!writable_ || damaged_)) {
         flags |= HostDatabaseFile::kFlagWriteProtected;
     }
     flags_ = flags;
@@ -250,14 +344,43 @@ void StoreImpl::RequireOpen() const {
 void StoreImpl::RequireWritable() const {
     RequireOpen();
     if (!CanChange()) {
-        RaiseError(kErrWriteProtected, nullptr, path_);
+        RaiseError(damaged_ ? kErrDamaged : kErrWriteProtected, nullptr, path_);
     }
+}
+
+// ---- Damage ----
+
+void StoreImpl::NoteFailure(int16_t code) {
+    if (code != kErrDamaged || damaged_ || !IsOpen()) {
+        return;
+    }
+    DebugPrintf("store %s: SQLite found the file damaged; it is written no more", path_.c_str());
+    damaged_ = true;
+    flags_ |= HostDatabaseFile::kFlagWriteProtected;
+    TellTrouble();
+}
+
+void StoreImpl::NoteUnreadable(RecordId id) {
+    if (!unreadable_.insert(id).second) {
+        return;
+    }
+    DebugPrintf("store %s: record %u cannot be read; it is left as it is", path_.c_str(),
+                unsigned(id));
+    TellTrouble();
+}
+
+void StoreImpl::TellTrouble() {
+    if (troubleTold_ || !onTrouble_) {
+        return;
+    }
+    troubleTold_ = true;
+    onTrouble_();
 }
 
 // ---- Settings blocks ----
 
 int16_t StoreImpl::ReadBlock(int number, std::string& out) {
-    return StatusOf([&] {
+    return Status([&] {
         RequireOpen();
         if (number < 0) {
             RaiseError(kErrBadArgument, nullptr, path_);
@@ -269,7 +392,7 @@ int16_t StoreImpl::ReadBlock(int number, std::string& out) {
 }
 
 int16_t StoreImpl::WriteBlock(int number, std::string_view bytes) {
-    return StatusOf([&] {
+    return Status([&] {
         if (number < 0) {
             RaiseError(kErrBadArgument, nullptr, path_);
         }
@@ -290,10 +413,10 @@ int16_t StoreImpl::WriteBlock(int number, std::string_view bytes) {
 // ---- Saving ----
 
 int16_t StoreImpl::WriteChanges() {
-    return StatusOf([&] {
+    return Status([&] {
         RequireOpen();
         // Inside an update the log holds uncommitted pages; they follow at its end.
-        if (!writable_ || db_.InTransaction()) {
+        if (!writable_ || damaged_ || db_.InTransaction()) {
             return;
         }
         const int rc = sqlite3_wal_checkpoint_v2(db_.Handle(), "main", SQLITE_CHECKPOINT_TRUNCATE,
@@ -320,29 +443,30 @@ int16_t StoreImpl::Reestablish() {
     if (!IsOpen()) {
         return kErrNotOpen;
     }
-    return StatusOf([&] {
+    return Status([&] {
         DetachAll();
+        outside_.clear();
         dataVersion_ = DataVersion();
+        seenStamp_ = ReadInfoInt("stamp");
+        seenLastId_ = ReadInfoInt("last_id");
     });
 }
 
 int16_t StoreImpl::MakeBackup() {
-    return StatusOf([&] {
+    return Status([&] {
         RequireOpen();
-        const std::string target = path_ + owner_.BackupExtension();
         if (!db_.InTransaction()) {
-            StoreBackup::Write(db_, target);
-            backupDone_ = true;
+            RefreshBackup(db_);
             return;
         }
         // The connection sees the update's uncommitted changes; a second one sees
         // only what is committed.
         Database committed;
-        const int rc = committed.Open(path_, Database::Access::kReadOnly);
+        const int rc = committed.Open(path_, Database::Access::kReadWrite);
         if (rc != SQLITE_OK) {
             committed.Fail(rc);
         }
-        StoreBackup::Write(committed, target);
+        RefreshBackup(committed);
     });
 }
 
@@ -367,9 +491,9 @@ int64_t StoreImpl::NextStamp() {
     return ++stamp_;
 }
 
-int64_t StoreImpl::ReadStamp() {
+int64_t StoreImpl::ReadInfoInt(const char* name) {
     Statement info = statements_->Use(Statements::kReadInfo);
-    info.BindText(1, "stamp");
+    info.BindText(1, name);
     return info.Step() ? info.Int(0) : 0;
 }
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "store/LiveRecords.h"
 #include "store/Statements.h"
 #include "store/UpdateLog.h"
+#include "velcore/Diagnostics.h"
 #include "velcore/ErrorFrame.h"
 #include "velcore/HostDatabaseFile.h"
 
@@ -23,6 +26,7 @@ namespace vel {
 class StoreImpl {
 public:
     using OpenMode = HostDatabaseFile::OpenMode;
+    using CheckReport = HostDatabaseFile::CheckReport;
 
     StoreImpl(HostDatabaseFile& owner, std::string path, KindCode kind);
     ~StoreImpl();
@@ -65,24 +69,50 @@ public:
     bool IsModified();
     int16_t Reestablish();
     int16_t MakeBackup();
+    int ReadOutsideChanges();
+
+    bool MetDamage() const { return damaged_ || !unreadable_.empty(); }
+    bool IsDamaged() const { return damaged_; }
+    size_t UnreadableRecordCount();
+    int16_t CheckFile(CheckReport& report);
+    void SetTroubleListener(std::function<void()> listener) { onTrouble_ = std::move(listener); }
 
     void AddObserver(StoreObserver* observer);
     void RemoveObserver(StoreObserver* observer);
 
 private:
     void OpenOrRaise(OpenMode mode);
+    // Whether the file is a store of this kind (its format is noted), read without
+    // writing anything.
+    int16_t LookInside();
+    static int16_t StatusOfCheck(const std::function<int16_t()>& check);
     void Connect(bool writable);
     void DeclareIndexes();
     std::string IndexLayout() const;
     void MatchIndexes();
-    void RebuildKeys();
+    // Builds every record's keys again, after bringing a file of an earlier format up
+    // to date when upgrade is set; one transaction.
+    void RebuildKeys(bool upgrade);
+    // Every stored row, in id order, read in chunks.
+    void ForEachStoredRecord(const std::function<void(RecordId, std::string_view)>& visit);
     void DetachAll();
+    void ClearLeftovers();
 
     bool CanChange() const;
     void RequireOpen() const;
     void RequireWritable() const;
     void RequireOwn(HostRecord& record);
     void CheckLimits(const RecordData& data) const;
+
+    // Runs body and returns its status, noting damage that SQLite reported.
+    template <typename Body>
+    int16_t Status(Body&& body);
+    // Runs body, noting damage that SQLite reported before the error goes on.
+    template <typename Body>
+    auto Raising(Body&& body) -> decltype(body());
+    void NoteFailure(int16_t code);
+    void NoteUnreadable(RecordId id);
+    void TellTrouble();
 
     // Runs body as one change: inside the open update, or as a transaction of its own
     // that is durable when this returns. A failure rolls back (the whole update).
@@ -95,16 +125,33 @@ private:
     void Deliver();
     void CheckpointWhenLarge();
     void EnsureBackup();
+    void RefreshBackup(const Database& source);
 
     RecordId NextId();
-    // The record's keys of every index, end to end.
-    std::string BuildKeys(const HostRecord& record);
-    void InsertKeys(RecordId id, std::string_view keys);
-    void DeleteKeys(RecordId id, std::string_view keys);
+    // The keys of every index of the record, and which of them it has.
+    struct Keys {
+        std::string bytes;           // end to end, each of its index's length
+        std::vector<bool> present;  // false where the record is left out
+    };
+    Keys BuildKeys(const HostRecord& record);
+    void BindKeys(Statement& statement, int firstParameter, const Keys& keys) const;
+    // The record object of a stored row; null when its bytes do not decode.
     RecordPtr Materialize(RecordId id, std::string_view blob);
+    // A record object outside the live records, for building its keys.
+    RecordPtr Detached(RecordId id, RecordData data);
+    // The records of [low, high] of index found by building every record's keys, for
+    // a file whose stored keys are not those of the declared indexes.
+    void CollectComputed(KeyBytes low, KeyBytes high, int index, RecordList& out);
+    // Every record's id whose bytes do not decode.
+    const std::vector<RecordId>& ScanRecords();
+    bool PassesFullCheck();
+    // An integrity check's findings; empty when the file is sound.
+    std::vector<std::string> SqliteCheck(const char* pragma);
+
     int64_t NextStamp();
-    int64_t ReadStamp();
+    int64_t ReadInfoInt(const char* name);
     int64_t DataVersion();
+    void CollectOutsideChanges();
 
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
 
@@ -119,6 +166,10 @@ private:
     std::unique_ptr<Statements> statements_;
     bool writable_ = false;
     uint16_t flags_ = 0;
+    // The file's format as it was opened, and whether its key columns hold the keys
+    // of the indexes declared now.
+    int64_t format_ = 0;
+    bool keysCurrent_ = false;
     bool backupDone_ = false;
     int64_t dataVersion_ = 0;
     int64_t stamp_ = 0;
@@ -126,6 +177,25 @@ private:
     int walPages_ = 0;
     // The id the next new record takes; 0 until read in the open transaction.
     int64_t nextId_ = 0;
+    bool idTaken_ = false;
+
+    // What other programs changed: the stamp and greatest id seen so far, and the
+    // ids of the records changed since, waiting to be told.
+    int64_t seenStamp_ = 0;
+    int64_t seenLastId_ = 0;
+    struct OutsideChange {
+        RecordId id;
+        bool isNew;
+    };
+    std::vector<OutsideChange> outside_;
+
+    // Damage met in this opening: records that do not decode, and whether SQLite
+    // found the file itself damaged (it is then written no more).
+    std::set<RecordId> unreadable_;
+    std::optional<std::vector<RecordId>> scanned_;
+    bool damaged_ = false;
+    bool troubleTold_ = false;
+    std::function<void()> onTrouble_;
 
     int depth_ = 0;
     // The error that ended an update early; told by the EndUpdate that follows.
@@ -134,6 +204,33 @@ private:
     LiveRecords live_;
     std::vector<StoreObserver*> observers_;
 };
+
+template <typename Body>
+int16_t StoreImpl::Status(Body&& body) {
+    int16_t status = kNoError;
+    try {
+        body();
+    } catch (const HostError& error) {
+        status = error.Code();
+    } catch (const std::bad_alloc&) {
+        status = kErrOutOfMemory;
+    } catch (const std::exception& error) {
+        DebugPrintf("store %s: unexpected failure: %s", path_.c_str(), error.what());
+        status = kErrInternal;
+    }
+    NoteFailure(status);
+    return status;
+}
+
+template <typename Body>
+auto StoreImpl::Raising(Body&& body) -> decltype(body()) {
+    try {
+        return body();
+    } catch (const HostError& error) {
+        NoteFailure(error.Code());
+        throw;
+    }
+}
 
 template <typename Body>
 void StoreImpl::Change(Body&& body) {
@@ -149,6 +246,7 @@ void StoreImpl::Change(Body&& body) {
         }
     } catch (const HostError& error) {
         Abandon(error.Code());
+        NoteFailure(error.Code());
         throw;
     } catch (const std::bad_alloc&) {
         Abandon(kErrOutOfMemory);

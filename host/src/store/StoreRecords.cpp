@@ -2,11 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "store/IdKeyRange.h"
 #include "store/RandomIdentity.h"
-#include "store/StatusOf.h"
 #include "store/StoreImpl.h"
 
 namespace vel {
@@ -62,36 +63,25 @@ void StoreImpl::Commit(HostRecord& record) {
     Change([&] {
         CheckLimits(record.data_);
         const std::string blob = record.data_.Encode();
-        const int64_t kind = record.data_.Kind();
         const int64_t stamp = NextStamp();
-        std::optional<std::string> oldKeys;
         const bool first = record.id_ == 0;
         if (first) {
             // The keys may hold the id, so it is assigned before they are built.
             record.id_ = NextId();
             log_.Note(UpdateLog::Action::kInserted, record);
             live_.Enter(record);
-        } else {
-            Statement stored = statements_->Use(Statements::kSelectKeys);
-            stored.Bind(1, record.id_);
-            if (stored.Step()) {
-                oldKeys = stored.Blob(0);
-            }
         }
         const RecordId id = record.id_;
-        const std::string keys = BuildKeys(record);
-        if (oldKeys) {
-            statements_->Use(Statements::kUpdateRecord)
-                .Bind(1, id)
-                .Bind(2, kind)
-                .BindBlob(3, blob)
-                .BindBlob(4, keys)
-                .Bind(5, stamp)
-                .Run();
-            if (*oldKeys != keys) {
-                DeleteKeys(id, *oldKeys);
-                InsertKeys(id, keys);
-            }
+        const Keys keys = BuildKeys(record);
+        bool updated = false;
+        if (!first) {
+            Statement update = statements_->Use(Statements::kUpdateRecord);
+            update.Bind(1, id).BindBlob(2, blob).Bind(3, stamp);
+            BindKeys(update, Statements::kUpdateKeysFrom, keys);
+            update.Run();
+            updated = db_.Changes() > 0;
+        }
+        if (updated) {
             log_.Note(UpdateLog::Action::kUpdated, record);
         } else {
             std::string identity;
@@ -108,19 +98,14 @@ void StoreImpl::Commit(HostRecord& record) {
             if (identity.size() != kIdentityBytes) {
                 identity = RandomIdentity();
             }
-            statements_->Use(Statements::kInsertRecord)
-                .Bind(1, id)
-                .Bind(2, kind)
-                .BindBlob(3, blob)
-                .BindBlob(4, keys)
-                .BindBlob(5, identity)
-                .Bind(6, stamp)
-                .Run();
-            InsertKeys(id, keys);
+            Statement insert = statements_->Use(Statements::kInsertRecord);
+            insert.Bind(1, id).BindBlob(2, blob).BindBlob(3, identity).Bind(4, stamp);
+            BindKeys(insert, Statements::kInsertKeysFrom, keys);
+            insert.Run();
         }
         record.modified_ = false;
         if (!observers_.empty()) {
-            log_.Notify(record, false, !oldKeys);
+            log_.Notify(record, false, !updated);
         }
     });
 }
@@ -133,51 +118,32 @@ RecordId StoreImpl::NextId() {
     if (nextId_ > int64_t(UINT32_MAX)) {
         RaiseError(kErrInternal, nullptr, path_);
     }
+    idTaken_ = true;
     return RecordId(nextId_++);
 }
 
-std::string StoreImpl::BuildKeys(const HostRecord& record) {
-    std::string keys;
-    std::vector<uint8_t> key;
+StoreImpl::Keys StoreImpl::BuildKeys(const HostRecord& record) {
+    Keys keys;
+    keys.present.reserve(size_t(IndexCount()));
     for (int index = 1; index <= IndexCount(); ++index) {
-        key.assign(size_t(KeyLength(index)), 0);
-        owner_.BuildKey(index, record, key);
-        keys.append(reinterpret_cast<const char*>(key.data()), key.size());
+        const size_t at = keys.bytes.size();
+        keys.bytes.resize(at + size_t(KeyLength(index)), '\0');
+        auto* key = reinterpret_cast<uint8_t*>(keys.bytes.data() + at);
+        keys.present.push_back(owner_.BuildKey(index, record, {key, size_t(KeyLength(index))}));
     }
     return keys;
 }
 
-void StoreImpl::InsertKeys(RecordId id, std::string_view keys) {
+void StoreImpl::BindKeys(Statement& statement, int firstParameter, const Keys& keys) const {
     size_t at = 0;
     for (int index = 1; index <= IndexCount(); ++index) {
         const size_t length = size_t(KeyLength(index));
-        statements_->Use(Statements::kInsertKey)
-            .Bind(1, index)
-            .BindBlob(2, keys.substr(at, length))
-            .Bind(3, id)
-            .Run();
-        at += length;
-    }
-}
-
-void StoreImpl::DeleteKeys(RecordId id, std::string_view keys) {
-    size_t total = 0;
-    for (int index = 1; index <= IndexCount(); ++index) {
-        total += size_t(KeyLength(index));
-    }
-    // Keys stored under another layout: find them the slow way.
-    if (keys.size() != total) {
-        statements_->Use(Statements::kDeleteKeysOf).Bind(1, id).Run();
-        return;
-    }
-    size_t at = 0;
-    for (int index = 1; index <= IndexCount(); ++index) {
-        const size_t length = size_t(KeyLength(index));
-        statements_->Use(Statements::kDeleteKey)
-            .Bind(1, index)
-            .BindBlob(2, keys.substr(at, length))
-            .Bind(3, id)
-            .Run();
+        const int parameter = firstParameter + index - 1;
+        if (keys.present[size_t(index - 1)]) {
+            statement.BindBlob(parameter, std::string_view(keys.bytes).substr(at, length));
+        } else {
+            statement.BindNull(parameter);
+        }
         at += length;
     }
 }
@@ -191,7 +157,6 @@ void StoreImpl::Delete(HostRecord& record) {
     Change([&] {
         const RecordId id = record.id_;
         std::string identity;
-        std::string keys;
         {
             Statement gone = statements_->Use(Statements::kDeleteRecord);
             gone.Bind(1, id);
@@ -199,14 +164,12 @@ void StoreImpl::Delete(HostRecord& record) {
                 RaiseError(kErrNoRecord, nullptr, path_);
             }
             identity = gone.Blob(0);
-            keys = gone.Blob(1);
         }
         statements_->Use(Statements::kPutTombstone)
             .Bind(1, id)
             .BindBlob(2, identity)
             .Bind(3, NextStamp())
             .Run();
-        DeleteKeys(id, keys);
         log_.Note(UpdateLog::Action::kDeleted, record);
         if (live_.Find(id) == &record) {
             live_.Leave(id);
@@ -218,23 +181,25 @@ void StoreImpl::Delete(HostRecord& record) {
 }
 
 RecordPtr StoreImpl::Find(RecordId id) {
-    RequireOpen();
-    if (id == 0) {
-        return nullptr;
-    }
-    if (RecordPtr live = live_.Share(id)) {
-        return live;
-    }
-    std::string blob;
-    {
-        Statement row = statements_->Use(Statements::kSelectRecord);
-        row.Bind(1, id);
-        if (!row.Step()) {
+    return Raising([&]() -> RecordPtr {
+        RequireOpen();
+        if (id == 0) {
             return nullptr;
         }
-        blob = row.Blob(0);
-    }
-    return Materialize(id, blob);
+        if (RecordPtr live = live_.Share(id)) {
+            return live;
+        }
+        std::string blob;
+        {
+            Statement row = statements_->Use(Statements::kSelectRecord);
+            row.Bind(1, id);
+            if (!row.Step()) {
+                return nullptr;
+            }
+            blob = row.Blob(0);
+        }
+        return Materialize(id, blob);
+    });
 }
 
 RecordPtr StoreImpl::Materialize(RecordId id, std::string_view blob) {
@@ -243,7 +208,8 @@ RecordPtr StoreImpl::Materialize(RecordId id, std::string_view blob) {
     }
     std::optional<RecordData> data = RecordData::Decode(blob);
     if (!data) {
-        RaiseError(kErrDamaged, nullptr, path_);
+        NoteUnreadable(id);
+        return nullptr;
     }
     RecordPtr record = owner_.MakeRecord();
     if (!record) {
@@ -257,19 +223,35 @@ RecordPtr StoreImpl::Materialize(RecordId id, std::string_view blob) {
     return record;
 }
 
+RecordPtr StoreImpl::Detached(RecordId id, RecordData data) {
+    RecordPtr record = owner_.MakeRecord();
+    if (!record) {
+        RaiseError(kErrOutOfMemory, nullptr, path_);
+    }
+    record->id_ = id;
+    record->data_ = std::move(data);
+    return record;
+}
+
 size_t StoreImpl::Count() {
     if (!IsOpen()) {
         return 0;
     }
-    Statement count = statements_->Use(Statements::kCountRecords);
-    return count.Step() ? size_t(count.Int(0)) : 0;
+    return Raising([&] {
+        Statement count = statements_->Use(Statements::kCountRecords);
+        return count.Step() ? size_t(count.Int(0)) : 0;
+    });
 }
 
 int16_t StoreImpl::Collect(KeyBytes low, KeyBytes high, int index, RecordList& out) {
-    return StatusOf([&] {
+    return Status([&] {
         RequireOpen();
         if (index < 0 || index > IndexCount()) {
             RaiseError(kErrBadArgument, nullptr, path_);
+        }
+        if (index > 0 && !keysCurrent_) {
+            CollectComputed(low, high, index, out);
+            return;
         }
         // The rows are read to the end before any record object is made, so that
         // nothing done with the records can disturb the scan; a record that has a
@@ -299,18 +281,63 @@ int16_t StoreImpl::Collect(KeyBytes low, KeyBytes high, int index, RecordList& o
             scan.Bind(1, ids->first).Bind(2, ids->second);
             take(scan);
         } else {
-            Statement scan = statements_->Use(Statements::kRangeByKey);
-            scan.Bind(1, index).BindBlob(2, AsBytes(low)).BindBlob(3, AsBytes(high));
+            Statement scan = statements_->UseRange(index);
+            scan.BindBlob(1, AsBytes(low)).BindBlob(2, AsBytes(high));
             take(scan);
         }
         RecordList found;
         found.reserve(rows.size());
         for (Row& row : rows) {
-            found.push_back(row.live ? std::move(row.live) : Materialize(row.id, row.blob));
+            RecordPtr record = row.live ? std::move(row.live) : Materialize(row.id, row.blob);
+            if (record) {
+                found.push_back(std::move(record));
+            }
         }
         out.insert(out.end(), std::make_move_iterator(found.begin()),
                    std::make_move_iterator(found.end()));
     });
+}
+
+void StoreImpl::CollectComputed(KeyBytes low, KeyBytes high, int index, RecordList& out) {
+    const size_t length = size_t(KeyLength(index));
+    const auto below = [](std::string_view a, std::string_view b) {
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(),
+            [](char x, char y) { return uint8_t(x) < uint8_t(y); });
+    };
+    struct Found {
+        std::string key;
+        RecordId id;
+    };
+    std::vector<Found> found;
+    std::string key(length, '\0');
+    ForEachStoredRecord([&](RecordId id, std::string_view blob) {
+        std::optional<RecordData> data = RecordData::Decode(blob);
+        if (!data) {
+            NoteUnreadable(id);
+            return;
+        }
+        const RecordPtr record = Detached(id, std::move(*data));
+        std::fill(key.begin(), key.end(), '\0');
+        if (!owner_.BuildKey(index, *record, {reinterpret_cast<uint8_t*>(key.data()), length})) {
+            return;
+        }
+        if (below(key, AsBytes(low)) || below(AsBytes(high), key)) {
+            return;
+        }
+        found.push_back({key, id});
+    });
+    std::sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
+        if (a.key != b.key) {
+            return below(a.key, b.key);
+        }
+        return a.id < b.id;
+    });
+    for (const Found& entry : found) {
+        if (RecordPtr record = Find(entry.id)) {
+            out.push_back(std::move(record));
+        }
+    }
 }
 
 }  // namespace vel

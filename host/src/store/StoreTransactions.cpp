@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "store/StatusOf.h"
 #include "store/StoreBackup.h"
 #include "store/StoreImpl.h"
 #include "velcore/Diagnostics.h"
@@ -25,8 +24,24 @@ void StoreImpl::EnsureBackup() {
     if (backupDone_) {
         return;
     }
-    StoreBackup::Write(db_, path_ + owner_.BackupExtension());
+    RefreshBackup(db_);
     backupDone_ = true;
+}
+
+void StoreImpl::RefreshBackup(const Database& source) {
+    // A file SQLite found damaged is never copied, in part or whole.
+    if (damaged_) {
+        DebugPrintf("store %s: damaged; its backup is left as it was", path_.c_str());
+        return;
+    }
+    const StoreBackup::Result result = StoreBackup::Refresh(
+        source, path_ + owner_.BackupExtension(), IndexCount(), [this] { return PassesFullCheck(); });
+    for (const RecordId id : result.unreadable) {
+        NoteUnreadable(id);
+    }
+    if (result.refused) {
+        DebugPrintf("store %s: it did not pass the check; no new backup was made", path_.c_str());
+    }
 }
 
 void StoreImpl::BeginTransaction() {
@@ -34,14 +49,34 @@ void StoreImpl::BeginTransaction() {
     EnsureBackup();
     statements_->Use(Statements::kBegin).Run();
     nextId_ = 0;
+    idTaken_ = false;
+    // Other programs may have written since this store last looked: the stamp goes on
+    // from theirs, and what they changed is told before this change.
+    if (DataVersion() != dataVersion_) {
+        CollectOutsideChanges();
+    }
+    stamp_ = ReadInfoInt("stamp");
 }
 
 void StoreImpl::CommitTransaction() {
     if (stampChanged_) {
         statements_->Use(Statements::kWriteInfo).BindText(1, "stamp").Bind(2, stamp_).Run();
     }
+    if (idTaken_) {
+        statements_->Use(Statements::kWriteInfo)
+            .BindText(1, "last_id")
+            .Bind(2, nextId_ - 1)
+            .Run();
+    }
     statements_->Use(Statements::kCommit).Run();
+    if (stampChanged_) {
+        seenStamp_ = stamp_;
+    }
+    if (idTaken_) {
+        seenLastId_ = nextId_ - 1;
+    }
     stampChanged_ = false;
+    idTaken_ = false;
     log_.ForgetChanges();
     CheckpointWhenLarge();
 }
@@ -98,6 +133,7 @@ void StoreImpl::RollBack() {
     }
     log_.Clear();
     stampChanged_ = false;
+    idTaken_ = false;
     nextId_ = 0;
 }
 
@@ -141,7 +177,7 @@ int16_t StoreImpl::BeginUpdate() {
     abandoned_ = kNoError;
     // A store that cannot change has nothing to group.
     if (CanChange()) {
-        const int16_t status = StatusOf([&] { BeginTransaction(); });
+        const int16_t status = Status([&] { BeginTransaction(); });
         if (status != kNoError) {
             return status;
         }
@@ -160,7 +196,7 @@ int16_t StoreImpl::EndUpdate() {
         return kNoError;
     }
     if (db_.InTransaction()) {
-        const int16_t status = StatusOf([&] { CommitTransaction(); });
+        const int16_t status = Status([&] { CommitTransaction(); });
         if (status != kNoError) {
             RollBack();
             return status;

@@ -19,7 +19,12 @@ void PostCommand(int16_t command, std::vector<uint8_t> data, HostApp* target) {
 }
 
 void HostCommandQueue::Post(int16_t command, std::vector<uint8_t> data, HostApp* target) {
-    queue_.push_back({command, std::move(data), target});
+    queue_.push_back({command, std::move(data), target, nullptr});
+    TheFrontEnd().RequestRun(0);
+}
+
+void HostCommandQueue::PostTask(std::function<void()> task) {
+    queue_.push_back({0, {}, nullptr, std::move(task)});
     TheFrontEnd().RequestRun(0);
 }
 
@@ -30,6 +35,14 @@ int HostCommandQueue::RunPosted() {
     while (count-- > 0 && !queue_.empty()) {
         Posted posted = std::move(queue_.front());
         queue_.pop_front();
+        if (posted.task) {
+            if (Guarded(nullptr, posted.task)) {
+                ReportError();
+            }
+            ++delivered;
+            TheDesktop().FlushDeferred();
+            continue;
+        }
         std::vector<HostApp*> apps;
         if (posted.target != nullptr) {
             apps.push_back(posted.target);

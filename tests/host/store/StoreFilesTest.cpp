@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "StoreFixture.h"
 #include "velcore/ErrorCodes.h"
@@ -56,11 +57,6 @@ TEST(BadFiles, GiveTheirErrorAndAreLeftAsTheyWere) {
     TempDir dir;
     const std::string good = FilledStoreBytes(dir);
     ASSERT_GT(good.size(), 8 * 4096u);
-    std::string damaged = good;
-    // Garbage over the middle pages: b-tree pages no longer parse.
-    for (size_t at = 2 * 4096; at < 6 * 4096; ++at) {
-        damaged[at] = char(0xA5 ^ (at * 7));
-    }
     std::string pageCut = good.substr(0, good.size() - 2 * 4096);
     const struct {
         const char* name;
@@ -73,7 +69,6 @@ TEST(BadFiles, GiveTheirErrorAndAreLeftAsTheyWere) {
         {"cut inside the header", good.substr(0, 40), kErrDamaged},
         {"cut inside a page", good.substr(0, 3 * 4096 + 123), kErrDamaged},
         {"cut at a page", pageCut, kErrDamaged},
-        {"damaged pages", damaged, kErrDamaged},
         {"another kind", FilledStoreBytes(dir, MakeKindCode("VNAM")), kErrWrongKind},
         {"foreign database", ForeignDatabaseBytes(dir), kErrNotRecordFile},
     };
@@ -93,12 +88,46 @@ TEST(BadFiles, GiveTheirErrorAndAreLeftAsTheyWere) {
     }
 }
 
+// Damage inside the pages is not seen by the checks of an opening, which read no more
+// than the header and the schema; the first read that meets it stops every write.
+TEST(BadFiles, DamageFoundWhileReadingWriteProtectsTheStore) {
+    TempDir dir;
+    std::string damaged = FilledStoreBytes(dir);
+    // Garbage over the middle pages: b-tree pages no longer parse.
+    for (size_t at = 2 * 4096; at < 6 * 4096; ++at) {
+        damaged[at] = char(0xA5 ^ (at * 7));
+    }
+    const std::string path = dir.File("damaged.CL");
+    WriteFileBytes(path, damaged);
+    for (const OpenMode mode : {OpenMode::kReadWrite, OpenMode::kReadOnly}) {
+        TestStore store(path);
+        int told = 0;
+        store.SetTroubleListener([&] { ++told; });
+        ASSERT_EQ(store.OpenDatabaseFile(mode), 0);
+        RecordList out;
+        EXPECT_EQ(store.QueryRange(Bytes{0}, Bytes{0xFF}, 1, out), kErrDamaged);
+        EXPECT_EQ(store.QueryRange(Bytes{0}, Bytes{0xFF}, 1, out), kErrDamaged);
+        EXPECT_EQ(told, 1);
+        EXPECT_TRUE(store.IsDamaged());
+        EXPECT_TRUE(store.IsWriteProtected());
+        EXPECT_EQ(RaisedBy([&] { AddRecord(store, "more", {9, 9, 9, 9}); }), kErrDamaged);
+        HostDatabaseFile::CheckReport report;
+        EXPECT_EQ(store.CheckFile(report), kErrDamaged);
+        EXPECT_FALSE(report.problems.empty());
+    }
+    EXPECT_EQ(ReadFileBytes(path), damaged);
+    EXPECT_FALSE(FileExists(path + "-wal"));
+    EXPECT_FALSE(FileExists(path + "-shm"));
+    EXPECT_FALSE(FileExists(path + ".dbk"));
+}
+
 TEST(BadFiles, MissingFilesAndFoldersAreNotFound) {
     TempDir dir;
     TestStore missing(dir.File("missing.CL"));
     EXPECT_EQ(missing.OpenDatabaseFile(), kErrFileNotFound);
     TestStore folder(dir.Path());
-    EXPECT_EQ(folder.OpenDatabaseFile(), kErrNotRecordFile);
+    EXPECT_EQ(folder.OpenDatabaseFile(), kErrIsFolder);
+    EXPECT_EQ(folder.StoreCreate(), kErrIsFolder);
     TestStore nowhere(dir.File("no/such/folder.CL"));
     EXPECT_EQ(nowhere.StoreCreate(), kErrFileNotFound);
     EXPECT_FALSE(missing.IsOpen());
@@ -120,13 +149,18 @@ TEST(StoreCreate, NeverReplacesAFileAndLeavesNoTemporaryFiles) {
     ASSERT_EQ(created.OpenDatabaseFile(), 0);
     EXPECT_EQ(created.RecordCount(), 0u);
     created.CloseDatabaseFile();
-    // Only the two files, and the header carries the suite and kind without SQL.
-    int entries = 0;
+    // Only the two files and the new file's backup, private to the user; the header
+    // carries the suite and kind without SQL.
+    std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-        (void)entry;
-        ++entries;
+        names.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(entries, 2);
+    EXPECT_EQ(names, (std::set<std::string>{"new.CL", "fresh.CL", "fresh.CL.dbk"}));
+    for (const std::string& made : {fresh, fresh + ".dbk"}) {
+        struct stat st;
+        ASSERT_EQ(stat(made.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << made;
+    }
     const std::string header = ReadFileBytes(fresh).substr(0, 100);
     EXPECT_EQ(header.substr(60, 4), "VTST");
     EXPECT_EQ(header.substr(68, 4), "VELS");

@@ -45,7 +45,6 @@ TEST_F(Records, ReadBackByteForByteAfterReopening) {
     EXPECT_EQ(back.GetFieldLength(0x0632), 0);
     EXPECT_EQ(back.GetFieldLength(0x0732), -1);
     EXPECT_EQ(back.GetFieldShort(0x0732, -1), -1);
-    EXPECT_EQ(RawInt(path, "SELECT kind FROM records WHERE id = " + std::to_string(id)), 1001);
     EXPECT_EQ(store->FindRecordById(id + 1), nullptr);
     EXPECT_EQ(store->FindRecordById(0), nullptr);
 }
@@ -392,17 +391,42 @@ TEST_F(Records, ChangesFromOutsideAreNoticedAndReestablishRereads) {
     EXPECT_EQ(TextOf(reader.FindRecordById(id)), "new");
 }
 
-TEST_F(Records, AStoredRecordThatDoesNotDecodeIsReportedAsDamaged) {
+TEST_F(Records, ARecordThatDoesNotDecodeIsSetAsideAndTheRestStaysUsable) {
     AddRecord(*store, "good", {1, 1, 1, 1});
     const RecordId bad = AddRecord(*store, "bad", {2, 2, 2, 2})->Id();
+    AddRecord(*store, "also good", {3, 3, 3, 3});
     store.reset();
-    RawExec(path, "UPDATE records SET data = x'FFFFFFFF01' WHERE id = " + std::to_string(bad));
-    Reopen();
-    EXPECT_EQ(RaisedBy([&] { store->FindRecordById(bad); }), kErrDamaged);
+    const std::string damage = "UPDATE records SET data = x'FFFFFFFF01' WHERE id = ";
+    RawExec(path, damage + std::to_string(bad));
+    const std::string stored = RawBlob(path, "SELECT data FROM records WHERE id = 2");
+    store = std::make_unique<TestStore>(path);
+    int told = 0;
+    store->SetTroubleListener([&] { ++told; });
+    ASSERT_EQ(store->OpenDatabaseFile(), 0);
+    EXPECT_FALSE(store->MetDamage());
+    EXPECT_EQ(store->UnreadableRecordCount(), 0u);
+
     RecordList out;
-    EXPECT_EQ(store->QueryRange(Bytes{0}, Bytes{0xFF}, 1, out), kErrDamaged);
-    EXPECT_TRUE(out.empty());
-    EXPECT_EQ(TextOf(store->FindRecordById(1)), "good");
+    EXPECT_EQ(store->QueryRange(Bytes{0}, Bytes{0xFF}, 1, out), 0);
+    EXPECT_EQ(Texts(out), (std::vector<std::string>{"good", "also good"}));
+    EXPECT_EQ(store->FindRecordById(bad), nullptr);
+    out.clear();
+    EXPECT_EQ(store->QueryRange(HostDatabaseFile::IdKey(0), HostDatabaseFile::IdKey(UINT32_MAX), 0, out), 0);
+    EXPECT_EQ(out.size(), 2u);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(store->MetDamage());
+    EXPECT_FALSE(store->IsDamaged());
+    EXPECT_EQ(store->UnreadableRecordCount(), 1u);
+
+    // Writing goes on, around the record set aside, which is never rewritten.
+    const RecordId added = AddRecord(*store, "new", {4, 4, 4, 4})->Id();
+    EXPECT_GT(added, bad);
+    HostDatabaseFile::CheckReport report;
+    EXPECT_EQ(store->CheckFile(report), 0);
+    EXPECT_EQ(report.unreadable, std::vector<RecordId>{bad});
+    EXPECT_EQ(report.records, 4u);
+    store.reset();
+    EXPECT_EQ(RawBlob(path, "SELECT data FROM records WHERE id = 2"), stored);
 }
 
 // A plug-in whose key layout changed since the file was written.
