@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "[--private]\n"
     "       velcore-cal FILE.CL list --from DATE --to DATE\n"
     "       velcore-cal FILE.CL exclude|include ID DATE\n"
+    "       velcore-cal FILE.CL check\n"
     "       velcore-cal --help\n";
 
 constexpr const char* kHelp =
@@ -41,12 +42,20 @@ constexpr const char* kHelp =
     "            text of a private event reads \"Private\". The file is only read.\n"
     "  exclude   takes DATE out of the repeating event ID.\n"
     "  include   puts DATE into the repeating event ID.\n"
+    "  check     reads the whole file: SQLite's integrity check and every event. It\n"
+    "            names each event that cannot be read. The file is only read.\n"
     "\n"
     "DATE is 2026-12-20, 12/20/2026, Dec 20 2026 or 20 December 2026 (1905-2038);\n"
     "START and END are times such as 9:30, 9:30am, 21:30 or 9pm.\n"
     "\n"
+    "Events that cannot be read are left in the file as they are and skipped; the\n"
+    "commands say how many on standard error, and check names them. A file that\n"
+    "velcore has open can be added to; a writer that finds it busy waits up to 5\n"
+    "seconds.\n"
+    "\n"
     "Exit status: 0 done, 1 bad arguments, 2 a file that is missing, of another kind,\n"
-    "damaged, in use or cannot be written (it is left as it was).\n";
+    "damaged, in use or cannot be written (it is left as it was), and for check a file\n"
+    "with events that cannot be read.\n";
 
 std::string IsoDate(vel::TimeValue date) {
     vel::DateParts parts;
@@ -114,6 +123,9 @@ int CalTool::Run(const std::vector<std::string>& args) {
     }
     if (command == "exclude" || command == "include") {
         return ChangeDate(path, command, words);
+    }
+    if (command == "check") {
+        return Check(path, words);
     }
     return BadArguments("unknown command \"" + command + "\"");
 }
@@ -199,6 +211,7 @@ int CalTool::Add(const std::string& path, ToolArguments& args) {
     if (const int status = Written(path, failed); status != kDone) {
         return status;
     }
+    TellUnreadable(store);
     std::fprintf(out_, "%u\n", unsigned(id));
     return kDone;
 }
@@ -259,6 +272,7 @@ int CalTool::List(const std::string& path, ToolArguments& args) {
                          unsigned(event.GetRecordId()), KindName(event.Kind()), text.c_str());
         }
     }
+    TellUnreadable(store);
     return kDone;
 }
 
@@ -298,6 +312,7 @@ int CalTool::ChangeDate(const std::string& path, const std::string& command, Too
     if (const int status = Written(path, failed); status != kDone) {
         return status;
     }
+    TellUnreadable(store);
     if (!found) {
         std::fprintf(err_, "velcore-cal: %s: no repeating event has the id %s\n", path.c_str(),
                      words[0].c_str());
@@ -306,15 +321,71 @@ int CalTool::ChangeDate(const std::string& path, const std::string& command, Too
     return kDone;
 }
 
+int CalTool::Check(const std::string& path, ToolArguments& args) {
+    if (!args.OnlyOptions({})) {
+        return BadArguments(args.Error());
+    }
+    if (!args.Positional().empty()) {
+        return BadArguments("check takes no \"" + args.Positional()[0] + "\"");
+    }
+    CalendarStore store(path);
+    if (const int status = Open(store, false, false); status != kDone) {
+        return status;
+    }
+    vel::HostDatabaseFile::CheckReport report;
+    const int16_t status = store.CheckFile(report);
+    if (status == vel::kErrDamaged) {
+        constexpr size_t kShown = 10;
+        std::fprintf(err_, "velcore-cal: %s: the file is damaged; it has been left as it was\n",
+                     path.c_str());
+        for (size_t i = 0; i < report.problems.size() && i < kShown; ++i) {
+            std::fprintf(err_, "  %s\n", OneLine(report.problems[i]).c_str());
+        }
+        return kBadFile;
+    }
+    if (status != 0) {
+        return Refuse(path, status);
+    }
+    for (const vel::RecordId id : report.unreadable) {
+        std::fprintf(out_, "%s: event %u cannot be read; it is left in the file as it is\n",
+                     path.c_str(), unsigned(id));
+    }
+    if (!report.unreadable.empty()) {
+        std::fprintf(
+            out_,
+            "%s: %zu of %zu events cannot be read; the backup %s%s keeps the last good copy\n",
+            path.c_str(), report.unreadable.size(), report.records, path.c_str(),
+            store.BackupExtension().c_str());
+        return kBadFile;
+    }
+    std::fprintf(out_, "%s: %zu events, all readable\n", path.c_str(), report.records);
+    return kDone;
+}
+
+void CalTool::TellUnreadable(CalendarStore& store) {
+    if (!store.MetDamage() || store.IsDamaged()) {
+        return;
+    }
+    const size_t count = store.UnreadableRecordCount();
+    std::fprintf(err_,
+                 "velcore-cal: %s: %zu event%s cannot be read and %s left out (velcore-cal %s "
+                 "check names them); the backup %s%s keeps the last good copy\n",
+                 store.Path().c_str(), count, count == 1 ? "" : "s", count == 1 ? "is" : "are",
+                 store.Path().c_str(), store.Path().c_str(), store.BackupExtension().c_str());
+}
+
 int CalTool::Open(CalendarStore& store, bool forWriting, bool createMissing) {
     const std::string& path = store.Path();
     if (createMissing && !vel::FileExists(vel::CreateFileRef(path))) {
-        if (const int16_t created = store.Create(0); created != 0) {
+        // Another program may have made it meanwhile: then it is opened as it is.
+        if (const int16_t created = store.Create(0);
+            created != 0 && created != vel::kErrFileExists) {
             return Refuse(path, created);
         }
     }
+    // A calendar open in velcore takes additions from here too: writers take turns.
     const int16_t status =
-        store.OpenDatabaseFile(forWriting ? vel::HostDatabaseFile::OpenMode::kReadWrite
+        store.OpenDatabaseFile(forWriting ? vel::HostDatabaseFile::OpenMode::kShared
                                           : vel::HostDatabaseFile::OpenMode::kReadOnly);
     if (status != 0) {
         return Refuse(path, status);
@@ -349,6 +420,15 @@ int CalTool::Refuse(const std::string& path, int16_t code) {
             break;
         case vel::kErrDiskFull:
             why = "the disk is full; nothing was changed";
+            break;
+        case vel::kErrIsFolder:
+            why = "it is a folder, not a calendar file";
+            break;
+        case vel::kErrFileExists:
+            why = "a file of that name is there already";
+            break;
+        case vel::kErrIo:
+            why = "the file could not be read or written";
             break;
         default:
             break;

@@ -12,9 +12,10 @@ namespace cal {
 class CalendarStore;
 class ToolArguments;
 
-// velcore-cal: adds events to a calendar file, lists its occurrences and changes the
-// dates of a series, with the plug-in's own store and recurrence code. It never
-// writes a file it only reads, and refuses a file that is not a sound calendar.
+// velcore-cal: adds events to a calendar file, lists its occurrences, changes the
+// dates of a series and checks the file, with the plug-in's own store and recurrence
+// code. It never writes a file it only reads, and refuses a file that is not a sound
+// calendar.
 class CalTool {
 public:
     // Exit statuses.
@@ -34,6 +35,10 @@ private:
     int Add(const std::string& path, ToolArguments& args);
     int List(const std::string& path, ToolArguments& args);
     int ChangeDate(const std::string& path, const std::string& command, ToolArguments& args);
+    int Check(const std::string& path, ToolArguments& args);
+    // Says on standard error how many events of the file cannot be read, when the
+    // command met any.
+    void TellUnreadable(CalendarStore& store);
 
     // Opens path into store; a status of kDone, or kBadFile after saying why.
     int Open(CalendarStore& store, bool forWriting, bool createMissing);

@@ -19,6 +19,7 @@
 #include <velcore/HostDesktop.h>
 #include <velcore/HostFont.h>
 #include <velcore/HostMenus.h>
+#include <velcore/PrivateFolders.h>
 #include <velcore/HostView.h>
 #include <velcore/LaunchPad.h>
 #include <velcore/runtime/HostEnvironment.h>
@@ -158,9 +159,7 @@ int RunDesktop(const char* program, const Arguments& args) {
     // Qt looks for the runtime folder as it starts, before the host makes it.
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime) {
         std::error_code ignored;
-        if (std::filesystem::create_directories(runtime, ignored)) {
-            std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, ignored);
-        }
+        vel::MakePrivateFolders(runtime, ignored);
     }
     if (args.offscreen) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

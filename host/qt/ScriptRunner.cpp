@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -118,6 +119,7 @@ ScriptRunner::ScriptRunner(QtFrontEnd& front, MainWindow& window, QtDialogs& dia
     add("choose", bind(&ScriptRunner::Choose), true, false);
     // Time and output.
     add("wait", bind(&ScriptRunner::Wait), true, false);
+    add("run", bind(&ScriptRunner::RunProgram), true, false);
     add("screenshot", bind(&ScriptRunner::Screenshot), true, false);
     add("print", bind(&ScriptRunner::Print), true, false);
     add("expect", bind(&ScriptRunner::Expect), true, false);
@@ -691,6 +693,26 @@ void ScriptRunner::Wait(const ScriptLine& line) {
     }
     AdvanceClock(amount * unit);
     front_.RunNow();
+}
+
+void ScriptRunner::RunProgram(const ScriptLine& line) {
+    if (line.ArgCount() < 1) {
+        Fail("expected: run PROGRAM [ARGUMENT...]");
+    }
+    QStringList arguments;
+    for (size_t i = 1; i < line.ArgCount(); ++i) {
+        arguments << QString::fromStdString(line.Arg(i));
+    }
+    // Its output goes where the script's goes, after what the script wrote so far.
+    std::fflush(stdout);
+    const int status = QProcess::execute(QString::fromStdString(line.Arg(0)), arguments);
+    if (status == -2) {
+        Fail(Quoted(line.Arg(0)) + " could not be started");
+    }
+    if (status != 0) {
+        Fail(Quoted(line.Arg(0)) +
+             (status == -1 ? " crashed" : " ended with status " + std::to_string(status)));
+    }
 }
 
 void ScriptRunner::Screenshot(const ScriptLine& line) {

@@ -89,6 +89,7 @@ private:
     void EndDialog(bool accept);
     void Choose(const ScriptLine& line);
     void Wait(const ScriptLine& line);
+    void RunProgram(const ScriptLine& line);
     void Now(const ScriptLine& line);
     void Screenshot(const ScriptLine& line);
     void Print(const ScriptLine& line);

@@ -4,12 +4,13 @@
 
 #include <velcore/Clock.h>
 #include <velcore/DateParts.h>
+#include <velcore/PrivateFolders.h>
 
 namespace vel::notify {
 
 NotifierLog::NotifierLog(std::string path) : path_(std::move(path)) {
     std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
+    MakePrivateFolders(std::filesystem::path(path_).parent_path().string(), ignored);
     if (std::filesystem::file_size(path_, ignored) > uintmax_t(kMaxBytes) && !ignored) {
         std::filesystem::rename(path_, path_ + ".old", ignored);
     }

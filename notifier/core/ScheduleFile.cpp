@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include <velcore/ByteOrder.h>
+#include <velcore/PrivateFolders.h>
 
 namespace vel::notify {
 namespace {
@@ -168,7 +169,7 @@ ScheduleFile::Status ScheduleFile::Load(AlarmSchedule& schedule, std::string& er
 bool ScheduleFile::Save(const AlarmSchedule& schedule, std::string& error) const {
     const std::filesystem::path path(path_);
     std::error_code failure;
-    std::filesystem::create_directories(path.parent_path(), failure);
+    MakePrivateFolders(path.parent_path().string(), failure);
     const std::string temporary = path_ + ".tmp-" + std::to_string(::getpid());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "velcore/PrivateFolders.h"
+
 namespace vel::prefs {
 
 namespace {
@@ -76,8 +78,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code ec;
     if (!folder.empty()) {
-        std::filesystem::create_directories(folder, ec);
-        if (ec) {
+        if (!MakePrivateFolders(folder.string(), ec)) {
             error = "cannot make the folder " + folder.string() + ": " + ec.message();
             return false;
         }

@@ -27,6 +27,7 @@
 #include "velcore/HostUndo.h"
 #include "velcore/LaunchPad.h"
 #include "velcore/Messaging.h"
+#include "velcore/PrivateFolders.h"
 #include "velcore/ResourceModule.h"
 
 namespace vel {
@@ -108,8 +109,7 @@ HostEnvironment::HostEnvironment(Options options, std::unique_ptr<HostDialogs> d
     for (const std::string* folder :
          {&options_.folders.data, &options_.folders.config, &options_.folders.runtime}) {
         std::error_code error;
-        std::filesystem::create_directories(*folder, error);
-        if (error) {
+        if (!MakePrivateFolders(*folder, error)) {
             DebugPrintf("cannot make folder %s: %s", folder->c_str(), error.message().c_str());
         }
     }

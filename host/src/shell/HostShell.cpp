@@ -8,6 +8,7 @@
 #include "velcore/FileRef.h"
 #include "velcore/HostApp.h"
 #include "velcore/PrivacyPassword.h"
+#include "velcore/PrivateFolders.h"
 #include "velcore/runtime/HostEnvironment.h"
 
 namespace vel {
@@ -48,7 +49,7 @@ HostShell::HostShell(Folders folders, HostDialogs& dialogs, ProfileFile& prefs,
 std::string HostShell::ModuleDataDirectory(const ResourceModule* module) const {
     std::string folder = folders_.data + Lower(module->Name()) + "/";
     std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    MakePrivateFolders(folder, ignored);
     return folder;
 }
 
