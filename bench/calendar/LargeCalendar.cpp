@@ -1,6 +1,8 @@
 #include "LargeCalendar.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <random>
 
@@ -16,46 +18,208 @@ namespace bench {
 namespace {
 
 constexpr vel::TimeValue kDay = vel::kSecondsPerDay;
+constexpr vel::TimeValue kMinute = 60;
 
-const char* const kTexts[] = {
-    "Dentist", "Lunch with Ann", "Team meeting",   "Call Bob",     "Gym",      "Pick up kids",
-    "Review",  "Flight",         "Birthday party", "Piano lesson", "Stand-up", "Budget"};
+const char* const kTexts[] = {"Dentist",
+                              "Lunch with Ann",
+                              "Team meeting",
+                              "Call Bob",
+                              "Gym",
+                              "Pick up kids",
+                              "Quarterly review",
+                              "Flight to Oslo",
+                              "Birthday party",
+                              "Piano lesson",
+                              "Stand-up",
+                              "Budget",
+                              "Doctor",
+                              "Haircut",
+                              "Dinner at Marco's",
+                              "Car service",
+                              "Parent evening",
+                              "Interview",
+                              "Vet: Rex",
+                              "Pay invoices",
+                              "Conference call",
+                              "Yoga",
+                              "Cinema",
+                              "Plumber",
+                              "Tax return",
+                              "Board meeting",
+                              "Swimming",
+                              "Visit grandma",
+                              "Concert",
+                              "Book club"};
 
-void Fill(cal::CalendarStore& store) {
-    std::mt19937 random(20261220);
-    const vel::TimeValue first = Date("2020-01-01");
-    const vel::TimeValue days = (Date("2029-12-31") - first) / kDay + 1;
-    std::uniform_int_distribution<vel::TimeValue> day(0, days - 1);
-    std::uniform_int_distribution<vel::TimeValue> minute(6 * 60, 22 * 60);
-    std::uniform_int_distribution<int> text(0, int(std::size(kTexts)) - 1);
-    vel::StoreUpdate update(store);
-    for (int i = 0; i < kOneTimeEvents + kRepeatingEvents; ++i) {
-        const bool repeating = i >= kOneTimeEvents;
-        const bool timed = repeating || i % 4 != 0;
-        const vel::TimeValue start = first + day(random) * kDay + (timed ? minute(random) * 60 : 0);
-        const vel::RecordPtr record = store.NewRecord();
-        cal::EventAccessor event(record);
-        event.InitEvent(cal::kOneTimeEvent, start, 0, 0,
-                        timed ? cal::EventAccessor::kTimedFlag : 0);
-        event.SetDuration(timed ? 3600 : 0);
-        event.SetFieldText(vel::kTextTag, kTexts[text(random)]);
-        if (repeating) {
-            const int k = i - kOneTimeEvents;
-            const vel::TimeValue last =
-                k % 5 == 0 ? vel::Midnight(start) + 400 * kDay : vel::kNoLimit;
-            cal::RecurrenceIterator series(record);
-            series.SetRule(int16_t(cal::kRepeatDaily + k % 9), start, last, 0, 0);
-            for (int n = 0; n < k % 4; ++n) {
-                series.ExcludeDate(vel::Midnight(start) + day(random) * kDay);
-                series.IncludeDate(vel::Midnight(start) + day(random) * kDay + 12 * 3600);
+const char* const kBannerTexts[] = {
+    "Vacation",   "Conference",  "School holidays", "Parents visiting", "Project launch",
+    "Trade fair", "Summer camp", "Business trip",   "Renovation",       "Course"};
+
+constexpr cal::Colour kBarColours[] = {{65535, 65535, 0}, {65535, 0, 65535}, {0, 65535, 65535}};
+
+// Alarm leads in minutes.
+constexpr int kLeads[] = {0, 5, 10, 15, 15, 30, 60, 1440};
+// Durations of timed events in minutes; 0 is an event without an end.
+constexpr int kDurations[] = {0, 15, 30, 45, 60, 60, 60, 90, 120, 180};
+
+// How the series of each rule live: how often it is chosen (of 100), how long an
+// ended one lasts, and how many in a thousand go on without a last date.
+struct SeriesShape {
+    int16_t type;
+    int weight;
+    int shortestDays;
+    int longestDays;
+    int openPerMille;
+    const char* text;
+};
+
+const SeriesShape kSeries[] = {
+    {cal::kRepeatDaily, 8, 5, 60, 0, "Medication"},
+    {cal::kRepeatWeekdays, 8, 14, 180, 10, "Stand-up"},
+    {cal::kRepeatMwfTth, 6, 30, 365, 20, "Gym"},
+    {cal::kRepeatWeekly, 22, 90, 1100, 40, "Team meeting"},
+    {cal::kRepeatFortnightly, 10, 90, 1100, 40, "Piano lesson"},
+    {cal::kRepeatMonthly, 12, 365, 3650, 100, "Pay rent"},
+    {cal::kRepeatYearly, 16, 1825, 9000, 400, "Birthday: Ann"},
+    {cal::kRepeatNthWeekdayOfMonth, 8, 365, 1825, 80, "Book club"},
+    {cal::kRepeatNthWeekdayOfYear, 4, 1825, 9000, 400, "Thanksgiving dinner"},
+    {cal::kRepeatSpecial, 6, 30, 365, 100, "Physiotherapy"},
+};
+
+class History {
+public:
+    History(cal::CalendarStore& store, uint32_t seed)
+        : store_(store),
+          random_(seed),
+          first_(Date("1990-01-01")),
+          days_(int((Date("2035-12-31") - first_) / kDay) + 1),
+          lastValid_(Date("2037-12-31")) {}
+
+    void Write(int events) {
+        for (int i = 0; i < events; ++i) {
+            const int kind = Pick(1000);
+            if (kind < 25) {
+                Series();
+            } else if (kind < 65) {
+                Banner();
+            } else {
+                OneTime();
             }
         }
-        store.CommitRecord(*record);
     }
-    if (update.End() != 0) {
-        std::abort();
+
+private:
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+    bool PerMille(int n) { return Pick(1000) < n; }
+    template <typename T, size_t N>
+    const T& Any(const T (&items)[N]) {
+        return items[Pick(int(N))];
     }
-}
+    vel::TimeValue AnyDay() { return first_ + vel::TimeValue(Pick(days_)) * kDay; }
+    // Mostly on the quarter hour, from 6:00 to 21:55.
+    vel::TimeValue TimeOfDay() {
+        const int minutes = PerMille(800) ? Pick(64) * 15 : Pick(192) * 5;
+        return vel::TimeValue(6 * 60 + minutes) * kMinute;
+    }
+
+    // Kind, start, alarm, flags, end and text, as the Event Window leaves them.
+    vel::RecordPtr NewEvent(vel::TimeValue day, bool timed, const char* text) {
+        const vel::RecordPtr record = store_.NewRecord();
+        cal::EventAccessor event(record);
+        const vel::TimeValue start = day + (timed ? TimeOfDay() : 0);
+        uint32_t flags = timed ? cal::EventAccessor::kTimedFlag : 0;
+        if (PerMille(40)) {
+            flags |= cal::EventAccessor::kPrivateFlag;
+        }
+        const bool alarmed = timed && PerMille(150);
+        event.InitEvent(cal::kOneTimeEvent, start, 0, alarmed ? 1 : 0, flags);
+        if (alarmed) {
+            event.SetAlarmLead(vel::TimeValue(Any(kLeads)) * kMinute);
+        }
+        if (timed) {
+            if (const int minutes = Any(kDurations); minutes != 0) {
+                event.SetDuration(vel::TimeValue(minutes) * kMinute);
+            }
+        }
+        event.SetFieldText(vel::kTextTag, text);
+        return record;
+    }
+
+    void OneTime() {
+        const vel::TimeValue day = AnyDay();
+        const bool timed = Pick(4) != 0;
+        store_.CommitRecord(*NewEvent(day, timed, Any(kTexts)));
+    }
+
+    // A bar from some hour of its first day to 23:00 of its last.
+    void Banner() {
+        const int days = PerMille(50) ? 30 + Pick(91) : 1 + Pick(14);
+        const vel::TimeValue hour = vel::TimeValue(Pick(12));
+        const vel::RecordPtr record = store_.NewRecord();
+        cal::EventAccessor banner(record);
+        banner.MakeBanner(AnyDay() + hour * 3600,
+                          vel::TimeValue(days - 1) * kDay + (23 - hour) * 3600,
+                          cal::BannerPlacement{int16_t(2 + 17 * Pick(3)), 55});
+        banner.SetBannerColour(Any(kBarColours));
+        banner.SetFieldText(vel::kTextTag, Any(kBannerTexts));
+        store_.CommitRecord(*record);
+    }
+
+    const SeriesShape& AnySeriesShape() {
+        int weight = Pick(100);
+        for (const SeriesShape& shape : kSeries) {
+            if (weight < shape.weight) {
+                return shape;
+            }
+            weight -= shape.weight;
+        }
+        return kSeries[0];
+    }
+
+    void Series() {
+        const SeriesShape& shape = AnySeriesShape();
+        const vel::TimeValue day = AnyDay();
+        const bool yearly =
+            shape.type == cal::kRepeatYearly || shape.type == cal::kRepeatNthWeekdayOfYear;
+        const vel::RecordPtr record = NewEvent(day, PerMille(yearly ? 200 : 850), shape.text);
+        const int lifeDays = shape.shortestDays + Pick(shape.longestDays - shape.shortestDays + 1);
+        const vel::TimeValue end = std::min(lastValid_, day + vel::TimeValue(lifeDays) * kDay);
+        const vel::TimeValue last = PerMille(shape.openPerMille) ? vel::kNoLimit : end;
+        cal::RecurrenceIterator series(record);
+        series.SetRule(shape.type, day, last, 0, 0);
+        // The dates worked on lie within the series' first years, open or not.
+        const int span = int((std::min(end, day + 730 * kDay) - day) / kDay) + 1;
+        if (shape.type == cal::kRepeatSpecial) {
+            // A special series has only the dates put into it, its first among them.
+            series.IncludeDate(day);
+            for (int n = 1 + Pick(10); n > 0; --n) {
+                series.IncludeDate(day + vel::TimeValue(Pick(span)) * kDay);
+            }
+        } else {
+            if (PerMille(400)) {
+                for (int n = 1 + Pick(4); n > 0; --n) {
+                    const vel::TimeValue date =
+                        series.NextAfter(day + vel::TimeValue(Pick(span)) * kDay);
+                    if (date != 0 && date != vel::kNoLimit && date <= end) {
+                        series.ExcludeDate(date);
+                    }
+                }
+            }
+            if (PerMille(200)) {
+                for (int n = 1 + Pick(2); n > 0; --n) {
+                    series.IncludeDate(day + vel::TimeValue(Pick(span)) * kDay);
+                }
+            }
+        }
+        store_.CommitRecord(*record);
+    }
+
+    cal::CalendarStore& store_;
+    std::mt19937 random_;
+    const vel::TimeValue first_;
+    const int days_;
+    const vel::TimeValue lastValid_;
+};
 
 }  // namespace
 
@@ -67,10 +231,33 @@ vel::TimeValue Date(const char* text) {
     return date;
 }
 
-void FillLargeCalendar(cal::CalendarStore& store) {
-    if (vel::Guarded(nullptr, [&] { Fill(store); })) {
+void FillLargeCalendar(cal::CalendarStore& store, int events, uint32_t seed) {
+    const bool failed = vel::Guarded(nullptr, [&] {
+        vel::StoreUpdate update(store);
+        History(store, seed).Write(events);
+        if (update.End() != 0) {
+            std::abort();
+        }
+    });
+    if (failed) {
         std::abort();
     }
+}
+
+int16_t MakeLargeCalendar(const std::string& path, int events, uint32_t seed) {
+    cal::CalendarStore store(path);
+    if (const int16_t status = store.StoreCreate(); status != 0) {
+        return status;
+    }
+    if (const int16_t status = store.OpenDatabaseFile(); status != 0) {
+        return status;
+    }
+    FillLargeCalendar(store, events, seed);
+    store.CloseDatabaseFile();
+    // The backup that the first change made is of the empty file.
+    std::error_code ignored;
+    std::filesystem::remove(path + store.BackupExtension(), ignored);
+    return 0;
 }
 
 }  // namespace bench

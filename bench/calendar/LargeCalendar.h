@@ -1,8 +1,15 @@
 #pragma once
 
-// The large calendar of the calendar's benchmarks: 100,000 one-time events over ten
-// years (a quarter of them untimed) and 2,000 repeating events of every rule, some
-// ending, some with dates taken out and put in. The same seed gives the same file.
+// The history calendar of the calendar's benchmarks: events from 1990 to 2035, as
+// dense in one year as in another, the way a calendar kept for decades fills. About
+// 93% are one-time events (a quarter untimed; some with the alarm switched on and a
+// lead, some private), 4% banners of 1 to 14 days (a few of some months) in the bar
+// colours, and 2.5% repeating events of every rule: most ended on a last date as
+// --until gives one, some open, some with dates taken out and put in, and Special
+// series made of included dates only. The same seed gives the same events.
+#include <cstdint>
+#include <string>
+
 #include <velcore/TimeValue.h>
 
 namespace cal {
@@ -11,13 +18,17 @@ class CalendarStore;
 
 namespace bench {
 
-inline constexpr int kOneTimeEvents = 100000;
-inline constexpr int kRepeatingEvents = 2000;
+inline constexpr uint32_t kHistorySeed = 20261220;
 
 // Midnight of a date such as "2026-08-15"; aborts on a date that does not parse.
 vel::TimeValue Date(const char* text);
 
-// Writes the events into the open, empty store in one update; aborts on a failure.
-void FillLargeCalendar(cal::CalendarStore& store);
+// Writes that many events into the open, empty store in one update; aborts on a
+// failure.
+void FillLargeCalendar(cal::CalendarStore& store, int events, uint32_t seed = kHistorySeed);
+
+// Makes a calendar file of that many events at path, where there must be no file.
+// Returns 0 or the store's error code.
+int16_t MakeLargeCalendar(const std::string& path, int events, uint32_t seed = kHistorySeed);
 
 }  // namespace bench

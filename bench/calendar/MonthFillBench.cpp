@@ -1,21 +1,15 @@
 // Filling one month grid of a large calendar: the 42 day queries for the one-time
 // events, and every repeating event walked across the 42 dates with its
 // next-occurrence operation, as the month window does when it shows a month. The
-// calendar holds 100,000 one-time events over ten years and 2,000 repeating events
-// of every rule. The parts are measured alone too, to show where the time goes.
+// calendar is the history calendar of 100,000 events from 1990 to 2035
+// (LargeCalendar.h). The parts are measured alone too, to show where the time goes,
+// and the day queries beside one query of the whole six weeks.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <random>
-#include <string>
 
-#include <unistd.h>
-
-#include <velcore/DateText.h>
-#include <velcore/ErrorFrame.h>
-
+#include "BenchMain.h"
+#include "HistoryFiles.h"
 #include "LargeCalendar.h"
 #include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
@@ -31,31 +25,19 @@ using bench::Date;
 constexpr int kGridDates = 42;
 constexpr vel::TimeValue kDay = vel::kSecondsPerDay;
 
-// The calendar, written once per run into a folder of its own.
+// The 100k history calendar, open for reading for the whole run.
 class LargeCalendar {
 public:
-    LargeCalendar() {
-        folder_ =
-            (std::filesystem::temp_directory_path() / ("month-fill-" + std::to_string(::getpid())))
-                .string();
-        std::filesystem::create_directories(folder_);
-        store_ = std::make_unique<cal::CalendarStore>(folder_ + "/Large.CL");
-        if (store_->StoreCreate() != 0 || store_->OpenDatabaseFile() != 0) {
+    LargeCalendar() : store_(bench::HistoryCalendar(bench::kHundredThousand)) {
+        if (store_.OpenDatabaseFile(vel::HostDatabaseFile::OpenMode::kReadOnly) != 0) {
             std::abort();
         }
-        bench::FillLargeCalendar(*store_);
-    }
-    ~LargeCalendar() {
-        store_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
 
-    cal::CalendarStore& Store() { return *store_; }
+    cal::CalendarStore& Store() { return store_; }
 
 private:
-    std::string folder_;
-    std::unique_ptr<cal::CalendarStore> store_;
+    cal::CalendarStore store_;
 };
 
 LargeCalendar& Calendar() {
@@ -171,4 +153,15 @@ BENCHMARK(BM_RepeatingWalk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunBenchmarks(argc, argv, [](const bench::Results& results) {
+        const auto days = results.Millis("BM_DayQueries");
+        const auto range = results.Millis("BM_OneRangeQuery");
+        return std::vector<bench::SummaryRow>{
+            {"month fill, 42 dates of the 100k calendar",
+             bench::Millis(results.Millis("BM_MonthFill")), "", "", ""},
+            {"42 day queries, 100k calendar", bench::Millis(days),
+             "one range query of the 42 dates: " + bench::Millis(range), bench::Times(days, range),
+             ""}};
+    });
+}

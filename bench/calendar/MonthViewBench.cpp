@@ -1,7 +1,7 @@
 // Opening the month window of a large calendar and drawing it once: what a user waits
 // for when the calendar shows its month (the file itself is open already; opening it
-// is the store's benchmark). The calendar holds 100,000 one-time events over ten
-// years and 2,000 repeating events of every rule, as in month_fill_bench; the window
+// is the store's benchmark). The calendar is the history calendar of 100,000 events
+// from 1990 to 2035, as in month_fill_bench (LargeCalendar.h); the window
 // is the real one (the month grid with its 42 day cells and the banner band), drawn
 // through the headless port, which records every drawing call the Qt port would
 // paint. Beside it, in the same run, the fill of the 42 dates alone
@@ -26,6 +26,8 @@
 #include <velcore/ResourceModule.h>
 #include <velcore/runtime/HostEnvironment.h>
 
+#include "BenchMain.h"
+#include "HistoryFiles.h"
 #include "LargeCalendar.h"
 #include "core/CalendarApp.h"
 #include "core/CalendarDocument.h"
@@ -58,11 +60,7 @@ public:
         app_ = std::make_unique<cal::CalendarApp>(descriptor_);
         descriptor_.app = app_.get();
         path_ = host_.Shell().GetDataDirectory() + "Large.CL";
-        cal::CalendarStore store(path_);
-        if (store.StoreCreate() != 0 || store.OpenDatabaseFile() != 0) {
-            std::abort();
-        }
-        bench::FillLargeCalendar(store);
+        std::filesystem::copy_file(bench::HistoryCalendar(bench::kHundredThousand), path_);
     }
     ~Session() {
         app_.reset();
@@ -145,10 +143,7 @@ void BM_OpenAndDrawMonth(benchmark::State& state) {
     state.counters["lines"] = double(lines);
     state.counters["drawing calls"] = double(drawn);
 }
-BENCHMARK(BM_OpenAndDrawMonth)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_OpenAndDrawMonth)->Unit(benchmark::kMillisecond);
 
 // The baseline: the window's 42 dates filled alone, as month_fill_bench measures it.
 void BM_MonthFill(benchmark::State& state) {
@@ -168,7 +163,7 @@ void BM_MonthFill(benchmark::State& state) {
     }
     state.counters["lines"] = double(grid.LineCount());
 }
-BENCHMARK(BM_MonthFill)->Unit(benchmark::kMillisecond)->Repetitions(9)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_MonthFill)->Unit(benchmark::kMillisecond);
 
 // The drawing alone, of the open window.
 void BM_DrawMonth(benchmark::State& state) {
@@ -185,8 +180,17 @@ void BM_DrawMonth(benchmark::State& state) {
         benchmark::DoNotOptimize(port.Ops().size());
     }
 }
-BENCHMARK(BM_DrawMonth)->Unit(benchmark::kMillisecond)->Repetitions(9)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_DrawMonth)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunBenchmarks(argc, argv, [](const bench::Results& results) {
+        const auto window = results.Millis("BM_OpenAndDrawMonth");
+        const auto fill = results.Millis("BM_MonthFill");
+        return std::vector<bench::SummaryRow>{
+            {"month window made and drawn, 100k calendar (in process)", bench::Millis(window),
+             "the fill of its 42 dates alone: " + bench::Millis(fill), bench::Times(window, fill),
+             ""}};
+    });
+}

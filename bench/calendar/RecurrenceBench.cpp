@@ -1,19 +1,19 @@
 // Walking every occurrence of a series from 1905 to 2038 with NextAfter, one
 // benchmark per rule, beside libical expanding the equivalent RRULE over the same
-// span. Prints the ratio of the two rates at the end.
+// span. The summary puts the two rates side by side.
 #include <benchmark/benchmark.h>
 #include <libical/ical.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <velcore/ByteOrder.h>
 #include <velcore/RecordAccessor.h>
 
+#include "BenchMain.h"
 #include "core/CalendarIds.h"
 #include "core/CalendarRecord.h"
 #include "core/EventFields.h"
@@ -114,20 +114,14 @@ bool SameCounts() {
     return same;
 }
 
-// The console output, and each run's rate kept for the ratios.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const auto rate = run.counters.find("items_per_second");
-            if (rate != run.counters.end() && run.run_type == Run::RT_Iteration) {
-                rates[run.benchmark_name()] = rate->second.value;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
+std::string Rate(std::optional<double> perSecond) {
+    if (!perSecond) {
+        return "n/a";
     }
-    std::map<std::string, double> rates;
-};
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f M/s", *perSecond / 1e6);
+    return text;
+}
 
 }  // namespace
 
@@ -138,26 +132,19 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("Libical/") + rule.name).c_str(), Libical, rule)
             ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     if (!SameCounts()) {
         return 1;
     }
-    RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::printf("\n%-22s %16s %16s %8s\n", "occurrences/s", "NextAfter", "libical", "ratio");
-    for (const Rule& rule : kRules) {
-        const auto ours = reporter.rates.find(std::string("NextAfter/") + rule.name);
-        const auto theirs = reporter.rates.find(std::string("Libical/") + rule.name);
-        if (ours == reporter.rates.end() || theirs == reporter.rates.end()) {
-            continue;
+    return bench::RunBenchmarks(argc, argv, [](const bench::Results& results) {
+        std::vector<bench::SummaryRow> rows;
+        for (const Rule& rule : kRules) {
+            const auto ours =
+                results.Counter(std::string("NextAfter/") + rule.name, "items_per_second");
+            const auto theirs =
+                results.Counter(std::string("Libical/") + rule.name, "items_per_second");
+            rows.push_back({std::string("occurrences walked per second, ") + rule.name, Rate(ours),
+                            "libical: " + Rate(theirs), bench::Times(ours, theirs), ""});
         }
-        std::printf("%-22s %16.0f %16.0f %7.1fx\n", rule.name, ours->second, theirs->second,
-                    ours->second / theirs->second);
-    }
-    return 0;
+        return rows;
+    });
 }

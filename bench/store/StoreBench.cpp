@@ -1,6 +1,6 @@
 // The record store against plain SQLite doing the same two jobs: a batch of 100,000
-// calendar-like records committed in one update, and the query for one day's records
-// among 100,000 spread over ten years.
+// calendar-like records committed in one update into a new file, and the query for
+// one day's records among 100,000 spread over ten years.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -13,34 +13,28 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
+#include "PlainEvents.h"
+#include "RunFolder.h"
 #include "velcore/ByteOrder.h"
 #include "velcore/HostDatabaseFile.h"
 #include "velcore/RecordAccessor.h"
 
 namespace {
 
+using bench::BuildEventKey;
+using bench::kKeyBytes;
+using bench::OpenPlain;
+
 constexpr int kRecords = 100000;
 constexpr int16_t kOneTime = 1000;
 constexpr vel::FieldTag kStartTag = 0x000A;
 constexpr uint32_t kFirstDay = 3000000000u - 3000000000u % 86400;
 constexpr uint32_t kTenYears = 3653u * 86400u;
-constexpr int kKeyBytes = 18;
-
-std::string Folder() {
-    static const std::string folder = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velcore-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            abort();
-        }
-        return pattern;
-    }();
-    return folder;
-}
 
 std::string FreshPath(const std::string& name) {
     static int counter = 0;
-    const std::string path = Folder() + "/" + name + std::to_string(++counter);
+    const std::string path = bench::RunFolder() + "/" + name + std::to_string(++counter);
     std::filesystem::remove(path);
     return path;
 }
@@ -51,15 +45,6 @@ uint32_t StartOf(int i) {
 
 std::string TextOf(int i) {
     return "Event " + std::to_string(i);
-}
-
-// The calendar's key: kind, start, the first 8 text bytes, id; numbers big-endian.
-void BuildEventKey(uint8_t* key, int16_t kind, uint32_t start, std::string_view text, uint32_t id) {
-    std::memset(key, 0, kKeyBytes);
-    vel::StoreBE16(key, uint16_t(kind));
-    vel::StoreBE32(key + 2, start);
-    std::memcpy(key + 6, text.data(), std::min<size_t>(text.size(), 8));
-    vel::StoreBE32(key + 14, id);
 }
 
 class EventStore : public vel::HostDatabaseFile {
@@ -96,42 +81,19 @@ void FillStore(EventStore& store) {
     }
 }
 
-// The baseline: a table of the same columns with an index on the key, written and
-// read with plain prepared statements, in write-ahead logging with full syncs.
-sqlite3* OpenPlain(const std::string& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
-                 "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, kind INTEGER,"
-                 " start INTEGER, text TEXT, key BLOB);"
-                 "CREATE INDEX IF NOT EXISTS events_by_key ON events(key);",
-                 nullptr, nullptr, nullptr);
-    return db;
+void Remove(const std::string& path) {
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", ".dbk"}) {
+        std::filesystem::remove(path + suffix, ignored);
+    }
 }
 
 void FillPlain(sqlite3* db) {
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO events(id, kind, start, text, key) VALUES(?,?,?,?,?)", -1,
-                       &insert, nullptr);
-    uint8_t key[kKeyBytes];
-    for (int i = 0; i < kRecords; ++i) {
-        const std::string text = TextOf(i);
-        const uint32_t id = uint32_t(i + 1);
-        BuildEventKey(key, kOneTime, StartOf(i), text, id);
-        sqlite3_bind_int64(insert, 1, id);
-        sqlite3_bind_int(insert, 2, kOneTime);
-        sqlite3_bind_int64(insert, 3, StartOf(i));
-        sqlite3_bind_text(insert, 4, text.data(), int(text.size()), SQLITE_STATIC);
-        sqlite3_bind_blob(insert, 5, key, kKeyBytes, SQLITE_STATIC);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    bench::FillPlain(db, kRecords, kFirstDay, kTenYears);
 }
 
+// Every iteration makes a new file and commits the batch into it; the file goes
+// afterwards, outside the time.
 void StoreCommitBatch(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -145,6 +107,7 @@ void StoreCommitBatch(benchmark::State& state) {
         FillStore(*store);
         state.PauseTiming();
         store.reset();
+        Remove(path);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
@@ -153,11 +116,13 @@ void StoreCommitBatch(benchmark::State& state) {
 void SqliteCommitBatch(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        sqlite3* db = OpenPlain(FreshPath("plain-batch-"));
+        const std::string path = FreshPath("plain-batch-");
+        sqlite3* db = OpenPlain(path);
         state.ResumeTiming();
         FillPlain(db);
         state.PauseTiming();
         sqlite3_close(db);
+        Remove(path);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
@@ -238,21 +203,25 @@ void SqliteRangeQueryDay(benchmark::State& state) {
     state.counters["records"] = double(found);
 }
 
-BENCHMARK(StoreCommitBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(SqliteCommitBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Target: the store's batch at most 1.5x plain SQLite's.
+BENCHMARK(StoreCommitBatch)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SqliteCommitBatch)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(StoreRangeQueryDay)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqliteRangeQueryDay)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder(), ignored);
-    return 0;
+    return bench::RunBenchmarks(argc, argv, [](const bench::Results& results) {
+        const auto batch = results.Millis("StoreCommitBatch");
+        const auto plainBatch = results.Millis("SqliteCommitBatch");
+        const auto query = results.Millis("StoreRangeQueryDay");
+        const auto plainQuery = results.Millis("SqliteRangeQueryDay");
+        return std::vector<bench::SummaryRow>{
+            {"100,000 records in one transaction", bench::Millis(batch),
+             "plain SQLite: " + bench::Millis(plainBatch), bench::Times(batch, plainBatch),
+             "<= 1.5x the peer"},
+            {"one day's records among 100,000", bench::Millis(query),
+             "plain SQLite: " + bench::Millis(plainQuery), bench::Times(query, plainQuery), ""}};
+    });
 }
