@@ -75,12 +75,11 @@ void CopyInto(const Database& source, const Database& copy) {
 
 }  // namespace
 
-int16_t NewStoreFile::Create(const std::string& path, const std::string& backupPath,
-                             KindCode kind, int indexCount, const std::string& indexLayout) {
+int16_t NewStoreFile::Create(const std::string& path, const std::string& backupPath, KindCode kind,
+                             int indexCount, const std::string& indexLayout) {
     if (FileSystem::Exists(path)) {
         struct stat st;
-        return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? kErrIsFolder
-                                                                   : kErrFileExists;
+        return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? kErrIsFolder : kErrFileExists;
     }
     if (!FileSystem::CanCreateIn(path)) {
         return FolderError(path, kErrWriteProtected);

@@ -57,8 +57,8 @@ private:
 };
 
 std::string InfoOf(const Database& db, const char* schema, const char* name) {
-    OneStatement read(
-        db, std::string("SELECT value FROM ") + schema + ".store_info WHERE name = ?1");
+    OneStatement read(db,
+                      std::string("SELECT value FROM ") + schema + ".store_info WHERE name = ?1");
     Statement info = read.Use();
     info.BindText(1, name);
     return info.Step() ? std::string(info.Blob(0)) : std::string();
@@ -89,8 +89,7 @@ void Copy(const Database& source, const Database& copy) {
 }  // namespace
 
 StoreBackup::Result StoreBackup::Refresh(const Database& source, const std::string& target,
-                                         int indexCount,
-                                         const std::function<bool()>& passesCheck) {
+                                         int indexCount, const std::function<bool()>& passesCheck) {
     if (FileSystem::Exists(target)) {
         try {
             Attached backup(source, target);

@@ -24,8 +24,8 @@ class Database;
 class StoreBackup {
 public:
     struct Result {
-        bool refused = false;                // no copy: the file did not pass the check
-        std::vector<RecordId> unreadable;    // changed records that were left out
+        bool refused = false;              // no copy: the file did not pass the check
+        std::vector<RecordId> unreadable;  // changed records that were left out
     };
     // source is a connection to the store outside any transaction; indexCount the
     // number of the store's key columns; passesCheck the full check of the file.

@@ -258,7 +258,7 @@ void StoreImpl::Connect(bool writable) {
     Database::Access access = Database::Access::kReadWrite;
     if (!canWrite) {
         access = FileSystem::Exists(path_ + "-wal") ? Database::Access::kReadOnly
-                                                     : Database::Access::kImmutable;
+                                                    : Database::Access::kImmutable;
     }
     const int rc = db_.Open(path_, access);
     if (rc != SQLITE_OK) {
@@ -399,14 +399,16 @@ int16_t StoreImpl::WriteBlock(int number, std::string_view bytes) {
         if (bytes.size() > HostDatabaseFile::kMaxRecordBytes) {
             RaiseError(kErrFieldTooLarge, nullptr, path_);
         }
-        Change([&] {
-            // An empty block and an unwritten one read alike.
-            if (bytes.empty()) {
-                statements_->Use(Statements::kDeleteBlock).Bind(1, number).Run();
-                return;
-            }
-            statements_->Use(Statements::kWriteBlock).Bind(1, number).BindBlob(2, bytes).Run();
-        });
+        Change(
+            [&] {
+                // An empty block and an unwritten one read alike.
+                if (bytes.empty()) {
+                    statements_->Use(Statements::kDeleteBlock).Bind(1, number).Run();
+                    return;
+                }
+                statements_->Use(Statements::kWriteBlock).Bind(1, number).BindBlob(2, bytes).Run();
+            },
+            false);
     });
 }
 

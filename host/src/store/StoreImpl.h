@@ -115,10 +115,12 @@ private:
     void TellTrouble();
 
     // Runs body as one change: inside the open update, or as a transaction of its own
-    // that is durable when this returns. A failure rolls back (the whole update).
+    // that is durable when this returns. A failure rolls back (the whole update). The
+    // backup is brought up to date first unless the change is only to settings blocks
+    // (window state is no change of the user's data).
     template <typename Body>
-    void Change(Body&& body);
-    void BeginTransaction();
+    void Change(Body&& body, bool backupFirst = true);
+    void BeginTransaction(bool backupFirst);
     void CommitTransaction();
     void Abandon(int16_t code);
     void RollBack();
@@ -130,7 +132,7 @@ private:
     RecordId NextId();
     // The keys of every index of the record, and which of them it has.
     struct Keys {
-        std::string bytes;           // end to end, each of its index's length
+        std::string bytes;          // end to end, each of its index's length
         std::vector<bool> present;  // false where the record is left out
     };
     Keys BuildKeys(const HostRecord& record);
@@ -233,12 +235,12 @@ auto StoreImpl::Raising(Body&& body) -> decltype(body()) {
 }
 
 template <typename Body>
-void StoreImpl::Change(Body&& body) {
+void StoreImpl::Change(Body&& body, bool backupFirst) {
     RequireWritable();
     const bool own = depth_ == 0;
     try {
         if (own) {
-            BeginTransaction();
+            BeginTransaction(backupFirst);
         }
         body();
         if (own) {

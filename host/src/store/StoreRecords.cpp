@@ -301,9 +301,8 @@ int16_t StoreImpl::Collect(KeyBytes low, KeyBytes high, int index, RecordList& o
 void StoreImpl::CollectComputed(KeyBytes low, KeyBytes high, int index, RecordList& out) {
     const size_t length = size_t(KeyLength(index));
     const auto below = [](std::string_view a, std::string_view b) {
-        return std::lexicographical_compare(
-            a.begin(), a.end(), b.begin(), b.end(),
-            [](char x, char y) { return uint8_t(x) < uint8_t(y); });
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return uint8_t(x) < uint8_t(y); });
     };
     struct Found {
         std::string key;

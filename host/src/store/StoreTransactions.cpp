@@ -34,8 +34,9 @@ void StoreImpl::RefreshBackup(const Database& source) {
         DebugPrintf("store %s: damaged; its backup is left as it was", path_.c_str());
         return;
     }
-    const StoreBackup::Result result = StoreBackup::Refresh(
-        source, path_ + owner_.BackupExtension(), IndexCount(), [this] { return PassesFullCheck(); });
+    const StoreBackup::Result result =
+        StoreBackup::Refresh(source, path_ + owner_.BackupExtension(), IndexCount(),
+                             [this] { return PassesFullCheck(); });
     for (const RecordId id : result.unreadable) {
         NoteUnreadable(id);
     }
@@ -44,9 +45,11 @@ void StoreImpl::RefreshBackup(const Database& source) {
     }
 }
 
-void StoreImpl::BeginTransaction() {
+void StoreImpl::BeginTransaction(bool backupFirst) {
     // The backup copies what is committed, so it comes before the transaction.
-    EnsureBackup();
+    if (backupFirst) {
+        EnsureBackup();
+    }
     statements_->Use(Statements::kBegin).Run();
     nextId_ = 0;
     idTaken_ = false;
@@ -63,10 +66,7 @@ void StoreImpl::CommitTransaction() {
         statements_->Use(Statements::kWriteInfo).BindText(1, "stamp").Bind(2, stamp_).Run();
     }
     if (idTaken_) {
-        statements_->Use(Statements::kWriteInfo)
-            .BindText(1, "last_id")
-            .Bind(2, nextId_ - 1)
-            .Run();
+        statements_->Use(Statements::kWriteInfo).BindText(1, "last_id").Bind(2, nextId_ - 1).Run();
     }
     statements_->Use(Statements::kCommit).Run();
     if (stampChanged_) {
@@ -177,7 +177,7 @@ int16_t StoreImpl::BeginUpdate() {
     abandoned_ = kNoError;
     // A store that cannot change has nothing to group.
     if (CanChange()) {
-        const int16_t status = Status([&] { BeginTransaction(); });
+        const int16_t status = Status([&] { BeginTransaction(true); });
         if (status != kNoError) {
             return status;
         }

@@ -411,7 +411,9 @@ TEST_F(Records, ARecordThatDoesNotDecodeIsSetAsideAndTheRestStaysUsable) {
     EXPECT_EQ(Texts(out), (std::vector<std::string>{"good", "also good"}));
     EXPECT_EQ(store->FindRecordById(bad), nullptr);
     out.clear();
-    EXPECT_EQ(store->QueryRange(HostDatabaseFile::IdKey(0), HostDatabaseFile::IdKey(UINT32_MAX), 0, out), 0);
+    EXPECT_EQ(
+        store->QueryRange(HostDatabaseFile::IdKey(0), HostDatabaseFile::IdKey(UINT32_MAX), 0, out),
+        0);
     EXPECT_EQ(out.size(), 2u);
     EXPECT_EQ(told, 1);
     EXPECT_TRUE(store->MetDamage());
