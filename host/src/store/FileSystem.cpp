@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <string_view>
+#include <vector>
 
 #include "store/RandomIdentity.h"
+#include "store/TemporaryFile.h"
 #include "velcore/ErrorCodes.h"
 
 namespace vel {
@@ -80,15 +82,6 @@ bool FileSystem::CanCreateIn(const std::string& path) {
     return CanWriteOne(FolderOf(path));
 }
 
-int16_t FileSystem::CreatePrivateFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return ErrorFromErrno(errno);
-    }
-    close(fd);
-    return kNoError;
-}
-
 std::string FileSystem::TemporaryNameBeside(const std::string& path) {
     static const char kHex[] = "0123456789abcdef";
     std::string name = path + ".tmp-";
@@ -121,18 +114,36 @@ int FileSystem::RemoveTemporariesOf(const std::string& path, const std::string& 
     }
     // The names TemporaryNameBeside gives, and what SQLite kept beside them.
     const std::string prefixes[] = {FileNameOf(path) + ".tmp-", FileNameOf(companion) + ".tmp-"};
-    int removed = 0;
+    std::vector<std::string> found;
     while (const dirent* entry = readdir(folder)) {
-        const std::string_view name = entry->d_name;
+        const std::string name = entry->d_name;
         for (const std::string& prefix : prefixes) {
-            if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
-                unlinkat(dirfd(folder), entry->d_name, 0) == 0) {
-                ++removed;
+            if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) {
+                found.push_back(FolderOf(path) + "/" + name);
                 break;
             }
         }
     }
     closedir(folder);
+    int removed = 0;
+    for (const std::string& file : found) {
+        // A file another program is building still now stays, with SQLite's beside it.
+        std::string built = file;
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+            const std::string_view end = suffix;
+            if (built.size() > end.size() &&
+                built.compare(built.size() - end.size(), end.size(), end) == 0) {
+                built.resize(built.size() - end.size());
+                break;
+            }
+        }
+        if (TemporaryFile::IsClaimed(built)) {
+            continue;
+        }
+        if (unlink(file.c_str()) == 0) {
+            ++removed;
+        }
+    }
     return removed;
 }
 

@@ -20,9 +20,6 @@ public:
     static bool CanWrite(const std::string& path);
     // True when a file can be made in the folder of path (with the same rule for root).
     static bool CanCreateIn(const std::string& path);
-    // Makes an empty file that only its owner can read and write (records are
-    // private); kErrFileExists when something is there.
-    static int16_t CreatePrivateFile(const std::string& path);
     // A name beside path that nothing else uses, for building a file that then
     // replaces or joins path in one step.
     static std::string TemporaryNameBeside(const std::string& path);
@@ -30,8 +27,9 @@ public:
     static void SyncFolderOf(const std::string& path);
     // Removes a temporary database and whatever SQLite kept beside it.
     static void RemoveDatabase(const std::string& path);
-    // Removes the temporary files that programs killed while making path or one of
-    // the given companions (its backup) left beside them; returns how many.
+    // Removes the temporary files that programs killed while making path or its
+    // companion (its backup) left beside them, but none that a running program is
+    // building (TemporaryFile); returns how many.
     static int RemoveTemporariesOf(const std::string& path, const std::string& companion);
 };
 

@@ -12,6 +12,7 @@
 #include "store/FileSystem.h"
 #include "store/Schema.h"
 #include "store/SqliteErrors.h"
+#include "store/TemporaryFile.h"
 #include "velcore/Diagnostics.h"
 #include "velcore/ErrorFrame.h"
 
@@ -48,12 +49,12 @@ int16_t MoveIntoPlace(const std::string& temporary, const std::string& path) {
 }
 
 // An empty database that only the user can read, opened on db.
-int16_t OpenPrivate(Database& db, const std::string& path) {
-    const int16_t status = FileSystem::CreatePrivateFile(path);
+int16_t OpenPrivate(Database& db, TemporaryFile& file) {
+    const int16_t status = file.Create();
     if (status != kNoError) {
         return status;
     }
-    const int rc = db.Open(path, Database::Access::kReadWrite);
+    const int rc = db.Open(file.Path(), Database::Access::kReadWrite);
     return rc == SQLITE_OK ? int16_t(kNoError) : ErrorFromSqlite(rc);
 }
 
@@ -84,14 +85,13 @@ int16_t NewStoreFile::Create(const std::string& path, const std::string& backupP
     if (!FileSystem::CanCreateIn(path)) {
         return FolderError(path, kErrWriteProtected);
     }
-    const std::string temporary = FileSystem::TemporaryNameBeside(path);
-    const std::string backupTemporary = FileSystem::TemporaryNameBeside(backupPath);
+    TemporaryFile temporary(path);
+    TemporaryFile backupTemporary(backupPath);
     int16_t status = kNoError;
     {
         Database db;
         status = OpenPrivate(db, temporary);
         if (status != kNoError) {
-            FileSystem::RemoveDatabase(temporary);
             return FolderError(path, status);
         }
         Database backup;
@@ -110,16 +110,18 @@ int16_t NewStoreFile::Create(const std::string& path, const std::string& backupP
         }
     }
     if (status == kNoError) {
-        status = MoveIntoPlace(temporary, path);
+        status = MoveIntoPlace(temporary.Path(), path);
     }
+    if (status != kNoError) {
+        return status;
+    }
+    temporary.Keep();
+    FileSystem::SyncFolderOf(path);
     // A backup of an earlier file of that name stays: it may be all the user has of it.
-    if (status == kNoError && MoveIntoPlace(backupTemporary, backupPath) != kNoError) {
+    if (MoveIntoPlace(backupTemporary.Path(), backupPath) == kNoError) {
+        backupTemporary.Keep();
+    } else {
         DebugPrintf("store %s: a backup is there already; it is kept", path.c_str());
-    }
-    FileSystem::RemoveDatabase(temporary);
-    FileSystem::RemoveDatabase(backupTemporary);
-    if (status == kNoError) {
-        FileSystem::SyncFolderOf(path);
     }
     return status;
 }

@@ -10,6 +10,7 @@
 #include "store/Schema.h"
 #include "store/SqliteErrors.h"
 #include "store/Statement.h"
+#include "store/TemporaryFile.h"
 #include "velcore/Diagnostics.h"
 #include "velcore/ErrorFrame.h"
 
@@ -152,7 +153,11 @@ StoreBackup::Result StoreBackup::TakeChanges(const Database& source, int indexCo
         columns += ", " + Schema::KeyColumn(index);
     }
     Result result;
+    // The backup's write lock first, waited for: two programs that both read it
+    // first would each find the other in the way of writing it, and give up. The file
+    // itself is only read, in a snapshot of its own.
     source.Exec("BEGIN");
+    source.Exec("UPDATE backup.store_info SET value = value WHERE name = 'stamp'");
     try {
         const int64_t since = StampOf(source, "backup");
         if (since == StampOf(source, "main")) {
@@ -201,11 +206,11 @@ StoreBackup::Result StoreBackup::TakeChanges(const Database& source, int indexCo
 }
 
 void StoreBackup::WriteCopy(const Database& source, const std::string& target) {
-    const std::string temporary = FileSystem::TemporaryNameBeside(target);
-    int16_t status = FileSystem::CreatePrivateFile(temporary);
+    TemporaryFile temporary(target);
+    int16_t status = temporary.Create();
     if (status == kNoError) {
         Database copy;
-        const int rc = copy.Open(temporary, Database::Access::kReadWrite);
+        const int rc = copy.Open(temporary.Path(), Database::Access::kReadWrite);
         if (rc != SQLITE_OK) {
             status = ErrorFromSqlite(rc);
         } else {
@@ -218,13 +223,13 @@ void StoreBackup::WriteCopy(const Database& source, const std::string& target) {
             }
         }
     }
-    if (status == kNoError && rename(temporary.c_str(), target.c_str()) != 0) {
+    if (status == kNoError && rename(temporary.Path().c_str(), target.c_str()) != 0) {
         status = FileSystem::ErrorFromErrno(errno);
     }
     if (status != kNoError) {
-        FileSystem::RemoveDatabase(temporary);
         RaiseError(status, nullptr, target);
     }
+    temporary.Keep();
     FileSystem::SyncFolderOf(target);
 }
 
