@@ -21,13 +21,16 @@ OccurrenceSpan::OccurrenceSpan(vel::TimeValue first, vel::TimeValue last)
       last_(std::min(vel::Midnight(last), vel::kLastValidDate)) {
     if (last_ >= first_) {
         days_.resize(IndexOf(last_) + 1);
+        eventsOfLines_.resize(days_.size());
     }
 }
 
 int16_t OccurrenceSpan::Fill(CalendarStore& store, bool withBanners) {
-    for (std::vector<Occurrence>& lines : days_) {
-        lines.clear();
+    for (size_t i = 0; i < days_.size(); ++i) {
+        days_[i].clear();
+        eventsOfLines_[i].clear();
     }
+    events_.clear();
     if (days_.empty()) {
         return 0;
     }
@@ -42,37 +45,54 @@ int16_t OccurrenceSpan::Fill(CalendarStore& store, bool withBanners) {
     return status;
 }
 
+void OccurrenceSpan::AddLine(vel::TimeValue midnight, const vel::RecordPtr& event, size_t& index,
+                             vel::TimeValue start) {
+    if (index == kNoEvent) {
+        index = events_.size();
+        events_.push_back(event);
+    }
+    const size_t date = IndexOf(midnight);
+    days_[date].push_back({event, start});
+    eventsOfLines_[date].push_back(uint32_t(index));
+}
+
 int16_t OccurrenceSpan::AddOneTimeEvents(CalendarStore& store) {
-    for (size_t i = 0; i < days_.size(); ++i) {
-        scratch_.clear();
-        const int16_t status = store.QueryDay(DateAt(i), scratch_);
-        if (status != 0) {
-            return status;
+    scratch_.clear();
+    const int16_t status = store.QueryOneTime(first_, last_, scratch_);
+    if (status != 0) {
+        return status;
+    }
+    for (const vel::RecordPtr& event : scratch_) {
+        const vel::TimeValue start = EventAccessor(event).Start();
+        const vel::TimeValue midnight = vel::Midnight(start);
+        // The query gives the starts of the run only; this keeps a line in its dates
+        // whatever a key says.
+        if (midnight < first_ || midnight > last_) {
+            continue;
         }
-        for (vel::RecordPtr& event : scratch_) {
-            const vel::TimeValue start = EventAccessor(event).Start();
-            days_[i].push_back({std::move(event), start});
-        }
+        size_t index = kNoEvent;
+        AddLine(midnight, event, index, start);
     }
     return 0;
 }
 
 int16_t OccurrenceSpan::AddRepeatingEvents(CalendarStore& store) {
     scratch_.clear();
-    const int16_t status = store.QueryRepeating(scratch_);
+    const int16_t status = store.QueryRepeating(first_, last_, scratch_);
     if (status != 0) {
         return status;
     }
     for (const vel::RecordPtr& event : scratch_) {
         const vel::TimeValue timeOfDay = vel::TimeOfDay(EventAccessor(event).Start());
         const RecurrenceIterator series(event);
+        size_t index = kNoEvent;
         // Occurrences are dates and each step moves strictly forward, so the walk ends
         // within the run whatever the record holds.
         vel::TimeValue date = series.NextAfter(first_ - 1);
         while (IsOccurrence(date) && date <= last_) {
             const vel::TimeValue midnight = vel::Midnight(date);
             if (midnight >= first_) {
-                days_[IndexOf(midnight)].push_back({event, midnight + timeOfDay});
+                AddLine(midnight, event, index, midnight + timeOfDay);
             }
             const vel::TimeValue next = series.NextAfter(date);
             if (next <= date) {
@@ -86,7 +106,7 @@ int16_t OccurrenceSpan::AddRepeatingEvents(CalendarStore& store) {
 
 int16_t OccurrenceSpan::AddBanners(CalendarStore& store) {
     scratch_.clear();
-    const int16_t status = store.QueryBanners(scratch_);
+    const int16_t status = store.QueryBanners(first_, last_, scratch_);
     if (status != 0) {
         return status;
     }
@@ -99,30 +119,41 @@ int16_t OccurrenceSpan::AddBanners(CalendarStore& store) {
         const uint64_t end = uint64_t(start) + banner.Duration();
         const uint64_t from = std::max<uint64_t>(vel::Midnight(start), first_);
         const uint64_t to = std::min<uint64_t>(end, last_);
+        size_t index = kNoEvent;
         for (uint64_t date = from; date <= to; date += vel::kSecondsPerDay) {
-            days_[IndexOf(vel::TimeValue(date))].push_back({event, start});
+            AddLine(vel::TimeValue(date), event, index, start);
         }
     }
     return 0;
 }
 
 void OccurrenceSpan::SortLines() {
-    struct Keyed {
-        LineOrder::Key key;
-        Occurrence line;
-    };
-    std::vector<Keyed> keyed;
-    for (std::vector<Occurrence>& lines : days_) {
-        keyed.clear();
-        for (Occurrence& line : lines) {
-            keyed.push_back({LineOrder::KeyOf(line.event), std::move(line)});
+    std::vector<LineOrder::Key> keys;
+    keys.reserve(events_.size());
+    for (const vel::RecordPtr& event : events_) {
+        keys.push_back(LineOrder::KeyOf(event));
+    }
+    std::vector<uint32_t> order;
+    std::vector<Occurrence> sorted;
+    std::vector<uint32_t> sortedEvents;
+    for (size_t day = 0; day < days_.size(); ++day) {
+        std::vector<Occurrence>& lines = days_[day];
+        std::vector<uint32_t>& eventsOfLines = eventsOfLines_[day];
+        order.resize(lines.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            order[i] = uint32_t(i);
         }
-        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-            return LineOrder::Before(a.key, b.key);
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            return LineOrder::Before(keys[eventsOfLines[a]], keys[eventsOfLines[b]]);
         });
-        for (size_t i = 0; i < lines.size(); ++i) {
-            lines[i] = std::move(keyed[i].line);
+        sorted.clear();
+        sortedEvents.clear();
+        for (const uint32_t i : order) {
+            sorted.push_back(std::move(lines[i]));
+            sortedEvents.push_back(eventsOfLines[i]);
         }
+        lines.swap(sorted);
+        eventsOfLines.swap(sortedEvents);
     }
 }
 

@@ -22,7 +22,6 @@
 #include "core/CutEventCommand.h"
 #include "core/DeleteEventCommand.h"
 #include "core/EventAccessor.h"
-#include "core/EventKey.h"
 #include "core/LineOrder.h"
 #include "core/Recurrence.h"
 #include "core/SeriesEdits.h"
@@ -129,13 +128,17 @@ bool DayCell::AddEventsOfKind(int16_t kind, vel::TimeValue from, vel::TimeValue 
         return false;
     }
     vel::RecordList found;
-    const EventKey::Bytes low = EventKey::Low(kind, from);
-    const EventKey::Bytes high = EventKey::High(kind, to);
-    if (store->QueryRange(low, high, 1, found) != 0) {
+    if (store->QueryShowing(kind, from, to, found) != 0) {
         return false;
     }
-    AddRecords(found);
-    return !found.empty();
+    bool added = false;
+    for (const vel::RecordPtr& record : found) {
+        if (Accepts(*record) && !Holds(*record)) {
+            AddLine(record);
+            added = true;
+        }
+    }
+    return added;
 }
 
 void DayCell::AddRecords(const vel::RecordList& records) {

@@ -60,8 +60,10 @@ public:
     vel::Rect TextBox(vel::Rect lineFrame, int textLeft) const;
 
     // ---- Filling ----
-    // The records of one kind with starts in [from, to], a line each; false when none
-    // was found (or the query failed).
+    // The events of one kind that may show on the dates from..to (the store's queries
+    // of a run of dates) that belong on this cell's date and are not here yet, each
+    // taking its place as AddLine gives it; false when none was added (or the query
+    // failed).
     bool AddEventsOfKind(int16_t kind, vel::TimeValue from, vel::TimeValue to);
     // A line for each record; OfferRecords keeps only those the cell accepts.
     void AddRecords(const vel::RecordList& records);

@@ -210,7 +210,7 @@ void MonthGrid::BandFill() {
         return;
     }
     vel::RecordList banners;
-    if (store->QueryBanners(banners) != 0) {
+    if (store->QueryBanners(span_.FirstShown(), span_.LastShown(), banners) != 0) {
         return;
     }
     for (const vel::RecordPtr& banner : banners) {

@@ -100,6 +100,21 @@ protected:
 
 // ---- Handles ----
 
+TEST_F(BannerBandTest, TheBandTakesTheBannersThatReachIntoTheGridHoweverLongAgoTheyBegan) {
+    const MonthSpan& span = Month().Grid().Span();
+    const vel::RecordPtr years = Banner(span.FirstShown() - 1000 * kDay, 2000 * kDay, "Years");
+    Banner(span.FirstShown() - 10 * kDay, 10 * kDay - 1, "Ends before");
+    const vel::RecordPtr touches = Banner(span.FirstShown() - 10 * kDay, 10 * kDay, "Touches");
+    const vel::RecordPtr last = Banner(span.LastShown(), 0, "At the last second");
+    Banner(span.LastShown() + 1, kDay, "After");
+    Month().Grid().Build();
+    std::vector<vel::RecordPtr> bars;
+    for (size_t i = 0; i < Band().Count(); ++i) {
+        bars.push_back(Band().RecordAt(i));
+    }
+    EXPECT_EQ(bars, (std::vector<vel::RecordPtr>{years, touches, last}));
+}
+
 TEST_F(BannerBandTest, OnlyTheEndsInsideTheMonthHaveHandlesAndMarks) {
     const struct {
         const char* name;

@@ -10,6 +10,7 @@
 #include "CalendarFixture.h"
 #include "core/CalendarIds.h"
 #include "core/EventKey.h"
+#include "core/SpanKey.h"
 #include "core/WindowStateBlock.h"
 #include "views/CalendarWindow.h"
 #include "views/EventWindow.h"
@@ -125,14 +126,15 @@ TEST_F(CalendarDocumentTest, EventsOfEveryKindSurviveClosingAndReopeningInKeyOrd
     EXPECT_EQ(bar.Placement(), (BannerPlacement{7, 40}));
 }
 
-TEST_F(CalendarDocumentTest, TheStoreDeclaresItsKindIndexAndBackup) {
+TEST_F(CalendarDocumentTest, TheStoreDeclaresItsKindIndexesAndBackup) {
     CalendarStore store(DataPath("Kind.CL"));
     EXPECT_EQ(store.Kind(), vel::MakeKindCode("VCAL"));
     EXPECT_EQ(store.BackupExtension(), ".dbk");
     ASSERT_EQ(store.StoreCreate(), 0);
     ASSERT_EQ(store.OpenDatabaseFile(), 0);
-    EXPECT_EQ(store.IndexCount(), 1);
+    EXPECT_EQ(store.IndexCount(), 2);
     EXPECT_EQ(store.KeyLength(1), EventKey::kLength);
+    EXPECT_EQ(store.KeyLength(2), SpanKey::kLength);
 }
 
 // What a calendar opens, from the header it finds and the window a command left pending.

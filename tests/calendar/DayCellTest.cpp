@@ -141,6 +141,39 @@ TEST_F(DayCellTest, ACellTakesTheEventsOfItsDateOfItsOwnCalendar) {
     }
 }
 
+TEST_F(DayCellTest, AddingTheEventsOfAKindTakesThoseOfTheRunThatShowOnTheCellsDate) {
+    CalendarStore& store = Store(Doc());
+    AddOneTime(store, kToday + 9 * kHour, "Today");
+    AddOneTime(store, kToday + kDay, "Tomorrow");
+    AddBanner(store, kToday - 3 * kDay, 3 * kDay + kHour, "Trip");
+    AddBanner(store, kToday - 3 * kDay, 3 * kDay - 1, "Ended");
+    AddSeries(store, kRepeatWeekly, kToday - 14 * kDay, vel::kNoLimit, "Weekly");
+    // Its interval holds the date, its rule skips it.
+    AddSeries(store, kRepeatWeekly, kToday - 3 * kDay, kToday + 30 * kDay, "Skips today");
+    AddSeries(store, kRepeatDaily, kToday - 900 * kDay, kToday - kDay, "Ended yesterday");
+    DayCell& cell = DayView(kToday).Page().Cell();
+    cell.Fill({});
+    struct Step {
+        int16_t kind;
+        bool added;
+        std::vector<std::string> lines;
+    };
+    const Step steps[] = {
+        {kRepeatingEvent, true, {"Weekly"}},
+        {kRepeatingEvent, false, {"Weekly"}},  // nothing new the second time
+        {kBannerEvent, true, {"banner Trip", "Weekly"}},
+        {kOneTimeEvent, true, {"banner Trip", "Today", "Weekly"}},
+        {42, false, {"banner Trip", "Today", "Weekly"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.kind);
+        // A run of two weeks around the date: the cell keeps what belongs on its date.
+        EXPECT_EQ(cell.AddEventsOfKind(step.kind, kToday - 7 * kDay, kToday + 7 * kDay),
+                  step.added);
+        EXPECT_EQ(Lines(cell), step.lines);
+    }
+}
+
 // ---- What a line shows ----
 
 TEST_F(DayCellTest, ALineShowsItsMarksInTheIconColumnAndItsTextAfterIt) {

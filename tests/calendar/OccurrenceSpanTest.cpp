@@ -157,6 +157,24 @@ TEST_F(OccurrenceSpanTest, EachDateListsItsEventsInDayCellOrder) {
     EXPECT_TRUE(Listing(kMonday + kDay, kMonday, true).empty()) << "a span that ends first";
 }
 
+TEST_F(OccurrenceSpanTest, LinesThatTieKeepTheOrderOfTheirStarts) {
+    // Banners at one time of day tie whatever their texts, and untimed events of one
+    // text tie. Their lines go by start (the order of index 1), not by id nor by the
+    // length of their intervals.
+    const vel::RecordId shortBanner = Add(kBannerEvent, kMonday + 9 * kHour, kDay, "Short", 0);
+    const vel::RecordId longBanner =
+        Add(kBannerEvent, kMonday - 10 * kDay + 9 * kHour, 20 * kDay, "Long", 0);
+    const vel::RecordId shortSeries =
+        Add(kOneTimeEvent, kMonday - 2 * kDay, 0, "Gym", 0, kRepeatDaily, kMonday + 2 * kDay);
+    const vel::RecordId openSeries =
+        Add(kOneTimeEvent, kMonday - 30 * kDay, 0, "gym", 0, kRepeatDaily);
+    const vel::RecordId oneTime = Add(kOneTimeEvent, kMonday, 0, "GYM", 0);
+    const auto id = [](vel::RecordId i) { return std::to_string(i); };
+    EXPECT_EQ(Listing(kMonday, kMonday, true)[0],
+              "0: " + id(longBanner) + "@540 " + id(shortBanner) + "@540 " + id(oneTime) + "@0 " +
+                  id(openSeries) + "@0 " + id(shortSeries) + "@0");
+}
+
 TEST_F(OccurrenceSpanTest, StartsOutsideTheValidDatesNeitherWrapNorLoop) {
     constexpr vel::TimeValue kLastDate = vel::kLastValidDate;  // 31 December 2038
     // Neither of these two may show on any valid date.
