@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -61,8 +62,17 @@ TEST(CalToolStress, AddsKilledAtRandomPointsLoseNothingAcknowledged) {
     const std::string calendar = dir.File("c.CL");
     const std::string out = dir.File("add.out");
     std::mt19937 random(20261221);
-    // Most kills land somewhere in a run of a few milliseconds; some runs finish.
-    std::uniform_int_distribution<int> delay(0, 12000);
+    // Kills land anywhere in a run, whatever a run takes on this machine (a
+    // sanitizer's build takes several times as long); some runs finish.
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) {
+        const std::string text = "unkilled " + std::to_string(i);
+        ASSERT_EQ(RunProgram(VELCORE_CAL, {calendar, "add", text, "2026-12-14"}, dir).status, 0);
+    }
+    const auto run = std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::steady_clock::now() - started) /
+                     5;
+    std::uniform_int_distribution<int64_t> delay(0, run.count() * 5 / 4);
     std::set<std::string> acknowledged;
     int kills = 0;
     for (int i = 0; kills < 220; ++i) {

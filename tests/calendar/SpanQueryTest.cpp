@@ -633,10 +633,8 @@ TEST_F(OldLayoutTest, ReadOnlyItListsTheSameEventsOpenedWithBothIndexes) {
 }
 
 // Opened for writing the store rebuilds the keys in the file, which then reads as it
-// is. Disabled while the store fails that rebuild when the file has a backup of the
-// old layout (every file that was ever changed has one): it refreshes the backup
-// with the new layout's key columns before they exist and the open fails.
-TEST_F(OldLayoutTest, DISABLED_OpenedForWritingItListsTheSameEventsWithItsKeysRebuilt) {
+// is; the backup of the old layout is brought up to date first.
+TEST_F(OldLayoutTest, OpenedForWritingItListsTheSameEventsWithItsKeysRebuilt) {
     ExpectSameListing(vel::HostDatabaseFile::OpenMode::kReadWrite);
     ExpectSameListing(vel::HostDatabaseFile::OpenMode::kReadOnly);
 }

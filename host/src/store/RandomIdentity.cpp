@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sys/random.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "velcore/ErrorFrame.h"
@@ -43,13 +44,14 @@ void Refill(Pool& pool) {
 
 }  // namespace
 
-std::string RandomIdentity() {
+Identity RandomIdentity() {
     static const bool registered = pthread_atfork(nullptr, nullptr, ForgetPoolInChild) == 0;
     (void)registered;
     if (pool.used + kIdentityBytes > kPoolBytes) {
         Refill(pool);
     }
-    std::string identity(reinterpret_cast<const char*>(pool.bytes + pool.used), kIdentityBytes);
+    Identity identity;
+    std::copy_n(pool.bytes + pool.used, kIdentityBytes, identity.begin());
     pool.used += kIdentityBytes;
     return identity;
 }

@@ -71,7 +71,13 @@ size_t RecordData::ByteSize() const {
 }
 
 std::string RecordData::Encode() const {
-    std::string out(ByteSize(), '\0');
+    std::string out;
+    EncodeInto(out);
+    return out;
+}
+
+void RecordData::EncodeInto(std::string& out) const {
+    out.resize(ByteSize());
     auto* p = reinterpret_cast<uint8_t*>(out.data());
     StoreLE32(p, uint32_t(fields_.size()));
     p += kCountBytes;
@@ -82,7 +88,6 @@ std::string RecordData::Encode() const {
         std::copy(field.second.begin(), field.second.end(), p);
         p += field.second.size();
     }
-    return out;
 }
 
 std::optional<RecordData> RecordData::Decode(std::string_view bytes) {

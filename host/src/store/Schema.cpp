@@ -113,9 +113,12 @@ void Schema::Create(const Database& db, KindCode kind, int indexCount,
     AddKeyColumns(db, indexCount);
     MakeKeyIndexes(db, indexCount);
     Statements statements(db, indexCount);
-    const std::string identity = RandomIdentity();
+    const Identity identity = RandomIdentity();
     statements.Use(Statements::kWriteInfo).BindText(1, "format").Bind(2, kFormat).Run();
-    statements.Use(Statements::kWriteInfo).BindText(1, "identity").BindBlob(2, identity).Run();
+    statements.Use(Statements::kWriteInfo)
+        .BindText(1, "identity")
+        .BindBlob(2, BytesOf(identity))
+        .Run();
     statements.Use(Statements::kWriteInfo).BindText(1, "stamp").Bind(2, 0).Run();
     statements.Use(Statements::kWriteInfo).BindText(1, "last_id").Bind(2, 0).Run();
     statements.Use(Statements::kWriteInfo).BindText(1, "indexes").BindText(2, indexLayout).Run();
@@ -154,13 +157,14 @@ void Schema::Upgrade(const Database& db) {
     db.Exec(kUpgrade);
 }
 
-int Schema::KeyColumns(const Database& db) {
+int Schema::KeyColumns(const Database& db, const std::string& schema) {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db.Handle(), "SELECT name FROM pragma_table_info('records')", -1,
-                                &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db.Handle(), "SELECT name FROM pragma_table_info('records', ?1)",
+                                -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         db.Fail(rc);
     }
+    sqlite3_bind_text(stmt, 1, schema.c_str(), -1, SQLITE_TRANSIENT);
     int columns = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));

@@ -34,8 +34,9 @@ public:
     // Brings a format 1 file to format 2, inside the caller's transaction: the rows of
     // the records are kept byte for byte; the keys are left to be rebuilt.
     static void Upgrade(const Database& db);
-    // The number of key columns the records table has.
-    static int KeyColumns(const Database& db);
+    // The number of key columns the records table of schema ("main", or an attached
+    // database's name) has.
+    static int KeyColumns(const Database& db, const std::string& schema = "main");
     // Gives the records table key columns for indexCount indexes, without their
     // indexes; inside the caller's transaction.
     static void AddKeyColumns(const Database& db, int indexCount);

@@ -90,12 +90,12 @@ void Copy(const Database& source, const Database& copy) {
 }  // namespace
 
 StoreBackup::Result StoreBackup::Refresh(const Database& source, const std::string& target,
-                                         int indexCount, const std::function<bool()>& passesCheck) {
+                                         const std::function<bool()>& passesCheck) {
     if (FileSystem::Exists(target)) {
         try {
             Attached backup(source, target);
             if (CanTakeChanges(source)) {
-                return TakeChanges(source, indexCount);
+                return TakeChanges(source);
             }
             DebugPrintf("store %s: the backup is not of this file; a whole copy replaces it",
                         source.Path().c_str());
@@ -132,7 +132,8 @@ bool StoreBackup::CanTakeChanges(const Database& source) {
             return false;
         }
     }
-    if (InfoOf(source, "main", "format") != std::to_string(Schema::kFormat)) {
+    if (InfoOf(source, "main", "format") != std::to_string(Schema::kFormat) ||
+        Schema::KeyColumns(source, "backup") != Schema::KeyColumns(source)) {
         return false;
     }
     // A backup ahead of the file is of another state of it (the file was put back
@@ -140,7 +141,7 @@ bool StoreBackup::CanTakeChanges(const Database& source) {
     return StampOf(source, "backup") <= StampOf(source, "main");
 }
 
-StoreBackup::Result StoreBackup::TakeChanges(const Database& source, int indexCount) {
+StoreBackup::Result StoreBackup::TakeChanges(const Database& source) {
     // Rewritten in place, the backup keeps a rollback journal while it changes: a
     // single file at rest, and one that a killed program leaves whole.
     if (sqlite3_exec(source.Handle(), "PRAGMA backup.journal_mode = DELETE", nullptr, nullptr,
@@ -149,7 +150,8 @@ StoreBackup::Result StoreBackup::TakeChanges(const Database& source, int indexCo
     }
     source.Exec("PRAGMA backup.synchronous = FULL");
     std::string columns = "id, data, identity, stamp";
-    for (int index = 1; index <= indexCount; ++index) {
+    // The key columns the file has now: a change of indexes comes after this refresh.
+    for (int index = 1; index <= Schema::KeyColumns(source); ++index) {
         columns += ", " + Schema::KeyColumn(index);
     }
     Result result;

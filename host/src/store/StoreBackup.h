@@ -27,10 +27,10 @@ public:
         bool refused = false;              // no copy: the file did not pass the check
         std::vector<RecordId> unreadable;  // changed records that were left out
     };
-    // source is a connection to the store outside any transaction; indexCount the
-    // number of the store's key columns; passesCheck the full check of the file.
-    // Raises when the backup cannot be written; it is then as it was.
-    static Result Refresh(const Database& source, const std::string& target, int indexCount,
+    // source is a connection to the store outside any transaction; passesCheck the
+    // full check of the file. Raises when the backup cannot be written; it is then as
+    // it was.
+    static Result Refresh(const Database& source, const std::string& target,
                           const std::function<bool()>& passesCheck);
     // Puts the backup at target back to its last whole state when a program was
     // killed while bringing it up to date (its journal lies beside it).
@@ -39,7 +39,7 @@ public:
 private:
     // Whether the backup at target can take in the changes of source.
     static bool CanTakeChanges(const Database& source);
-    static Result TakeChanges(const Database& source, int indexCount);
+    static Result TakeChanges(const Database& source);
     static void WriteCopy(const Database& source, const std::string& target);
 };
 

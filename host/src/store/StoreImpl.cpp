@@ -118,7 +118,7 @@ void StoreImpl::RebuildKeys(bool upgrade) {
                 return;
             }
             const RecordPtr record = Detached(id, std::move(*data));
-            const Keys keys = BuildKeys(*record);
+            const Keys& keys = BuildKeys(*record);
             Statement set = statements_->Use(Statements::kSetKeys);
             set.Bind(1, id);
             BindKeys(set, Statements::kSetKeysFrom, keys);

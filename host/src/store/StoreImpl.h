@@ -135,7 +135,8 @@ private:
         std::string bytes;          // end to end, each of its index's length
         std::vector<bool> present;  // false where the record is left out
     };
-    Keys BuildKeys(const HostRecord& record);
+    // Into the store's own buffer: valid until the next call.
+    const Keys& BuildKeys(const HostRecord& record);
     void BindKeys(Statement& statement, int firstParameter, const Keys& keys) const;
     // The record object of a stored row; null when its bytes do not decode.
     RecordPtr Materialize(RecordId id, std::string_view blob);
@@ -204,6 +205,9 @@ private:
     int16_t abandoned_ = kNoError;
     UpdateLog log_;
     LiveRecords live_;
+    // Reused by every commit.
+    std::string encoded_;
+    Keys keys_;
     std::vector<StoreObserver*> observers_;
 };
 

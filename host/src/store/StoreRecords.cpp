@@ -62,7 +62,9 @@ void StoreImpl::Commit(HostRecord& record) {
     RequireOwn(record);
     Change([&] {
         CheckLimits(record.data_);
-        const std::string blob = record.data_.Encode();
+        // The buffers are the store's own: a large update reuses them record after record.
+        record.data_.EncodeInto(encoded_);
+        const std::string& blob = encoded_;
         const int64_t stamp = NextStamp();
         const bool first = record.id_ == 0;
         if (first) {
@@ -72,7 +74,7 @@ void StoreImpl::Commit(HostRecord& record) {
             live_.Enter(record);
         }
         const RecordId id = record.id_;
-        const Keys keys = BuildKeys(record);
+        const Keys& keys = BuildKeys(record);
         bool updated = false;
         if (!first) {
             Statement update = statements_->Use(Statements::kUpdateRecord);
@@ -84,22 +86,19 @@ void StoreImpl::Commit(HostRecord& record) {
         if (updated) {
             log_.Note(UpdateLog::Action::kUpdated, record);
         } else {
-            std::string identity;
+            Identity identity = RandomIdentity();
             if (!first) {
                 // A deleted record comes back under its id and with its identity.
                 Statement tombstone = statements_->Use(Statements::kTakeTombstone);
                 tombstone.Bind(1, id);
-                if (tombstone.Step()) {
-                    identity = tombstone.Blob(0);
+                if (tombstone.Step() && tombstone.Blob(0).size() == identity.size()) {
+                    std::copy_n(tombstone.Blob(0).begin(), identity.size(), identity.begin());
                 }
                 log_.Note(UpdateLog::Action::kRestored, record);
                 live_.Enter(record);
             }
-            if (identity.size() != kIdentityBytes) {
-                identity = RandomIdentity();
-            }
             Statement insert = statements_->Use(Statements::kInsertRecord);
-            insert.Bind(1, id).BindBlob(2, blob).BindBlob(3, identity).Bind(4, stamp);
+            insert.Bind(1, id).BindBlob(2, blob).BindBlob(3, BytesOf(identity)).Bind(4, stamp);
             BindKeys(insert, Statements::kInsertKeysFrom, keys);
             insert.Run();
         }
@@ -122,9 +121,10 @@ RecordId StoreImpl::NextId() {
     return RecordId(nextId_++);
 }
 
-StoreImpl::Keys StoreImpl::BuildKeys(const HostRecord& record) {
-    Keys keys;
-    keys.present.reserve(size_t(IndexCount()));
+const StoreImpl::Keys& StoreImpl::BuildKeys(const HostRecord& record) {
+    Keys& keys = keys_;
+    keys.bytes.clear();
+    keys.present.clear();
     for (int index = 1; index <= IndexCount(); ++index) {
         const size_t at = keys.bytes.size();
         keys.bytes.resize(at + size_t(KeyLength(index)), '\0');

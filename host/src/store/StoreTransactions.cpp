@@ -34,9 +34,8 @@ void StoreImpl::RefreshBackup(const Database& source) {
         DebugPrintf("store %s: damaged; its backup is left as it was", path_.c_str());
         return;
     }
-    const StoreBackup::Result result =
-        StoreBackup::Refresh(source, path_ + owner_.BackupExtension(), IndexCount(),
-                             [this] { return PassesFullCheck(); });
+    const StoreBackup::Result result = StoreBackup::Refresh(
+        source, path_ + owner_.BackupExtension(), [this] { return PassesFullCheck(); });
     for (const RecordId id : result.unreadable) {
         NoteUnreadable(id);
     }
