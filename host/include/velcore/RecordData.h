@@ -43,6 +43,8 @@ public:
 
     // The stored form: a count, then (tag, length, bytes) per field, little-endian.
     std::string Encode() const;
+    // The same into out, whose buffer is reused.
+    void EncodeInto(std::string& out) const;
     // Nullopt when the bytes are not a well-formed encoding.
     static std::optional<RecordData> Decode(std::string_view bytes);
 
