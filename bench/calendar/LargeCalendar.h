@@ -4,9 +4,10 @@
 // dense in one year as in another, the way a calendar kept for decades fills. About
 // 93% are one-time events (a quarter untimed; some with the alarm switched on and a
 // lead, some private), 4% banners of 1 to 14 days (a few of some months) in the bar
-// colours, and 2.5% repeating events of every rule: most ended on a last date as
-// --until gives one, some open, some with dates taken out and put in, and Special
-// series made of included dates only. The same seed gives the same events.
+// colours, and 2.5% repeating events of every rule that repeats (types 2-11; type 1 is
+// the one-time event): most ended on a last date as --until gives one, some open, some
+// with dates taken out and put in, and Special series made of included dates only.
+// The same seed gives the same events.
 #include <cstdint>
 #include <string>
 

@@ -36,13 +36,6 @@ vel::TimeValue LastDate(int days) {
     return bench::Date(kFrom) + vel::TimeValue(days - 1) * vel::kSecondsPerDay;
 }
 
-std::vector<std::string> Environment() {
-    std::vector<std::string> env = bench::CleanEnvironment();
-    env.push_back("HOME=" + bench::RunFolder());
-    env.push_back("TZ=America/New_York");
-    return env;
-}
-
 size_t CountLines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     size_t lines = 0;
@@ -56,7 +49,7 @@ size_t CountLines(const std::string& path) {
 // their output thrown away.
 void RunListing(benchmark::State& state, const std::vector<std::string>& argv) {
     bench::ChildOptions options;
-    options.environment = Environment();
+    options.environment = bench::HomeEnvironment(bench::RunFolder() + "/list-home");
     bench::ChildOptions caught = options;
     caught.outPath = bench::RunFolder() + "/list.out";
     const bench::ChildRun check = bench::RunChild(argv, caught);

@@ -81,9 +81,15 @@ private:
     std::string path_;
 };
 
+// Ended before main returns: the host library has statics of its own that a closing
+// document needs.
+std::unique_ptr<Session> theSession;
+
 Session& TheSession() {
-    static Session session;
-    return session;
+    if (!theSession) {
+        theSession = std::make_unique<Session>();
+    }
+    return *theSession;
 }
 
 // The calendar open, kept open by its week window while the month window comes and
@@ -185,7 +191,7 @@ BENCHMARK(BM_DrawMonth)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunBenchmarks(argc, argv, [](const bench::Results& results) {
+    const int status = bench::RunBenchmarks(argc, argv, [](const bench::Results& results) {
         const auto window = results.Millis("BM_OpenAndDrawMonth");
         const auto fill = results.Millis("BM_MonthFill");
         return std::vector<bench::SummaryRow>{
@@ -193,4 +199,6 @@ int main(int argc, char** argv) {
              "the fill of its 42 dates alone: " + bench::Millis(fill), bench::Times(window, fill),
              ""}};
     });
+    theSession.reset();
+    return status;
 }

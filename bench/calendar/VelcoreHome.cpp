@@ -17,21 +17,11 @@ VelcoreHome::VelcoreHome(const std::string& folder, const std::string& calendar)
     // The build's tree is laid out as the installed one: bin, lib, share.
     const std::filesystem::path tree =
         std::filesystem::path(ProgramBeside("velcore")).parent_path().parent_path();
-    environment_ = CleanEnvironment();
-    for (const std::string& entry : {
-             "HOME=" + path_,
-             "XDG_DATA_HOME=" + path_ + "/data",
-             "XDG_CONFIG_HOME=" + path_ + "/config",
-             "XDG_RUNTIME_DIR=" + path_ + "/run",
-             "XDG_CACHE_HOME=" + path_ + "/cache",
-             "VELCORE_PLUGIN_PATH=" + (tree / "lib/velcore/plugins").string(),
-             "VELCORE_SHARE_PATH=" + (tree / "share/velcore").string(),
-             std::string("VELCORE_NOW=2026-12-20T09:00:00"),
-             std::string("TZ=America/New_York"),
-             std::string("QT_QPA_PLATFORM=offscreen"),
-         }) {
-        environment_.push_back(entry);
-    }
+    environment_ = HomeEnvironment(path_);
+    environment_.push_back("VELCORE_PLUGIN_PATH=" + (tree / "lib/velcore/plugins").string());
+    environment_.push_back("VELCORE_SHARE_PATH=" + (tree / "share/velcore").string());
+    environment_.push_back("VELCORE_NOW=2026-12-20T09:00:00");
+    environment_.push_back("QT_QPA_PLATFORM=offscreen");
 }
 
 VelcoreHome::~VelcoreHome() {

@@ -32,11 +32,41 @@ vel::TimeValue NewStart() {
     return bench::Date("2026-12-21") + 9 * 3600 + 30 * 60;
 }
 
-// The 100k files that the writing benchmarks change, copies of the shared ones.
+// A new store on the file, one event committed (the opening's first change, which
+// brings the backup up to date first) and the file closed.
+bool AddThroughStore(const std::string& path) {
+    cal::CalendarStore store(path);
+    if (store.OpenDatabaseFile() != 0) {
+        return false;
+    }
+    const bool failed = vel::Guarded(nullptr, [&] {
+        const vel::RecordPtr record = store.NewRecord();
+        cal::EventAccessor event(record);
+        event.InitEvent(cal::kOneTimeEvent, NewStart(), 0, 0, cal::EventAccessor::kTimedFlag);
+        event.SetDuration(3600);
+        event.SetFieldText(vel::kTextTag, "Dentist");
+        store.CommitRecord(*record);
+    });
+    store.CloseDatabaseFile();
+    if (failed) {
+        vel::ClearPendingError();
+    }
+    return !failed;
+}
+
+// The 100k files that the writing benchmarks change: copies of the shared ones, the
+// calendar with the backup that a calendar in use has beside it (the first backup of
+// a file is a whole copy, made once).
 const std::string& WrittenCalendar() {
-    static const std::string path =
-        bench::CopyToRunFolder(bench::HistoryCalendar(kHundredThousand),
-                               "written-" + std::to_string(kHundredThousand) + ".CL");
+    static const std::string path = [] {
+        const std::string copy =
+            bench::CopyToRunFolder(bench::HistoryCalendar(kHundredThousand),
+                                   "written-" + std::to_string(kHundredThousand) + ".CL");
+        if (!AddThroughStore(copy)) {
+            std::abort();
+        }
+        return copy;
+    }();
     return path;
 }
 
@@ -81,28 +111,12 @@ void OpenSqlite(benchmark::State& state) {
 
 // ---- The first change of an opening, 100k file ----
 
-// A new store on the file, one event committed (the opening's first change, which
-// makes the backup first) and the file closed. Target: at most 3x the peer.
+// Target: at most 3x the peer.
 void FirstWriteCalendarStore(benchmark::State& state) {
     const std::string& path = WrittenCalendar();
     for (auto _ : state) {
-        cal::CalendarStore store(path);
-        if (store.OpenDatabaseFile() != 0) {
-            state.SkipWithError("the calendar did not open");
-            return;
-        }
-        const bool failed = vel::Guarded(nullptr, [&] {
-            const vel::RecordPtr record = store.NewRecord();
-            cal::EventAccessor event(record);
-            event.InitEvent(cal::kOneTimeEvent, NewStart(), 0, 0, cal::EventAccessor::kTimedFlag);
-            event.SetDuration(3600);
-            event.SetFieldText(vel::kTextTag, "Dentist");
-            store.CommitRecord(*record);
-        });
-        store.CloseDatabaseFile();
-        if (failed) {
-            vel::ClearPendingError();
-            state.SkipWithError("the commit failed");
+        if (!AddThroughStore(path)) {
+            state.SkipWithError("the event was not added");
             return;
         }
     }
@@ -136,16 +150,9 @@ void FirstWriteSqlite(benchmark::State& state) {
 
 // ---- One add into the 100k file, whole process ----
 
-std::vector<std::string> ToolEnvironment() {
-    std::vector<std::string> env = bench::CleanEnvironment();
-    env.push_back("HOME=" + bench::RunFolder());
-    env.push_back("TZ=America/New_York");
-    return env;
-}
-
 void RunTimed(benchmark::State& state, const std::vector<std::string>& argv) {
     bench::ChildOptions options;
-    options.environment = ToolEnvironment();
+    options.environment = bench::HomeEnvironment(bench::RunFolder() + "/add-home");
     for (auto _ : state) {
         const bench::ChildRun run = bench::RunChild(argv, options);
         if (run.status != 0) {

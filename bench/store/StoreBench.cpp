@@ -133,8 +133,12 @@ uint32_t QueryDay() {
     return kFirstDay + (kTenYears / 2) / 86400 * 86400;
 }
 
+// The store of the query benchmarks, kept across their repetitions and closed before
+// main returns: the store's library has statics of its own that a closing file needs.
+std::unique_ptr<EventStore> queryStore;
+
 void StoreRangeQueryDay(benchmark::State& state) {
-    static std::unique_ptr<EventStore> store;
+    std::unique_ptr<EventStore>& store = queryStore;
     if (!store) {
         store = std::make_unique<EventStore>(FreshPath("store-query-"));
         if (store->StoreCreate() != 0 || store->OpenDatabaseFile() != 0) {
@@ -212,7 +216,7 @@ BENCHMARK(SqliteRangeQueryDay)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunBenchmarks(argc, argv, [](const bench::Results& results) {
+    const int status = bench::RunBenchmarks(argc, argv, [](const bench::Results& results) {
         const auto batch = results.Millis("StoreCommitBatch");
         const auto plainBatch = results.Millis("SqliteCommitBatch");
         const auto query = results.Millis("StoreRangeQueryDay");
@@ -224,4 +228,6 @@ int main(int argc, char** argv) {
             {"one day's records among 100,000", bench::Millis(query),
              "plain SQLite: " + bench::Millis(plainQuery), bench::Times(query, plainQuery), ""}};
     });
+    queryStore.reset();
+    return status;
 }

@@ -144,7 +144,7 @@ std::string FindOnPath(const std::string& name) {
     return {};
 }
 
-std::vector<std::string> CleanEnvironment() {
+std::vector<std::string> HomeEnvironment(const std::string& home) {
     static const char* const kDropped[] = {
         "HOME=",    "XDG_DATA_HOME=",   "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CACHE_HOME=",
         "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "VELCORE_NOW=",     "VELCORE_DEBUG=",
@@ -159,6 +159,16 @@ std::vector<std::string> CleanEnvironment() {
             result.emplace_back(*entry);
         }
     }
+    for (const char* folder : {"data", "config", "run", "cache"}) {
+        std::filesystem::create_directories(home + "/" + folder);
+    }
+    std::filesystem::permissions(home + "/run", std::filesystem::perms::owner_all);
+    result.push_back("HOME=" + home);
+    result.push_back("XDG_DATA_HOME=" + home + "/data");
+    result.push_back("XDG_CONFIG_HOME=" + home + "/config");
+    result.push_back("XDG_RUNTIME_DIR=" + home + "/run");
+    result.push_back("XDG_CACHE_HOME=" + home + "/cache");
+    result.push_back("TZ=America/New_York");
     return result;
 }
 

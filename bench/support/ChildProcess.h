@@ -38,8 +38,9 @@ std::string ProgramBeside(const std::string& name);
 // The program's path when it is on PATH; empty when it is not installed.
 std::string FindOnPath(const std::string& name);
 
-// The variables of this process, less those that would let a run see a user's files,
-// a display or a pinned clock of its own.
-std::vector<std::string> CleanEnvironment();
+// The variables of this process with a home of the run's own: HOME and the XDG
+// folders under home (so that a run sees no user's files and no running velcore of
+// another session), no display, no pinned clock, and the time zone the tests use.
+std::vector<std::string> HomeEnvironment(const std::string& home);
 
 }  // namespace bench

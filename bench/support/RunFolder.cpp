@@ -62,6 +62,11 @@ std::string CachedFile(const std::string& name,
 
 std::string CopyToRunFolder(const std::string& source, const std::string& name) {
     const std::string path = RunFolder() + "/" + name;
+    // What a file of that name left beside it belongs to that file.
+    std::error_code ignored;
+    for (const char* suffix : {"-wal", "-shm", ".dbk"}) {
+        std::filesystem::remove(path + suffix, ignored);
+    }
     std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
     SyncFile(path);
     return path;
