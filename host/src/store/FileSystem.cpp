@@ -85,7 +85,8 @@ bool FileSystem::CanCreateIn(const std::string& path) {
 std::string FileSystem::TemporaryNameBeside(const std::string& path) {
     static const char kHex[] = "0123456789abcdef";
     std::string name = path + ".tmp-";
-    for (const char byte : BytesOf(RandomIdentity()).substr(0, 6)) {
+    const Identity random = RandomIdentity();
+    for (const char byte : BytesOf(random).substr(0, 6)) {
         name += kHex[uint8_t(byte) >> 4];
         name += kHex[uint8_t(byte) & 15];
     }
