@@ -133,9 +133,10 @@ uint32_t QueryDay() {
     return kFirstDay + (kTenYears / 2) / 86400 * 86400;
 }
 
-// The store of the query benchmarks, kept across their repetitions and closed before
+// The files of the query benchmarks, kept across their repetitions and closed before
 // main returns: the store's library has statics of its own that a closing file needs.
 std::unique_ptr<EventStore> queryStore;
+sqlite3* queryPlain = nullptr;
 
 void StoreRangeQueryDay(benchmark::State& state) {
     std::unique_ptr<EventStore>& store = queryStore;
@@ -168,7 +169,7 @@ void StoreRangeQueryDay(benchmark::State& state) {
 }
 
 void SqliteRangeQueryDay(benchmark::State& state) {
-    static sqlite3* db = nullptr;
+    sqlite3*& db = queryPlain;
     if (db == nullptr) {
         db = OpenPlain(FreshPath("plain-query-"));
         FillPlain(db);
@@ -229,5 +230,6 @@ int main(int argc, char** argv) {
              "plain SQLite: " + bench::Millis(plainQuery), bench::Times(query, plainQuery), ""}};
     });
     queryStore.reset();
+    sqlite3_close(queryPlain);
     return status;
 }
