@@ -33,9 +33,11 @@ struct Registry {
     std::map<FileKey, OpenFile> files;
 };
 
+// Never destroyed: a store closed by a destructor that runs after main returns still
+// finds it.
 Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 // F_OFD_SETLK of one byte; true when the lock was set.

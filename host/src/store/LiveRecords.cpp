@@ -3,11 +3,12 @@
 namespace vel {
 
 void LiveRecords::Forget(HostRecord& record) {
-    attached_.erase(&record);
     auto found = byId_.find(record.Id());
     if (found != byId_.end() && found->second == &record) {
         byId_.erase(found);
+        return;
     }
+    others_.erase(&record);
 }
 
 HostRecord* LiveRecords::Find(RecordId id) const {
@@ -21,17 +22,38 @@ RecordPtr LiveRecords::Share(RecordId id) const {
 }
 
 void LiveRecords::Enter(HostRecord& record) {
-    attached_.insert(&record);
-    byId_[record.Id()] = &record;
+    if (!others_.empty()) {
+        others_.erase(&record);
+    }
+    auto [at, added] = byId_.emplace(record.Id(), &record);
+    if (!added && at->second != &record) {
+        // Another object held the id; it stays attached, among the others.
+        others_.insert(at->second);
+        at->second = &record;
+    }
 }
 
 void LiveRecords::Leave(RecordId id) {
-    byId_.erase(id);
+    auto found = byId_.find(id);
+    if (found == byId_.end()) {
+        return;
+    }
+    others_.insert(found->second);
+    byId_.erase(found);
+}
+
+void LiveRecords::ForEach(const std::function<void(HostRecord&)>& visit) const {
+    for (const auto& [id, record] : byId_) {
+        visit(*record);
+    }
+    for (HostRecord* record : others_) {
+        visit(*record);
+    }
 }
 
 void LiveRecords::Clear() {
-    attached_.clear();
     byId_.clear();
+    others_.clear();
 }
 
 }  // namespace vel

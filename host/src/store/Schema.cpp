@@ -25,8 +25,7 @@ namespace {
 //             random bytes that stay with the record across commits; random 128-bit
 //             values need no uniqueness check, and synchronization reads them all at
 //             once, so they get no index. stamp is the change counter of the record's
-//             last change; its index finds what changed since a stamp (the backup,
-//             other programs' changes, synchronization) without reading the rest.
+//             last change.
 //             k1, k2, ... hold the keys the plug-in builds, one column per index,
 //             NULL where the plug-in leaves a record out of that index. Each has a
 //             partial index, so a range query is one index scan; SQLite compares
@@ -35,6 +34,11 @@ namespace {
 // tombstones  what synchronization needs of a deleted record: its identity and the
 //             stamp of the deletion. A deleted record committed again takes its
 //             identity back from here.
+// changes     one row per transaction that committed or deleted records: its last
+//             stamp and the ids it touched (IdRuns). What changed since a stamp (for
+//             the backup, and for other programs that have the file open) is read from
+//             here, without reading the rest of the file; one row per transaction
+//             costs a large update far less than an index of the records' stamps.
 // blocks      the numbered settings blocks.
 constexpr const char* kTables = R"sql(
 CREATE TABLE store_info(name TEXT PRIMARY KEY, value) WITHOUT ROWID;
@@ -43,12 +47,11 @@ CREATE TABLE records(
     data BLOB NOT NULL,
     identity BLOB NOT NULL,
     stamp INTEGER NOT NULL);
-CREATE INDEX records_by_stamp ON records(stamp);
 CREATE TABLE tombstones(
     record_id INTEGER PRIMARY KEY,
     identity BLOB NOT NULL,
     stamp INTEGER NOT NULL);
-CREATE INDEX tombstones_by_stamp ON tombstones(stamp);
+CREATE TABLE changes(stamp INTEGER PRIMARY KEY, records BLOB NOT NULL);
 CREATE TABLE blocks(number INTEGER PRIMARY KEY, bytes BLOB NOT NULL);
 )sql";
 
@@ -71,8 +74,7 @@ INSERT OR REPLACE INTO store_info(name, value)
 DROP TABLE records;
 DROP TABLE keys;
 ALTER TABLE upgraded_records RENAME TO records;
-CREATE INDEX records_by_stamp ON records(stamp);
-CREATE INDEX tombstones_by_stamp ON tombstones(stamp);
+CREATE TABLE changes(stamp INTEGER PRIMARY KEY, records BLOB NOT NULL);
 INSERT OR REPLACE INTO store_info(name, value) VALUES('format', 2);
 INSERT OR REPLACE INTO store_info(name, value) VALUES('indexes', '');
 )sql";
@@ -147,7 +149,7 @@ int16_t Schema::Check(const Database& db, KindCode kind, int64_t& format) {
     if (format > kFormat) {
         return kErrNotRecordFile;
     }
-    if (format < 1 || (format == 1 && !HasTable(db, "keys"))) {
+    if (format < 1 || !HasTable(db, format == 1 ? "keys" : "changes")) {
         return kErrDamaged;
     }
     return kNoError;

@@ -3,10 +3,13 @@
 #include <sqlite3.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "store/Database.h"
 #include "store/FileSystem.h"
+#include "store/IdRuns.h"
 #include "store/Schema.h"
 #include "store/SqliteErrors.h"
 #include "store/Statement.h"
@@ -166,34 +169,15 @@ StoreBackup::Result StoreBackup::TakeChanges(const Database& source) {
             source.Exec("COMMIT");
             return result;
         }
-        {
-            OneStatement changed(source, "SELECT id, data FROM main.records WHERE stamp > ?1");
-            OneStatement copy(source, "INSERT OR REPLACE INTO backup.records(" + columns +
-                                          ") SELECT " + columns +
-                                          " FROM main.records WHERE id = ?1");
-            Statement rows = changed.Use();
-            rows.Bind(1, since);
-            while (rows.Step()) {
-                const RecordId id = RecordId(rows.Int(0));
-                if (!RecordData::Decode(rows.Blob(1))) {
-                    result.unreadable.push_back(id);
-                    continue;
-                }
-                copy.Use().Bind(1, id).Run();
+        for (const RecordId id : ChangedSince(source, since)) {
+            if (!CopyRecord(source, columns, id)) {
+                result.unreadable.push_back(id);
             }
         }
-        for (const char* sql : {
-                 "DELETE FROM backup.records WHERE id IN"
-                 " (SELECT record_id FROM main.tombstones WHERE stamp > ?1)",
-                 "INSERT OR REPLACE INTO backup.tombstones(record_id, identity, stamp)"
-                 " SELECT record_id, identity, stamp FROM main.tombstones WHERE stamp > ?1",
-                 // A deleted record committed again is no longer deleted.
-                 "DELETE FROM backup.tombstones WHERE record_id IN"
-                 " (SELECT id FROM main.records WHERE stamp > ?1)",
-             }) {
-            OneStatement step(source, sql);
-            step.Use().Bind(1, since).Run();
-        }
+        OneStatement log(source,
+                         "INSERT OR REPLACE INTO backup.changes(stamp, records)"
+                         " SELECT stamp, records FROM main.changes WHERE stamp > ?1");
+        log.Use().Bind(1, since).Run();
         source.Exec(
             "DELETE FROM backup.blocks;"
             "INSERT INTO backup.blocks(number, bytes) SELECT number, bytes FROM main.blocks;"
@@ -205,6 +189,59 @@ StoreBackup::Result StoreBackup::TakeChanges(const Database& source) {
         throw;
     }
     return result;
+}
+
+std::vector<RecordId> StoreBackup::ChangedSince(const Database& source, int64_t since) {
+    const int64_t lastId = source.QueryInt(
+        "SELECT ifnull((SELECT value FROM main.store_info WHERE name = 'last_id'), 0)");
+    std::vector<RecordId> ids;
+    OneStatement changes(source, "SELECT records FROM main.changes WHERE stamp > ?1");
+    Statement rows = changes.Use();
+    rows.Bind(1, since);
+    while (rows.Step()) {
+        // What a damaged row of the log names is left as the backup has it.
+        if (!IdRuns::Decode(rows.Blob(0), RecordId(std::clamp<int64_t>(lastId, 0, UINT32_MAX)),
+                            ids)) {
+            DebugPrintf("store %s: its log of changes is damaged", source.Path().c_str());
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+bool StoreBackup::CopyRecord(const Database& source, const std::string& columns, RecordId id) {
+    std::optional<bool> readable;
+    {
+        OneStatement read(source, "SELECT data FROM main.records WHERE id = ?1");
+        Statement row = read.Use();
+        row.Bind(1, id);
+        if (row.Step()) {
+            readable = RecordData::Decode(row.Blob(0)).has_value();
+        }
+    }
+    if (!readable) {
+        // Deleted: the backup's copy goes and its tombstone comes.
+        for (const char* sql :
+             {"DELETE FROM backup.records WHERE id = ?1",
+              "INSERT OR REPLACE INTO backup.tombstones(record_id, identity, stamp)"
+              " SELECT record_id, identity, stamp FROM main.tombstones"
+              " WHERE record_id = ?1"}) {
+            OneStatement step(source, sql);
+            step.Use().Bind(1, id).Run();
+        }
+        return true;
+    }
+    if (!*readable) {
+        return false;
+    }
+    OneStatement copy(source, "INSERT OR REPLACE INTO backup.records(" + columns + ") SELECT " +
+                                  columns + " FROM main.records WHERE id = ?1");
+    copy.Use().Bind(1, id).Run();
+    // A deleted record committed again is no longer deleted.
+    OneStatement revive(source, "DELETE FROM backup.tombstones WHERE record_id = ?1");
+    revive.Use().Bind(1, id).Run();
+    return true;
 }
 
 void StoreBackup::WriteCopy(const Database& source, const std::string& target) {

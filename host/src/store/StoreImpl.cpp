@@ -211,10 +211,10 @@ void StoreImpl::OpenOrRaise(OpenMode mode) {
         }
         ScanRecords();
     }
-    MatchIndexes();
     seenStamp_ = ReadInfoInt("stamp");
     seenLastId_ = ReadInfoInt("last_id");
     dataVersion_ = DataVersion();
+    MatchIndexes();
 }
 
 int16_t StoreImpl::LookInside() {
@@ -325,9 +325,7 @@ void StoreImpl::SetFlags(uint16_t flags) {
 }
 
 void StoreImpl::DetachAll() {
-    for (HostRecord* record : live_.Attached()) {
-        record->store_ = nullptr;
-    }
+    live_.ForEach([](HostRecord& record) { record.store_ = nullptr; });
     live_.Clear();
 }
 

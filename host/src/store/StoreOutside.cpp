@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "store/IdRuns.h"
 #include "store/Schema.h"
 #include "store/StoreImpl.h"
 
@@ -40,19 +41,17 @@ void StoreImpl::CollectOutsideChanges() {
     try {
         dataVersion_ = DataVersion();
         const int64_t lastId = ReadInfoInt("last_id");
-        {
-            Statement changed = statements_->Use(Statements::kRecordsSince);
-            changed.Bind(1, seenStamp_);
-            while (changed.Step()) {
-                const RecordId id = RecordId(changed.Int(0));
-                outside_.push_back({id, int64_t(id) > seenLastId_});
+        Statement changed = statements_->Use(Statements::kChangesSince);
+        changed.Bind(1, seenStamp_);
+        std::vector<RecordId> ids;
+        while (changed.Step()) {
+            ids.clear();
+            if (!IdRuns::Decode(changed.Blob(0), RecordId(std::min<int64_t>(lastId, UINT32_MAX)),
+                                ids)) {
+                DebugPrintf("store %s: its log of changes is damaged", path_.c_str());
             }
-        }
-        {
-            Statement deleted = statements_->Use(Statements::kDeletedSince);
-            deleted.Bind(1, seenStamp_);
-            while (deleted.Step()) {
-                outside_.push_back({RecordId(deleted.Int(0)), false});
+            for (const RecordId id : ids) {
+                outside_.push_back({id, int64_t(id) > seenLastId_});
             }
         }
         seenStamp_ = ReadInfoInt("stamp");

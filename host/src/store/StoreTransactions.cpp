@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "store/IdRuns.h"
+#include "store/Schema.h"
 #include "store/StoreBackup.h"
 #include "store/StoreImpl.h"
 #include "velcore/Diagnostics.h"
@@ -54,13 +56,24 @@ void StoreImpl::BeginTransaction(bool backupFirst) {
     idTaken_ = false;
     // Other programs may have written since this store last looked: the stamp goes on
     // from theirs, and what they changed is told before this change.
-    if (DataVersion() != dataVersion_) {
+    if (format_ == Schema::kFormat && DataVersion() != dataVersion_) {
         CollectOutsideChanges();
     }
     stamp_ = ReadInfoInt("stamp");
 }
 
 void StoreImpl::CommitTransaction() {
+    if (!log_.Changes().empty()) {
+        std::vector<RecordId> ids;
+        ids.reserve(log_.Changes().size());
+        for (const UpdateLog::Change& change : log_.Changes()) {
+            ids.push_back(change.id);
+        }
+        statements_->Use(Statements::kLogChanges)
+            .Bind(1, stamp_)
+            .BindBlob(2, IdRuns::Encode(std::move(ids)))
+            .Run();
+    }
     if (stampChanged_) {
         statements_->Use(Statements::kWriteInfo).BindText(1, "stamp").Bind(2, stamp_).Run();
     }

@@ -61,7 +61,7 @@ TEST_F(Sharing, AWriterBesideADocumentIsHeardThereAsItsOwnChanges) {
     const RecordId theirs = AddRecord(beside, "theirs")->Id();
     EXPECT_NE(mine, theirs);
     EXPECT_EQ(store->ReadOutsideChanges(), 2);
-    EXPECT_EQ(heard.Take(), (std::vector<std::string>{"+theirs", "-changed beside"}));
+    EXPECT_EQ(heard.Take(), (std::vector<std::string>{"-changed beside", "+theirs"}));
     EXPECT_EQ(store->FindRecordById(shown), nullptr);
     store->RemoveObserver(&heard);
 }
