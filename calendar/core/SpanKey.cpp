@@ -20,9 +20,9 @@ const uint8_t* Bytes(const std::string& field) {
     return reinterpret_cast<const uint8_t*>(field.data());
 }
 
-// The width of class c in seconds: 4^c days.
+// The width of class c in seconds: 2^c days.
 constexpr uint64_t ClassWidth(int c) {
-    return (uint64_t(1) << (2 * c)) * vel::kSecondsPerDay;
+    return (uint64_t(1) << c) * vel::kSecondsPerDay;
 }
 
 // The last second of the date last, which a 32-bit time still holds for any date.

@@ -25,21 +25,23 @@ namespace cal {
 //
 // 15 bytes, every number most significant byte first: kind (2), class (1), bound (4),
 // other bound (4), record id (4).
-// - A closed interval goes into class c, the smallest in 0-8 for which hi - lo is less
-//   than 4^c days (class 8 holds every interval of 32-bit times); its bound is hi and
-//   the other bound lo.
+// - A closed interval goes into class c, the smallest in 0-16 for which hi - lo is
+//   less than 2^c days (class 16 holds every interval of 32-bit times); its bound is hi
+//   and the other bound lo. Classes that double keep the misses below (about the
+//   length of the intervals of a class after the run): a calendar of decades has many
+//   series of some years' length, all of which a wider class would read for a month.
 // - An open series goes into class kOpenClass with lo as its bound (other bound 0).
 //
 // A run of dates a..b, whose times are [a, b + 86399], meets [lo, hi] when hi >= a and
-// lo <= b + 86399. In class c lo is greater than hi - 4^c days, so the events of the
-// run have hi in [a, b + 86399 + 4^c days]: one key range per class, in which an event
+// lo <= b + 86399. In class c lo is greater than hi - 2^c days, so the events of the
+// run have hi in [a, b + 86399 + 2^c days]: one key range per class, in which an event
 // that begins after the run is read and dropped. Such misses begin within the width of
 // their class after the run, however long the history. The open class is the exact
 // range of bounds [0, b + 86399].
 class SpanKey {
 public:
     static constexpr int kLength = 15;
-    static constexpr int kClasses = 9;  // the closed classes 0-8
+    static constexpr int kClasses = 17;  // the closed classes 0-16
     static constexpr uint8_t kOpenClass = 0xFF;
     using Bytes = std::array<uint8_t, kLength>;
 

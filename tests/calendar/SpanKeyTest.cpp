@@ -78,14 +78,14 @@ TEST(SpanKeyTest, IntervalsOfBannersAndSeriesIncludingDamagedOnes) {
         {"a banner without a duration", Banner(s, std::nullopt), s, s, false, 0},
         {"a day less a second", Banner(s, kDay - 1), s, s + kDay - 1, false, 0},
         {"a day", Banner(s, kDay), s, s + kDay, false, 1},
-        {"four days", Banner(s, 4 * kDay), s, s + 4 * kDay, false, 2},
+        {"four days", Banner(s, 4 * kDay), s, s + 4 * kDay, false, 3},
         {"an end past the largest time", Banner(vel::kLastValidDate, 0xFFFFFFFF),
-         vel::kLastValidDate, vel::kNoLimit, false, 5},
-        {"every time there is", Banner(0, vel::kNoLimit), 0, vel::kNoLimit, false, 8},
+         vel::kLastValidDate, vel::kNoLimit, false, 9},
+        {"every time there is", Banner(0, vel::kNoLimit), 0, vel::kNoLimit, false, 16},
         {"a series of a month", Series(RuleBlob(kRepeatDaily, s, s + 30 * kDay)), s, s + 30 * kDay,
-         false, 3},
+         false, 5},
         {"a first date read as its midnight",
-         Series(RuleBlob(kRepeatWeekly, s + 5 * kHour, s + 10 * kDay)), s, s + 10 * kDay, false, 2},
+         Series(RuleBlob(kRepeatWeekly, s + 5 * kHour, s + 10 * kDay)), s, s + 10 * kDay, false, 4},
         {"an open series", Series(RuleBlob(kRepeatDaily, s, vel::kNoLimit)), s, 0, true,
          SpanKey::kOpenClass},
         {"an open series that an addition begins",
@@ -94,7 +94,7 @@ TEST(SpanKeyTest, IntervalsOfBannersAndSeriesIncludingDamagedOnes) {
         {"additions before and after the rule",
          Series(RuleBlob(kRepeatYearly, s, s + 365 * kDay),
                 {{s + 365 * kDay, 0}, {0, s + 800 * kDay}, {0, s - 2 * kDay}}),
-         s - 2 * kDay, s + 800 * kDay, false, 5},
+         s - 2 * kDay, s + 800 * kDay, false, 10},
         {"a rule that ends before it begins", Series(RuleBlob(kRepeatDaily, s, s - kDay)), 0, 0,
          false, 0},
         {"the same with an addition",
@@ -102,14 +102,14 @@ TEST(SpanKeyTest, IntervalsOfBannersAndSeriesIncludingDamagedOnes) {
          s + 3 * kDay, false, 0},
         {"a special series shows its additions only",
          Series(RuleBlob(kRepeatSpecial, s, vel::kNoLimit), {{0, s + 9 * kDay}, {0, s + kDay}}),
-         s + kDay, s + 9 * kDay, false, 2},
+         s + kDay, s + 9 * kDay, false, 4},
         {"a type that is no rule", Series(RuleBlob(42, s, vel::kNoLimit)), 0, 0, false, 0},
         {"no rule, so no additions either", Series(std::nullopt, {{0, s}}), 0, 0, false, 0},
         {"a rule of the wrong length", Series(std::string(9, '\x01')), 0, 0, false, 0},
         {"an entry with a removed date is an exclusion; the largest time adds nothing",
          Series(RuleBlob(kRepeatDaily, s, s + 2 * kDay),
                 {{s + 10 * kDay, s + 20 * kDay}, {0, vel::kNoLimit}, {0, 0}}),
-         s, s + 2 * kDay, false, 1},
+         s, s + 2 * kDay, false, 2},
         {"the largest first date", Series(RuleBlob(kRepeatDaily, 0xFFFFFFF0, vel::kNoLimit)),
          vel::Midnight(0xFFFFFFF0), 0, true, SpanKey::kOpenClass},
     };
@@ -132,8 +132,8 @@ TEST(SpanKeyTest, IntervalsOfBannersAndSeriesIncludingDamagedOnes) {
 TEST(SpanKeyTest, LaysOutKindClassBoundsAndIdMostSignificantByteFirst) {
     const SpanKey::Bytes closed =
         KeyOf(kRepeatingEvent, {0x01020304, 0x05060708, false}, 0x0A0B0C0D);
-    // 0x04040404 seconds are 780 days: class 5.
-    const SpanKey::Bytes closedExpected = {0x03, 0xEA, 0x05, 0x05, 0x06, 0x07, 0x08, 0x01,
+    // 0x04040404 seconds are 780 days: class 10.
+    const SpanKey::Bytes closedExpected = {0x03, 0xEA, 0x0A, 0x05, 0x06, 0x07, 0x08, 0x01,
                                            0x02, 0x03, 0x04, 0x0A, 0x0B, 0x0C, 0x0D};
     EXPECT_EQ(closed, closedExpected);
     const SpanKey::Bytes open = KeyOf(kBannerEvent, {0x01020304, 0, true}, 7);
@@ -227,7 +227,7 @@ TEST(SpanKeyTest, TheRangesOfARunHoldWhatMeetsItAndLittleElse) {
                 ASSERT_FALSE(interval.open) << describe();
                 ASSERT_GE(interval.hi, run.first) << describe();
                 const int c = SpanKey::ClassOf(interval);
-                ASSERT_LT(uint64_t(interval.lo), lastSecond + (uint64_t(1) << (2 * c)) * kDay)
+                ASSERT_LT(uint64_t(interval.lo), lastSecond + (uint64_t(1) << c) * kDay)
                     << describe();
                 ++missed;
             }
