@@ -16,6 +16,8 @@ namespace cal {
 namespace {
 
 constexpr int kStringPrivate = 5009;
+// list gathers this many days at a time.
+constexpr uint64_t kListedDaysAtOnce = 366;
 // A day cell shows at most this much of a text.
 constexpr size_t kTextBuffer = 256;
 
@@ -241,20 +243,33 @@ int CalTool::List(const std::string& path, ToolArguments& args) {
     if (const int status = Open(store, false, false); status != kDone) {
         return status;
     }
-    OccurrenceSpan span(*from, *to);
-    int16_t status = 0;
-    const bool failed = vel::Guarded(nullptr, [&] {
-        status = span.Fill(store, true);
-        span.SortLines();
-    });
-    if (failed) {
-        status = vel::PendingError();
-        vel::ClearPendingError();
-    }
-    if (status != 0) {
-        return Refuse(path, status);
-    }
     const std::string masked = vel::LoadResString(module_, kStringPrivate);
+    // A year at a time: what is held stays bounded however many years are listed.
+    const uint64_t last = vel::Midnight(*to);
+    for (uint64_t first = vel::Midnight(*from); first <= last;
+         first += kListedDaysAtOnce * vel::kSecondsPerDay) {
+        const uint64_t chunkLast =
+            std::min(last, first + (kListedDaysAtOnce - 1) * vel::kSecondsPerDay);
+        OccurrenceSpan span{vel::TimeValue(first), vel::TimeValue(chunkLast)};
+        int16_t status = 0;
+        const bool failed = vel::Guarded(nullptr, [&] {
+            status = span.Fill(store, true);
+            span.SortLines();
+        });
+        if (failed) {
+            status = vel::PendingError();
+            vel::ClearPendingError();
+        }
+        if (status != 0) {
+            return Refuse(path, status);
+        }
+        PrintLines(span, masked);
+    }
+    TellUnreadable(store);
+    return kDone;
+}
+
+void CalTool::PrintLines(const OccurrenceSpan& span, const std::string& masked) {
     for (size_t day = 0; day < span.DateCount(); ++day) {
         const std::string date = IsoDate(span.DateAt(day));
         for (const Occurrence& line : span.LinesOn(day)) {
@@ -272,8 +287,6 @@ int CalTool::List(const std::string& path, ToolArguments& args) {
                          unsigned(event.GetRecordId()), KindName(event.Kind()), text.c_str());
         }
     }
-    TellUnreadable(store);
-    return kDone;
 }
 
 int CalTool::ChangeDate(const std::string& path, const std::string& command, ToolArguments& args) {

@@ -10,6 +10,7 @@
 namespace cal {
 
 class CalendarStore;
+class OccurrenceSpan;
 class ToolArguments;
 
 // velcore-cal: adds events to a calendar file, lists its occurrences, changes the
@@ -36,6 +37,8 @@ private:
     int List(const std::string& path, ToolArguments& args);
     int ChangeDate(const std::string& path, const std::string& command, ToolArguments& args);
     int Check(const std::string& path, ToolArguments& args);
+    // The lines of every date of span, one a line, for list.
+    void PrintLines(const OccurrenceSpan& span, const std::string& masked);
     // Says on standard error how many events of the file cannot be read, when the
     // command met any.
     void TellUnreadable(CalendarStore& store);

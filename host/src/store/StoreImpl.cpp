@@ -274,6 +274,12 @@ void StoreImpl::Connect(bool writable) {
     } else if (canWrite) {
         db_.Exec("PRAGMA query_only = ON");
     }
+    if (!writable) {
+        // A reader (a listing, a check, an export) goes through much of the file: its
+        // pages are read straight from the file's mapping rather than copied one by
+        // one. A document reads a little at a time and keeps its memory small.
+        db_.Exec("PRAGMA mmap_size = 1073741824");
+    }
     writable_ = writable;
     flags_ = writable ? 0 : HostDatabaseFile::kFlagWriteProtected;
     backupDone_ = false;
