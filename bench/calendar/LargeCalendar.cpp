@@ -86,6 +86,17 @@ const SeriesShape kSeries[] = {
     {cal::kRepeatSpecial, 6, 30, 365, 100, "Physiotherapy"},
 };
 
+// The months around the benchmarks' today (2026-12-20), with room for the longest
+// banner before them: every calendar size holds the same events there, so that a
+// window on today shows the same whatever the history holds.
+constexpr const char* kPresentFirst = "2026-07-01";
+constexpr const char* kPresentLast = "2027-02-28";
+// The present's own events, the same in every size: about a month of a busy
+// calendar's events a month, and the series of a life that still run.
+constexpr int kPresentOneTime = 480;
+constexpr int kPresentBanners = 24;
+constexpr int kPresentSeries = 40;
+
 class History {
 public:
     History(cal::CalendarStore& store, uint32_t seed)
@@ -93,10 +104,32 @@ public:
           random_(seed),
           first_(Date("1990-01-01")),
           days_(int((Date("2035-12-31") - first_) / kDay) + 1),
-          lastValid_(Date("2037-12-31")) {}
+          lastValid_(Date("2037-12-31")),
+          presentFirst_(Date(kPresentFirst)),
+          presentLast_(Date(kPresentLast) + kDay - 1) {}
 
+    // The present's events, then history (before or after the present, never in it)
+    // up to events in all.
     void Write(int events) {
-        for (int i = 0; i < events; ++i) {
+        int left = events;
+        {
+            // A seed of its own: the present is the same in every size.
+            std::mt19937 history = random_;
+            random_.seed(kPresentSeed);
+            inPresent_ = true;
+            for (int i = 0; i < kPresentOneTime && left > 0; ++i, --left) {
+                OneTime();
+            }
+            for (int i = 0; i < kPresentBanners && left > 0; ++i, --left) {
+                Banner();
+            }
+            for (int i = 0; i < kPresentSeries && left > 0; ++i, --left) {
+                Series();
+            }
+            inPresent_ = false;
+            random_ = history;
+        }
+        for (; left > 0; --left) {
             const int kind = Pick(1000);
             if (kind < 25) {
                 Series();
@@ -116,6 +149,23 @@ private:
         return items[Pick(int(N))];
     }
     vel::TimeValue AnyDay() { return first_ + vel::TimeValue(Pick(days_)) * kDay; }
+    vel::TimeValue PresentDay() {
+        return presentFirst_ +
+               vel::TimeValue(Pick(int((presentLast_ - presentFirst_) / kDay) + 1)) * kDay;
+    }
+    // A day for an event that lasts days: in the present for the present's events,
+    // and for history's a day whose event neither touches the present nor reaches it.
+    vel::TimeValue DayFor(int days) {
+        if (inPresent_) {
+            return PresentDay();
+        }
+        for (;;) {
+            const vel::TimeValue day = AnyDay();
+            if (day + vel::TimeValue(days) * kDay <= presentFirst_ || day > presentLast_) {
+                return day;
+            }
+        }
+    }
     // Mostly on the quarter hour, from 6:00 to 21:55.
     vel::TimeValue TimeOfDay() {
         const int minutes = PerMille(800) ? Pick(64) * 15 : Pick(192) * 5;
@@ -146,7 +196,7 @@ private:
     }
 
     void OneTime() {
-        const vel::TimeValue day = AnyDay();
+        const vel::TimeValue day = DayFor(1);
         const bool timed = Pick(4) != 0;
         store_.CommitRecord(*NewEvent(day, timed, Any(kTexts)));
     }
@@ -157,7 +207,7 @@ private:
         const vel::TimeValue hour = vel::TimeValue(Pick(12));
         const vel::RecordPtr record = store_.NewRecord();
         cal::EventAccessor banner(record);
-        banner.MakeBanner(AnyDay() + hour * 3600,
+        banner.MakeBanner(DayFor(days) + hour * 3600,
                           vel::TimeValue(days - 1) * kDay + (23 - hour) * 3600,
                           cal::BannerPlacement{int16_t(2 + 17 * Pick(3)), 55});
         banner.SetBannerColour(Any(kBarColours));
@@ -178,13 +228,27 @@ private:
 
     void Series() {
         const SeriesShape& shape = AnySeriesShape();
-        const vel::TimeValue day = AnyDay();
+        vel::TimeValue day = 0;
+        vel::TimeValue end = 0;
+        bool open = false;
+        // History's series ended before the present or begin after it; the present's
+        // began some time before it (or in it) and still run.
+        for (;;) {
+            const int lifeDays =
+                shape.shortestDays + Pick(shape.longestDays - shape.shortestDays + 1);
+            day =
+                inPresent_ ? presentFirst_ - vel::TimeValue(Pick(int(lifeDays))) * kDay : AnyDay();
+            end = std::min(lastValid_, day + vel::TimeValue(lifeDays) * kDay);
+            open = inPresent_ ? PerMille(500) : PerMille(shape.openPerMille);
+            const bool meets = day <= presentLast_ && (open || end >= presentFirst_);
+            if (meets == inPresent_) {
+                break;
+            }
+        }
         const bool yearly =
             shape.type == cal::kRepeatYearly || shape.type == cal::kRepeatNthWeekdayOfYear;
         const vel::RecordPtr record = NewEvent(day, PerMille(yearly ? 200 : 850), shape.text);
-        const int lifeDays = shape.shortestDays + Pick(shape.longestDays - shape.shortestDays + 1);
-        const vel::TimeValue end = std::min(lastValid_, day + vel::TimeValue(lifeDays) * kDay);
-        const vel::TimeValue last = PerMille(shape.openPerMille) ? vel::kNoLimit : end;
+        const vel::TimeValue last = open ? vel::kNoLimit : end;
         cal::RecurrenceIterator series(record);
         series.SetRule(shape.type, day, last, 0, 0);
         // The dates worked on lie within the series' first years, open or not.
@@ -214,11 +278,16 @@ private:
         store_.CommitRecord(*record);
     }
 
+    static constexpr uint32_t kPresentSeed = 20261220;
+
     cal::CalendarStore& store_;
     std::mt19937 random_;
     const vel::TimeValue first_;
     const int days_;
     const vel::TimeValue lastValid_;
+    const vel::TimeValue presentFirst_;
+    const vel::TimeValue presentLast_;
+    bool inPresent_ = false;
 };
 
 }  // namespace
