@@ -1,7 +1,10 @@
 #pragma once
 
 // The history calendar of the calendar's benchmarks: events from 1990 to 2035, as
-// dense in one year as in another, the way a calendar kept for decades fills. About
+// dense in one year as in another, the way a calendar kept for decades fills; but the
+// months around the benchmarks' today (2026-12-20) hold the same events in every size
+// (a busy month's worth, and the series that still run), so that a window on today
+// shows the same in a calendar of 10,000 events as in one of 1,000,000. About
 // 93% are one-time events (a quarter untimed; some with the alarm switched on and a
 // lead, some private), 4% banners of 1 to 14 days (a few of some months) in the bar
 // colours, and 2.5% repeating events of every rule that repeats (types 2-11; type 1 is
