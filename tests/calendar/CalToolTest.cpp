@@ -165,6 +165,8 @@ TEST_F(CalToolTest, FilesThatAreNoSoundCalendarAreRefusedAndLeftAlone) {
     vel::test::WriteFileBytes(cut, whole.substr(0, whole.size() / 2));
     const std::string noise = dir.File("Noise.CL");
     vel::test::WriteFileBytes(noise, std::string(4096, '\x5a'));
+    const std::string folder = dir.File("Folder.CL");
+    std::filesystem::create_directory(folder);
     struct Case {
         std::string path;
         const char* says;
@@ -173,6 +175,7 @@ TEST_F(CalToolTest, FilesThatAreNoSoundCalendarAreRefusedAndLeftAlone) {
         {names, "another kind of records"},
         {cut, "damaged"},
         {noise, "no record file"},
+        {folder, "it is a folder, not a calendar file"},
         {dir.File("Missing.CL"), "no such file"},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,16 @@ type "Seeds"
               (std::vector<std::string>{"Shopping", "Call Mum", "Plants", "Seeds"}));
     EXPECT_EQ(Described(notes + ".dbk", kNotes),
               (std::vector<std::string>{"Shopping", "Dentist on Tuesday", "Call Mum", "Plants"}));
+}
+
+TEST(RecordFiles, AFolderWhereTheCalendarBelongsIsToldInWords) {
+    Home home;
+    std::filesystem::create_directories(CalendarFile(home));
+    const ProgramRun run = home.RunScript("folder.vel", "launch Calendar 1\n");
+    EXPECT_RAN(run);
+    EXPECT_EQ(
+        CountLines(run.out, "message: \"" + CalendarFile(home) + "\" is a folder, not a file."), 1)
+        << run.out;
 }
 
 TEST(RecordFiles, AnEventAddedFromTheCommandLineShowsInTheOpenCalendar) {

@@ -47,6 +47,9 @@ public:
     int16_t OpenDocumentOfKind(HostApp& app, std::string_view extension);
     // Remembered as the last document of its kind.
     void NoteDocumentOpened(std::string_view extension, const std::string& path);
+    // The file a document was last asked to open or create (HostDocument notes it), for
+    // a message about a failure that the plug-in passed on without reporting.
+    void NoteDocumentTried(const std::string& path) { lastTried_ = path; }
 
     // The stored form of the privacy password (a libsodium hash), empty when none is
     // set: "the shell has a privacy password" is a non-empty answer.
@@ -75,6 +78,7 @@ private:
     bool globalRefresh_ = false;
     bool skipConfirmation_ = false;
     bool useLookTypefaces_ = false;
+    std::string lastTried_;
 };
 
 VEL_EXPORT HostShell& TheShell();

@@ -68,6 +68,7 @@ void HostDocument::Destroy() {
 
 int16_t HostDocument::Create(const std::string& path, int32_t flags) {
     SetPath(path);
+    TheShell().NoteDocumentTried(path);
     std::unique_ptr<HostDatabaseFile> store = CreateStore(path);
     if (!store) {
         return kErrBadArgument;

@@ -74,11 +74,16 @@ int16_t HostShell::OpenDocumentOfKind(HostApp& app, std::string_view extension) 
         return app.OpenDocument(last);
     }
     const size_t before = app.DocumentCount();
+    lastTried_.clear();
     const int16_t created = app.CreateDefaultDocument();
     if (app.DocumentCount() > before) {
         return kNoError;
     }
     if (created != kNoError) {
+        // -2 and -3 say the plug-in has reported its error already.
+        if (created > 0 && created != kErrCancelled && !lastTried_.empty()) {
+            ReportErrorCode(*this, created, lastTried_);
+        }
         return created;
     }
     // The default document exists but is not the one opened last: let the user pick.
