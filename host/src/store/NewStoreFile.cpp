@@ -12,6 +12,7 @@
 #include "store/FileSystem.h"
 #include "store/Schema.h"
 #include "store/SqliteErrors.h"
+#include "store/StoreBackup.h"
 #include "store/TemporaryFile.h"
 #include "velcore/Diagnostics.h"
 #include "velcore/ErrorFrame.h"
@@ -58,22 +59,6 @@ int16_t OpenPrivate(Database& db, TemporaryFile& file) {
     return rc == SQLITE_OK ? int16_t(kNoError) : ErrorFromSqlite(rc);
 }
 
-// The empty store as its own first backup: a copy with a rollback journal.
-void CopyInto(const Database& source, const Database& copy) {
-    sqlite3_backup* backup = sqlite3_backup_init(copy.Handle(), "main", source.Handle(), "main");
-    if (backup == nullptr) {
-        copy.Fail(sqlite3_extended_errcode(copy.Handle()));
-    }
-    const int stepped = sqlite3_backup_step(backup, -1);
-    const int finished = sqlite3_backup_finish(backup);
-    if (stepped != SQLITE_DONE) {
-        copy.Fail(stepped);
-    }
-    if (finished != SQLITE_OK) {
-        copy.Fail(finished);
-    }
-}
-
 }  // namespace
 
 int16_t NewStoreFile::Create(const std::string& path, const std::string& backupPath, KindCode kind,
@@ -102,7 +87,8 @@ int16_t NewStoreFile::Create(const std::string& path, const std::string& backupP
             Schema::Create(db, kind, indexCount, indexLayout);
             status = OpenPrivate(backup, backupTemporary);
             if (status == kNoError) {
-                CopyInto(db, backup);
+                // The empty store is its own first backup, with a rollback journal.
+                StoreBackup::CopyPages(db, backup);
             }
             db.Exec("PRAGMA journal_mode = WAL");
         } catch (const HostError& error) {

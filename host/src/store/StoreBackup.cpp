@@ -75,21 +75,6 @@ int64_t StampOf(const Database& db, const char* schema) {
     return stamp.Step() ? stamp.Int(0) : 0;
 }
 
-void Copy(const Database& source, const Database& copy) {
-    sqlite3_backup* backup = sqlite3_backup_init(copy.Handle(), "main", source.Handle(), "main");
-    if (backup == nullptr) {
-        copy.Fail(sqlite3_extended_errcode(copy.Handle()));
-    }
-    const int stepped = sqlite3_backup_step(backup, -1);
-    const int finished = sqlite3_backup_finish(backup);
-    if (stepped != SQLITE_DONE) {
-        copy.Fail(stepped);
-    }
-    if (finished != SQLITE_OK) {
-        copy.Fail(finished);
-    }
-}
-
 }  // namespace
 
 StoreBackup::Result StoreBackup::Refresh(const Database& source, const std::string& target,
@@ -151,7 +136,9 @@ StoreBackup::Result StoreBackup::TakeChanges(const Database& source) {
                      nullptr) != SQLITE_OK) {
         DebugPrintf("store %s: the backup keeps its journal mode", source.Path().c_str());
     }
-    source.Exec("PRAGMA backup.synchronous = FULL");
+    // A copy need not sync as often as the file: a power cut at the worst moment may
+    // cost it its last refresh, which a damaged backup's replacement then makes good.
+    source.Exec("PRAGMA backup.synchronous = NORMAL");
     std::string columns = "id, data, identity, stamp";
     // The key columns the file has now: a change of indexes comes after this refresh.
     for (int index = 1; index <= Schema::KeyColumns(source); ++index) {
@@ -254,7 +241,7 @@ void StoreBackup::WriteCopy(const Database& source, const std::string& target) {
             status = ErrorFromSqlite(rc);
         } else {
             try {
-                Copy(source, copy);
+                CopyPages(source, copy);
                 // The copy came with the file's write-ahead log mode.
                 copy.Exec("PRAGMA journal_mode = DELETE");
             } catch (const HostError& error) {
@@ -270,6 +257,21 @@ void StoreBackup::WriteCopy(const Database& source, const std::string& target) {
     }
     temporary.Keep();
     FileSystem::SyncFolderOf(target);
+}
+
+void StoreBackup::CopyPages(const Database& source, const Database& copy) {
+    sqlite3_backup* backup = sqlite3_backup_init(copy.Handle(), "main", source.Handle(), "main");
+    if (backup == nullptr) {
+        copy.Fail(sqlite3_extended_errcode(copy.Handle()));
+    }
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) {
+        copy.Fail(stepped);
+    }
+    if (finished != SQLITE_OK) {
+        copy.Fail(finished);
+    }
 }
 
 void StoreBackup::Recover(const std::string& target) {

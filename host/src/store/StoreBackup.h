@@ -36,6 +36,8 @@ public:
     // Puts the backup at target back to its last whole state when a program was
     // killed while bringing it up to date (its journal lies beside it).
     static void Recover(const std::string& target);
+    // Copies every page of source into the empty database copy; raises on failure.
+    static void CopyPages(const Database& source, const Database& copy);
 
 private:
     // Whether the backup at target can take in the changes of source.

@@ -111,13 +111,11 @@ void StoreImpl::RebuildKeys(bool upgrade) {
         // The statements were made for the tables as they were.
         statements_ = std::make_unique<Statements>(db_, IndexCount());
         ForEachStoredRecord([&](RecordId id, std::string_view blob) {
-            std::optional<RecordData> data = RecordData::Decode(blob);
+            const RecordPtr record = Detached(id, blob);
             // A record that cannot be read keeps its row untouched.
-            if (!data) {
-                NoteUnreadable(id);
+            if (!record) {
                 return;
             }
-            const RecordPtr record = Detached(id, std::move(*data));
             const Keys& keys = BuildKeys(*record);
             Statement set = statements_->Use(Statements::kSetKeys);
             set.Bind(1, id);

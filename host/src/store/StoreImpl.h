@@ -140,8 +140,9 @@ private:
     void BindKeys(Statement& statement, int firstParameter, const Keys& keys) const;
     // The record object of a stored row; null when its bytes do not decode.
     RecordPtr Materialize(RecordId id, std::string_view blob);
-    // A record object outside the live records, for building its keys.
-    RecordPtr Detached(RecordId id, RecordData data);
+    // A record object outside the live records made from a stored row, for building
+    // its keys; null, the record noted as unreadable, when its bytes do not decode.
+    RecordPtr Detached(RecordId id, std::string_view blob);
     // The records of [low, high] of index found by building every record's keys, for
     // a file whose stored keys are not those of the declared indexes.
     void CollectComputed(KeyBytes low, KeyBytes high, int index, RecordList& out);

@@ -223,13 +223,18 @@ RecordPtr StoreImpl::Materialize(RecordId id, std::string_view blob) {
     return record;
 }
 
-RecordPtr StoreImpl::Detached(RecordId id, RecordData data) {
+RecordPtr StoreImpl::Detached(RecordId id, std::string_view blob) {
+    std::optional<RecordData> data = RecordData::Decode(blob);
+    if (!data) {
+        NoteUnreadable(id);
+        return nullptr;
+    }
     RecordPtr record = owner_.MakeRecord();
     if (!record) {
         RaiseError(kErrOutOfMemory, nullptr, path_);
     }
     record->id_ = id;
-    record->data_ = std::move(data);
+    record->data_ = std::move(*data);
     return record;
 }
 
@@ -311,12 +316,10 @@ void StoreImpl::CollectComputed(KeyBytes low, KeyBytes high, int index, RecordLi
     std::vector<Found> found;
     std::string key(length, '\0');
     ForEachStoredRecord([&](RecordId id, std::string_view blob) {
-        std::optional<RecordData> data = RecordData::Decode(blob);
-        if (!data) {
-            NoteUnreadable(id);
+        const RecordPtr record = Detached(id, blob);
+        if (!record) {
             return;
         }
-        const RecordPtr record = Detached(id, std::move(*data));
         std::fill(key.begin(), key.end(), '\0');
         if (!owner_.BuildKey(index, *record, {reinterpret_cast<uint8_t*>(key.data()), length})) {
             return;
