@@ -22,7 +22,7 @@ std::optional<vel::AlarmRecord> ReadRecord(const std::vector<uint8_t>& bytes, in
     std::string error;
     // Only the fields of a remove message are needed: kind, id, path and text.
     std::optional<vel::AlarmRecord> record =
-        vel::AlarmRecord::Read(bytes, vel::AlarmRecord::Use::kRemove, error);
+        vel::AlarmRecord::FromCommandData(bytes, vel::AlarmRecord::Use::kRemove, error);
     if (!record) {
         vel::DebugPrintf("notifier command %d refused: %s", int(command), error.c_str());
     }
@@ -68,8 +68,11 @@ int16_t AlarmQueue::HandleCommand(vel::HostApp& app, int16_t command, std::span<
     try {
         Entry entry;
         entry.command = command;
-        // Anything but a whole record is kept empty, and refused when its turn comes.
-        if (data.size() == vel::AlarmRecord::kSize) {
+        // The record and what followed it (its long form), bounded by what a message
+        // can hold; anything else is kept empty, and refused when its turn comes.
+        if (data.size() >= vel::AlarmRecord::kSize &&
+            data.size() <=
+                vel::WindowMessage::kMaxPayloadBytes + 4 * vel::WindowMessage::kMaxBlocks) {
             entry.record.assign(data.begin(), data.end());
         }
         entries_.push_back(std::move(entry));

@@ -47,7 +47,7 @@ public:
 private:
     struct Entry {
         int16_t command = 0;
-        std::vector<uint8_t> record;  // the AlarmRecord as it arrived
+        std::vector<uint8_t> record;  // the AlarmRecord and its long form as they arrived
     };
 
     void Drain(vel::HostApp& app);

@@ -35,7 +35,8 @@ TEST(AlarmRecordTest, FieldsSitAtTheirFrozenOffsets) {
     const std::vector<AlarmRecord::Exception> exceptions = {{3849552000, 0}, {0, 3850156800}};
     const WindowMessage message = RepeatingAlarm().ToMessage(AlarmRecord::kSetAlarm, exceptions);
     EXPECT_EQ(message.Command(), 1000);
-    ASSERT_EQ(message.BlockCount(), 2u);
+    // The record, its exceptions, and the long form of the path and the text.
+    ASSERT_EQ(message.BlockCount(), 3u);
     EXPECT_EQ(message.ParamLow(), 1);
     const std::span<const uint8_t> block = message.GlobalLock(1);
     const std::vector<uint8_t> bytes(block.begin(), block.end());
@@ -75,22 +76,84 @@ TEST(AlarmRecordTest, FieldsSitAtTheirFrozenOffsets) {
     EXPECT_EQ(read, exceptions);
 }
 
-TEST(AlarmRecordTest, LongTextsAreCutToTheirFieldsWithoutSplittingACharacter) {
+TEST(AlarmRecordTest, LongPathsAndTextsTravelWholeBesideFieldsThatCannotHoldThem) {
     AlarmRecord record = RepeatingAlarm();
-    record.text = std::string(254, 'x') + "é";  // the "é" would need bytes 254 and 255
-    record.path = "/" + std::string(100, 'p');
-    const std::vector<uint8_t> bytes = record.Bytes();
+    record.text = std::string(254, 'x') + "é and more";  // the "é" would need bytes 254, 255
+    record.path = "/" + std::string(199, 'p');
+    // The fields alone: the text cut without splitting a character, and no path, since
+    // one cut short would name another file.
     std::string error;
-    const std::optional<AlarmRecord> back = AlarmRecord::Read(bytes, AlarmRecord::Use::kSet, error);
-    ASSERT_TRUE(back) << error;
-    EXPECT_EQ(back->text, std::string(254, 'x'));
-    EXPECT_EQ(back->path.size(), 79u);
+    const std::optional<AlarmRecord> fields =
+        AlarmRecord::Read(record.Bytes(), AlarmRecord::Use::kSet, error);
+    ASSERT_TRUE(fields) << error;
+    EXPECT_EQ(fields->text, std::string(254, 'x'));
+    EXPECT_TRUE(fields->path.empty());
+    EXPECT_FALSE(fields->HasPath(error));
+    // The message and the host's command data carry them whole.
+    const WindowMessage message = record.ToMessage(AlarmRecord::kSetAlarm);
+    const std::optional<AlarmRecord> whole =
+        AlarmRecord::FromMessage(message, AlarmRecord::Use::kSet, error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(whole->path, record.path);
+    EXPECT_EQ(whole->text, record.text);
+    std::vector<uint8_t> data = record.Bytes();
+    const std::vector<uint8_t> longForm = record.LongForm();
+    const uint8_t length[4] = {uint8_t(longForm.size()), uint8_t(longForm.size() >> 8), 0, 0};
+    data.insert(data.end(), length, length + 4);
+    data.insert(data.end(), longForm.begin(), longForm.end());
+    const std::optional<AlarmRecord> fromData =
+        AlarmRecord::FromCommandData(data, AlarmRecord::Use::kRemove, error);
+    ASSERT_TRUE(fromData) << error;
+    EXPECT_EQ(fromData->path, record.path);
+    // Without the long form the record has no path to use.
+    EXPECT_FALSE(AlarmRecord::FromCommandData(record.Bytes(), AlarmRecord::Use::kRemove, error));
+    EXPECT_NE(error.find("the path is empty"), std::string::npos) << error;
+}
+
+TEST(AlarmRecordTest, MalformedLongFormsAreRefusedWithTheReason) {
+    AlarmRecord record = RepeatingAlarm();
+    const std::vector<uint8_t> good = record.LongForm();
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 1), "holds a text"},
+        {"bytes after it",
+         [&] {
+             auto b = good;
+             b.push_back(0);
+             return b;
+         }(),
+         "bytes after"},
+        {"a path past the limit",
+         [&] {
+             auto b = good;
+             StoreLE32(b.data() + 4, uint32_t(AlarmRecord::kMaxPathBytes + 1));
+             return b;
+         }(),
+         "a path of 4097 bytes"},
+        {"text not UTF-8",
+         [&] {
+             auto b = good;
+             b[b.size() - 1] = 0xFF;
+             return b;
+         }(),
+         "is not UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmRecord target;
+        std::string error;
+        EXPECT_FALSE(target.TakeLongForm(c.bytes, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
 }
 
 TEST(AlarmRecordTest, TooManyExceptionsTravelWithoutTheirBlock) {
     const std::vector<AlarmRecord::Exception> many(9000, {3849552000, 0});
     const WindowMessage message = RepeatingAlarm().ToMessage(AlarmRecord::kSetAlarm, many);
-    EXPECT_EQ(message.BlockCount(), 1u);
+    EXPECT_EQ(message.BlockCount(), 2u) << "the record and its long form";
     std::string error;
     std::vector<AlarmRecord::Exception> read;
     const auto back = AlarmRecord::FromMessage(message, AlarmRecord::Use::kSet, error, &read);
@@ -115,7 +178,6 @@ TEST(AlarmRecordTest, MalformedRecordsAreRefusedWithTheReason) {
         {"kind", [](auto& b) { StoreLE16(b.data(), 999); }, AlarmRecord::Use::kRemove,
          "unknown event kind 999"},
         {"path unterminated", fill(10, 80), AlarmRecord::Use::kRemove, "the path is not"},
-        {"path empty", [](auto& b) { b[10] = 0; }, AlarmRecord::Use::kSet, "the path is empty"},
         {"text unterminated", fill(90, 256), AlarmRecord::Use::kRemove, "the text is not"},
         {"text not UTF-8",
          [](auto& b) {
@@ -159,10 +221,19 @@ TEST(AlarmRecordTest, BlocksAMessageNamesMustBeThere) {
         {"parameter names another block",
          [&] {
              WindowMessage m = RepeatingAlarm().ToMessage(1000);
-             m.SetParam(2);
+             m.SetParam(3);
              return m;
          },
-         "names block 2"},
+         "names block 3"},
+        {"no path in the record or a long form",
+         [] {
+             AlarmRecord record = RepeatingAlarm();
+             record.path.clear();
+             WindowMessage m(1000, 1);
+             record.Write(m.GlobalLock(m.GlobalAlloc(AlarmRecord::kSize)));
+             return m;
+         },
+         "the path is empty"},
         {"exception block missing",
          [] {
              AlarmRecord record = RepeatingAlarm();

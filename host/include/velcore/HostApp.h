@@ -67,7 +67,9 @@ public:
     virtual int16_t ShowRecord(const std::string& path, RecordId id, int16_t mode,
                                int32_t reserved);
     // slot 17: a command from outside the plug-in with its data; returns 0 when the
-    // command is not the plug-in's.
+    // command is not the plug-in's. For a command another program sent, the data is
+    // the block its parameter named, then its other blocks, each after its 32-bit
+    // length (little-endian).
     virtual int16_t HandleCommand(int16_t command, std::span<const uint8_t> data,
                                   int32_t* handledOut);
     // slot 18

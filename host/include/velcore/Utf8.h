@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vel {
@@ -32,6 +33,59 @@ inline size_t Utf8CharLength(std::string_view text) {
         }
     }
     return length;
+}
+
+// Length of the well-formed UTF-8 character at the start of text, as Unicode defines
+// well-formed: no overlong forms, no surrogates, nothing past U+10FFFF; 0 otherwise.
+// Such forms would let text slip past the checks of a reader that decodes them.
+inline size_t Utf8StrictCharLength(std::string_view text) {
+    const size_t length = Utf8CharLength(text);
+    if (length <= 1) {
+        return length;
+    }
+    uint32_t code = uint8_t(text[0]) & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        code = (code << 6) | (uint8_t(text[i]) & 0x3F);
+    }
+    static constexpr uint32_t kLowest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLowest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return 0;
+    }
+    return length;
+}
+
+// True when the whole of text is well-formed UTF-8.
+inline bool Utf8IsValid(std::string_view text) {
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t length = Utf8StrictCharLength(text.substr(pos));
+        if (length == 0) {
+            return false;
+        }
+        pos += length;
+    }
+    return true;
+}
+
+// text as well-formed UTF-8: each byte that begins no well-formed character becomes
+// U+FFFD, the replacement character. What enters the suite from outside (typed,
+// given on a command line, imported) is kept this way.
+inline std::string Utf8Valid(std::string_view text) {
+    if (Utf8IsValid(text)) {
+        return std::string(text);
+    }
+    std::string valid;
+    valid.reserve(text.size() + 8);
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t length = Utf8StrictCharLength(text.substr(pos));
+        if (length == 0) {
+            valid += "\xEF\xBF\xBD";
+            ++pos;
+            continue;
+        }
+        valid.append(text.substr(pos, length));
+        pos += length;
+    }
+    return valid;
 }
 
 // The longest prefix of text of at most maxBytes bytes that does not end inside a

@@ -16,46 +16,12 @@ void WriteString(std::span<uint8_t> out, size_t offset, size_t width, const std:
     std::memcpy(out.data() + offset, text.data(), length);
 }
 
-bool IsUtf8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        size_t extra = 0;
-        uint32_t lowest = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            lowest = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            lowest = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            lowest = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size()) {
-            return false;
-        }
-        uint32_t code = lead & (0x3F >> extra);
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past Unicode hide text from checks.
-        if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
-        }
-        i += extra + 1;
-    }
-    return true;
+constexpr char kLongFormMagic[4] = {'V', 'X', 'T', 'N'};
+
+void PutLE32(std::vector<uint8_t>& out, uint32_t value) {
+    uint8_t bytes[4];
+    StoreLE32(bytes, value);
+    out.insert(out.end(), bytes, bytes + 4);
 }
 
 // The NUL-terminated string of a field; false when the field holds no terminator
@@ -67,7 +33,7 @@ bool ReadString(std::span<const uint8_t> bytes, size_t offset, size_t width, std
         return false;
     }
     out.assign(reinterpret_cast<const char*>(begin), size_t(end - begin));
-    return IsUtf8(out);
+    return Utf8IsValid(out);
 }
 
 bool KnownKind(int16_t kind) {
@@ -83,7 +49,10 @@ void AlarmRecord::Write(std::span<uint8_t> out) const {
     StoreLE16(p + kKindOffset, uint16_t(kind));
     StoreLE32(p + kAlarmTimeOffset, alarmTime);
     StoreLE32(p + kRecordIdOffset, recordId);
-    WriteString(out, kPathOffset, kPathBytes, path);
+    // A path cut short would name another file: it travels in the long form only.
+    if (path.size() < kPathBytes) {
+        WriteString(out, kPathOffset, kPathBytes, path);
+    }
     WriteString(out, kTextOffset, kTextBytes, text);
     WriteString(out, kTimeTextOffset, kTimeTextBytes, timeText);
     StoreLE16(p + kRecurrenceTypeOffset, uint16_t(recurrenceType));
@@ -119,10 +88,6 @@ std::optional<AlarmRecord> AlarmRecord::Read(std::span<const uint8_t> bytes, Use
     record.recordId = LoadLE32(p + kRecordIdOffset);
     if (!ReadString(bytes, kPathOffset, kPathBytes, record.path)) {
         error = "the path is not a NUL-terminated UTF-8 string of at most 79 bytes";
-        return std::nullopt;
-    }
-    if (record.path.empty()) {
-        error = "the path is empty";
         return std::nullopt;
     }
     if (!ReadString(bytes, kTextOffset, kTextBytes, record.text)) {
@@ -161,6 +126,100 @@ std::optional<AlarmRecord> AlarmRecord::Read(std::span<const uint8_t> bytes, Use
     return record;
 }
 
+std::vector<uint8_t> AlarmRecord::LongForm() const {
+    const std::string_view wholePath(path.data(), std::min(path.size(), kMaxPathBytes));
+    const std::string_view wholeText(text.data(), Utf8PrefixLength(text, kMaxTextBytes));
+    std::vector<uint8_t> out(kLongFormMagic, kLongFormMagic + 4);
+    PutLE32(out, uint32_t(wholePath.size()));
+    out.insert(out.end(), wholePath.begin(), wholePath.end());
+    PutLE32(out, uint32_t(wholeText.size()));
+    out.insert(out.end(), wholeText.begin(), wholeText.end());
+    return out;
+}
+
+bool AlarmRecord::IsLongForm(std::span<const uint8_t> bytes) {
+    return bytes.size() >= 4 && std::memcmp(bytes.data(), kLongFormMagic, 4) == 0;
+}
+
+bool AlarmRecord::TakeLongForm(std::span<const uint8_t> bytes, std::string& error) {
+    if (!IsLongForm(bytes)) {
+        error = "the long form does not begin with VXTN";
+        return false;
+    }
+    size_t at = 4;
+    std::string parts[2];
+    const size_t limits[2] = {kMaxPathBytes, kMaxTextBytes};
+    for (int i = 0; i < 2; ++i) {
+        if (bytes.size() - at < 4) {
+            error = "the long form is cut short";
+            return false;
+        }
+        const size_t length = LoadLE32(bytes.data() + at);
+        at += 4;
+        if (length > limits[i] || length > bytes.size() - at) {
+            error = "the long form holds a " + std::string(i == 0 ? "path" : "text") + " of " +
+                    std::to_string(length) + " bytes";
+            return false;
+        }
+        parts[i].assign(reinterpret_cast<const char*>(bytes.data() + at), length);
+        at += length;
+        if (!Utf8IsValid(parts[i]) || parts[i].find('\0') != std::string::npos) {
+            error =
+                std::string("the long form's ") + (i == 0 ? "path" : "text") + " is not UTF-8 text";
+            return false;
+        }
+    }
+    if (at != bytes.size()) {
+        error = "bytes after the long form";
+        return false;
+    }
+    path = std::move(parts[0]);
+    text = std::move(parts[1]);
+    return true;
+}
+
+bool AlarmRecord::HasPath(std::string& error) const {
+    if (path.empty()) {
+        error = "the path is empty";
+        return false;
+    }
+    return true;
+}
+
+std::optional<AlarmRecord> AlarmRecord::FromCommandData(std::span<const uint8_t> data, Use use,
+                                                        std::string& error) {
+    if (data.size() < kSize) {
+        error = "an alarm record of " + std::to_string(data.size()) + " bytes, not " +
+                std::to_string(kSize);
+        return std::nullopt;
+    }
+    std::optional<AlarmRecord> record = Read(data.first(kSize), use, error);
+    if (!record) {
+        return record;
+    }
+    for (size_t at = kSize; at < data.size();) {
+        if (data.size() - at < 4) {
+            error = "the command data is cut short";
+            return std::nullopt;
+        }
+        const size_t length = LoadLE32(data.data() + at);
+        at += 4;
+        if (length > data.size() - at) {
+            error = "the command data is cut short";
+            return std::nullopt;
+        }
+        const std::span<const uint8_t> block = data.subspan(at, length);
+        at += length;
+        if (IsLongForm(block) && !record->TakeLongForm(block, error)) {
+            return std::nullopt;
+        }
+    }
+    if (!record->HasPath(error)) {
+        return std::nullopt;
+    }
+    return record;
+}
+
 WindowMessage AlarmRecord::ToMessage(uint16_t command,
                                      std::span<const Exception> exceptions) const {
     WindowMessage message(command);
@@ -178,6 +237,10 @@ WindowMessage AlarmRecord::ToMessage(uint16_t command,
         }
     }
     sent.Write(message.GlobalLock(recordBlock));
+    const std::vector<uint8_t> longForm = LongForm();
+    const WindowMessage::BlockHandle longBlock = message.GlobalAlloc(longForm.size());
+    std::span<uint8_t> room = message.GlobalLock(longBlock);
+    std::copy(longForm.begin(), longForm.end(), room.begin());
     return message;
 }
 
@@ -191,7 +254,21 @@ std::optional<AlarmRecord> AlarmRecord::FromMessage(const WindowMessage& message
         return std::nullopt;
     }
     std::optional<AlarmRecord> record = Read(message.GlobalLock(recordBlock), use, error);
-    if (!record || use == Use::kRemove || record->exceptionBlock == 0) {
+    if (!record) {
+        return record;
+    }
+    for (size_t block = 1; block <= message.BlockCount(); ++block) {
+        const std::span<const uint8_t> bytes =
+            message.GlobalLock(WindowMessage::BlockHandle(block));
+        if (block != recordBlock && block != record->exceptionBlock && IsLongForm(bytes) &&
+            !record->TakeLongForm(bytes, error)) {
+            return std::nullopt;
+        }
+    }
+    if (!record->HasPath(error)) {
+        return std::nullopt;
+    }
+    if (use == Use::kRemove || record->exceptionBlock == 0) {
         return record;
     }
     if (record->exceptionBlock == recordBlock || record->exceptionBlock > message.BlockCount()) {

@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "shell/FileCommands.h"
+#include "velcore/ByteOrder.h"
 #include "velcore/ChangeNotices.h"
 #include "velcore/Clock.h"
-#include "shell/FileCommands.h"
 #include "velcore/DateText.h"
 #include "velcore/Diagnostics.h"
 #include "velcore/DragAndDrop.h"
@@ -55,13 +56,26 @@ std::string WithSlash(std::string folder) {
 // the calendar hands its handle to the notifier while it starts. What other programs
 // send there (the notifier's 1004 and 1005) joins the posted commands, which reach the
 // plug-ins' HandleCommand in load order until one takes it; the data is the block the
-// parameter names. The front end calls PollMessages when MessageDescriptor turns
-// readable.
+// parameter names, then the message's other blocks, each after its 32-bit length. The
+// front end calls PollMessages when MessageDescriptor turns readable.
 void RegisterMainWindow(const std::string& runtimeFolder) {
     SetMessageFolder(runtimeFolder);
     SetMainWindow(RegisterWindowClass("VELCORE", "Velcore", [](WindowMessage& message) {
+        // The block the parameter names, then the others, each after its length.
         const std::span<const uint8_t> block = message.GlobalLock(message.ParamLow());
-        PostCommand(int16_t(message.Command()), std::vector<uint8_t>(block.begin(), block.end()));
+        std::vector<uint8_t> data(block.begin(), block.end());
+        for (size_t other = 1; other <= message.BlockCount(); ++other) {
+            if (other == message.ParamLow()) {
+                continue;
+            }
+            const std::span<const uint8_t> bytes =
+                message.GlobalLock(WindowMessage::BlockHandle(other));
+            uint8_t length[4];
+            StoreLE32(length, uint32_t(bytes.size()));
+            data.insert(data.end(), length, length + 4);
+            data.insert(data.end(), bytes.begin(), bytes.end());
+        }
+        PostCommand(int16_t(message.Command()), std::move(data));
         return 1;
     }));
 }
