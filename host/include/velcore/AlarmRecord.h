@@ -67,6 +67,7 @@ struct VEL_EXPORT AlarmRecord {
     static constexpr int32_t kRefusedNotCalendar = -2;  // the path names no calendar file
     static constexpr int32_t kRefusedFull = -3;         // the schedule would pass its limit
     static constexpr int32_t kRefusedUnsaved = -4;      // the schedule could not be saved
+    static constexpr int32_t kRefusedOnRequest = -5;    // the notifier was told to refuse
 
     // Which message the record is for: a remove message leaves the start, lead and
     // time text unwritten, and carries no exceptions.
