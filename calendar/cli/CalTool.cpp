@@ -2,6 +2,7 @@
 
 #include <velcore/DateParts.h>
 #include <velcore/DateText.h>
+#include <velcore/Utf8.h>
 #include <velcore/ErrorFrame.h>
 #include <velcore/FileRef.h>
 
@@ -140,7 +141,8 @@ int CalTool::Add(const std::string& path, ToolArguments& args) {
     if (words.size() < 2 || words.size() > 4) {
         return BadArguments("add takes TEXT DATE [START [END]]");
     }
-    const std::string& text = words[0];
+    // Stored as valid UTF-8 whatever the shell passed: bytes that are not become U+FFFD.
+    const std::string text = vel::Utf8Valid(words[0]);
     if (text.empty() || text.size() >= kTextBuffer) {
         return BadArguments("the text must have 1 to " + std::to_string(kTextBuffer - 1) +
                             " bytes");

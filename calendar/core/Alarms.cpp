@@ -1,8 +1,10 @@
 #include "core/Alarms.h"
 
 #include <velcore/Clock.h>
+#include <velcore/Diagnostics.h>
 #include <velcore/HostDatabaseFile.h>
 #include <velcore/HostDialogs.h>
+#include <velcore/HostDocument.h>
 
 #include "core/CalendarApp.h"
 #include "core/CalendarIds.h"
@@ -15,6 +17,14 @@ namespace cal {
 namespace {
 
 constexpr int kAlarmStrings = 5400;
+constexpr int kStringNoNotifier = 5405;
+// "The alarm of "%s" was not set: %s", and the reasons.
+constexpr int kStringNotSet = 5406;
+constexpr int kStringMalformed = 5407;
+constexpr int kStringNotCalendar = 5408;
+constexpr int kStringFull = 5409;
+constexpr int kStringUnsaved = 5410;
+constexpr int kStringOnRequest = 5411;
 
 // The next-occurrence operations answer 0 or 4294967295 when there is none.
 bool IsDate(vel::TimeValue t) {
@@ -27,25 +37,90 @@ void ShowAlarmMessage(int id) {
     }
 }
 
-// Takes the alarm back from the notifier; 1 when there was one.
+int ReasonString(int32_t answer) {
+    switch (answer) {
+        case vel::AlarmRecord::kRefusedNotCalendar:
+            return kStringNotCalendar;
+        case vel::AlarmRecord::kRefusedFull:
+            return kStringFull;
+        case vel::AlarmRecord::kRefusedUnsaved:
+            return kStringUnsaved;
+        case vel::AlarmRecord::kRefusedOnRequest:
+            return kStringOnRequest;
+        default:
+            return kStringMalformed;
+    }
+}
+
+// Why the alarm of the event (its text as the notifier was to show it) did not
+// reach the notifier, in words.
+void TellNotSet(const std::string& text, const NotifierLink::Handed& handed) {
+    if (handed.told) {
+        return;
+    }
+    if (handed.outcome == NotifierLink::Outcome::kNoNotifier) {
+        ShowAlarmMessage(kStringNoNotifier);
+        return;
+    }
+    std::string message = CalendarString(kStringNotSet);
+    const std::string reason = CalendarString(ReasonString(handed.answer));
+    for (const std::string& part : {text, reason}) {
+        const size_t at = message.find("%s");
+        if (at != std::string::npos) {
+            message.replace(at, 2, part);
+        }
+    }
+    vel::ShowMessageText(message);
+}
+
+// Takes the alarm back from the notifier; 1 when there was one. The event shows no
+// alarm afterwards, whatever the notifier answers: a notifier that did not hear of it
+// has no alarm of it either, or will hear once it runs.
 int16_t Withdraw(const vel::RecordPtr& event) {
     EventAccessor fields(event);
     if (fields.Alarm() == 0) {
         return 0;
     }
-    NotifierLink::Instance().PostRemove(event);
+    NotifierLink::Instance().SendRemove(event);
     fields.SetAlarm(0);
     return 1;
 }
 
-// Records that arrived from outside this session may be with the notifier already.
-bool MayBeHandedOver(const vel::RecordPtr& event, vel::TimeValue alarm) {
-    const vel::HostDatabaseFile* store = event->Store();
-    return alarm > 1 ||
-           (store != nullptr && (store->HostFlags() & vel::HostDatabaseFile::kFlagMerged) != 0);
+// The event of a record the notifier answered for, when its calendar is open.
+vel::RecordPtr EventOf(const vel::AlarmRecord& record) {
+    CalendarApp* app = CalendarApp::Current();
+    vel::HostDocument* doc = app != nullptr ? app->FindDocument(record.path) : nullptr;
+    if (doc == nullptr || doc->Store() == nullptr) {
+        return nullptr;
+    }
+    return doc->Store()->FindRecordById(record.recordId);
 }
 
 }  // namespace
+
+void Alarms::Settle(const vel::AlarmRecord& record, uint16_t command,
+                    const NotifierLink::Handed& handed) {
+    // A withdrawal took effect on the event at once.
+    if (command != vel::AlarmRecord::kSetAlarm) {
+        return;
+    }
+    if (handed.outcome != NotifierLink::Outcome::kTaken) {
+        TellNotSet(record.text, handed);
+        return;
+    }
+    const vel::RecordPtr event = EventOf(record);
+    if (!event) {
+        vel::DebugPrintf("the notifier took the alarm of event %u, whose calendar is closed now",
+                         unsigned(record.recordId));
+        return;
+    }
+    EventAccessor(event).SetAlarm(record.alarmTime);
+    CommitEvent(event);
+}
+
+bool Alarms::BellShows(const vel::RecordPtr& event, vel::TimeValue occurrenceStart) {
+    return EventAccessor(event).Alarm() > 1 && AlarmStatus(event, occurrenceStart, true) != 0;
+}
 
 vel::TimeValue Alarms::OccurrenceStart(const vel::RecordPtr& event, vel::TimeValue when) {
     const EventAccessor fields(event);
@@ -78,14 +153,24 @@ int16_t Alarms::ScheduleAlarm(const vel::RecordPtr& event, vel::TimeValue when, 
         return Withdraw(event);
     }
     EventAccessor fields(event);
-    NotifierLink& link = NotifierLink::Instance();
-    if (MayBeHandedOver(event, fields.Alarm())) {
-        link.PostRemove(event);
-    }
     const vel::TimeValue lead = fields.AlarmLead();
-    fields.SetAlarm(lead < start ? start - lead : start);
-    link.PostSet(event);
-    return 1;
+    const vel::TimeValue ringAt = lead < start ? start - lead : start;
+    // The new alarm replaces the notifier's old one of the event; when it is refused,
+    // the old one stays, and so does the event as it was.
+    const NotifierLink::Handed handed = NotifierLink::Instance().SendSet(event, ringAt);
+    switch (handed.outcome) {
+        case NotifierLink::Outcome::kTaken:
+            fields.SetAlarm(ringAt);
+            return 1;
+        case NotifierLink::Outcome::kWaiting:
+            // Settle sets the field once the notifier, starting now, has taken it.
+            return 0;
+        case NotifierLink::Outcome::kRefused:
+        case NotifierLink::Outcome::kNoNotifier:
+            TellNotSet(NotifierLink::SetRecord(event, ringAt).text, handed);
+            return 0;
+    }
+    return 0;
 }
 
 int16_t Alarms::AlarmStatus(const vel::RecordPtr& event, vel::TimeValue occurrenceStart,

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
+#include <velcore/AlarmRecord.h>
 #include <velcore/HostRecord.h>
 #include <velcore/TimeValue.h>
+
+#include "core/NotifierLink.h"
 
 namespace cal {
 
@@ -24,13 +27,24 @@ public:
     // repeating event at its next occurrence from today on (when only needs to be
     // nonzero). An occurrence that has started already is refused (string 5403 with
     // showMessages) and the alarm withdrawn; one that is still to come is handed over
-    // even when its ring time has passed. Sets the alarm field to the ring time (start
-    // less the lead) and returns 1 when the alarm changed, 0 otherwise. Does not
-    // commit, except an event without a record id, which is committed before its id
-    // goes to the notifier.
+    // even when its ring time has passed. Once the notifier has taken the alarm, sets
+    // the alarm field to the ring time (start less the lead) and returns 1. When the
+    // notifier refuses it or none runs, the event stays as it was and the user is told
+    // why (string 5406 with the reason, or 5405); while the notifier starts, the alarm
+    // waits and Settle sets the field later; both return 0. A withdrawal always clears
+    // the field. Does not commit, except an event without a record id, which is
+    // committed before its id goes to the notifier.
     static int16_t ScheduleAlarm(const vel::RecordPtr& event, vel::TimeValue when,
                                  bool showMessages);
 
+    // Whether a line shows the bell: the notifier has the alarm (the field holds a ring
+    // time), and it is still to come (AlarmStatus with the line's occurrence).
+    static bool BellShows(const vel::RecordPtr& event, vel::TimeValue occurrenceStart);
+    // What became of an alarm that waited for the notifier to start (the link's settle
+    // function): a taken one sets the event's field, when its calendar is open, and
+    // commits it; a refused one is told in words.
+    static void Settle(const vel::AlarmRecord& record, uint16_t command,
+                       const NotifierLink::Handed& handed);
     // 1 when the event's alarm is still to come: an alarm switched on but not handed
     // over counts; a one-time or banner event by its alarm field; a repeating event,
     // with useOccurrence, by the alarm of the occurrence starting at occurrenceStart

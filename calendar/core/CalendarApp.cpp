@@ -10,6 +10,7 @@
 #include <velcore/LaunchPad.h>
 #include <velcore/ProfileFile.h>
 
+#include "core/Alarms.h"
 #include "core/CalendarDocument.h"
 #include "core/CalendarIds.h"
 #include "core/NotifierLink.h"
@@ -53,6 +54,7 @@ CalendarApp* CalendarApp::current_ = nullptr;
 CalendarApp::CalendarApp(MiniAppInfo& descriptor) : vel::HostApp(descriptor) {
     current_ = this;
     const bool failed = vel::Guarded(Instance(), [this] {
+        NotifierLink::Instance().SetSettle(&Alarms::Settle);
         NotifierLink::Instance().Connect();
         vel::TheMenus().InstallMenu(Module(), kCalendarMenu);
         for (const ShowCommand& command : kShowCommands) {
@@ -184,8 +186,7 @@ bool CalendarApp::ReadPreferencePage(vel::HostLayoutPage& page) {
     return displayChanged_ != 0;
 }
 
-int16_t CalendarApp::DocumentKind(std::string& extension, std::string& name,
-                                  int16_t& flag) const {
+int16_t CalendarApp::DocumentKind(std::string& extension, std::string& name, int16_t& flag) const {
     extension = "CL";
     name = vel::LoadResString(Module(), kStringKindName);
     flag = 1;

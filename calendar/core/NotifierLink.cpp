@@ -1,15 +1,15 @@
 #include "core/NotifierLink.h"
 
-#include <chrono>
+#include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include <velcore/Clock.h>
 #include <velcore/DateText.h>
 #include <velcore/Diagnostics.h>
-#include <velcore/FileRef.h>
 #include <velcore/HostDatabaseFile.h>
-#include <velcore/HostShell.h>
+#include <velcore/HostTimer.h>
+#include <velcore/Utf8.h>
+#include <velcore/runtime/HostEnvironment.h>
 
 #include "core/CalendarApp.h"
 #include "core/CalendarIds.h"
@@ -19,13 +19,6 @@
 
 namespace cal {
 namespace {
-
-// WinExec returns once the program runs, before it has made its window; this long
-// the link waits for the window to come.
-constexpr int kStartWaitMs = 3000;
-constexpr int kStartPollMs = 20;
-// What the views and the notifier read of a text: 255 bytes and the terminator.
-constexpr size_t kTextBuffer = 256;
 
 // The full path of the calendar file holding the event; empty without a store.
 std::string PathOf(const vel::RecordPtr& event) {
@@ -42,14 +35,9 @@ bool IsRepeating(const EventAccessor& fields) {
     return fields.Kind() == kRepeatingEvent;
 }
 
-// A path the record's field cannot hold whole would name another file.
-bool FitsRecord(const vel::AlarmRecord& record) {
-    if (record.path.empty() || record.path.size() >= vel::AlarmRecord::kPathBytes) {
-        vel::DebugPrintf("alarm of event %u not sent: the path \"%s\" does not fit the record",
-                         unsigned(record.recordId), record.path.c_str());
-        return false;
-    }
-    return true;
+// The text as the notifier takes it: valid UTF-8, however it was stored.
+std::string TextFor(std::string text) {
+    return vel::Utf8Valid(text);
 }
 
 }  // namespace
@@ -59,19 +47,29 @@ NotifierLink& NotifierLink::Instance() {
     return link;
 }
 
-void NotifierLink::Connect() {
-    if (Find(false) != 0) {
-        Register();
-        return;
-    }
-    const vel::FileRef schedule =
-        vel::CreateFileRef(vel::TheShell().GetDataDirectory() + kScheduleFile);
-    if (vel::FileExists(schedule)) {
-        Start();
-    }
+NotifierLink::~NotifierLink() = default;
+
+std::string NotifierLink::DefaultProgram() {
+    const char* program = std::getenv("VELCORE_NOTIFIER");
+    return program != nullptr ? program : kProgram;
 }
 
-void NotifierLink::Disconnect() {}
+void NotifierLink::Connect() {
+    Find(true);
+}
+
+void NotifierLink::Disconnect() {
+    waiting_.clear();
+    watch_.reset();
+    startedAt_ = 0;
+}
+
+void NotifierLink::Forget() {
+    window_ = 0;
+    waiting_.clear();
+    watch_.reset();
+    startedAt_ = 0;
+}
 
 vel::WindowHandle NotifierLink::FindNotifier() {
     return Find(true);
@@ -85,38 +83,88 @@ vel::WindowHandle NotifierLink::Find(bool mayStart) {
         return window_;
     }
     window_ = vel::FindWindow(kClassName);
-    if (window_ != 0 || !mayStart) {
+    if (window_ != 0) {
+        // A notifier we started and that is there now, or one that ran already.
+        if (IsStarting()) {
+            LookForStarted();
+        } else {
+            Register();
+        }
         return window_;
     }
-    return Start();
+    if (mayStart && !IsStarting()) {
+        Start();
+    }
+    return 0;
 }
 
-vel::WindowHandle NotifierLink::Start() {
+bool NotifierLink::Start() {
     if (program_.empty()) {
-        return 0;
+        return false;
     }
     if (vel::ClockIsPinned()) {
         vel::DebugPrintf("the clock is pinned: the alarm notifier is not started");
-        return 0;
+        return false;
     }
     if (vel::WinExec(program_, vel::kShowMinimized) < 32) {
-        if (CalendarApp* app = CalendarApp::Current()) {
-            app->ShowMessage(5400, 5);
-        }
-        return 0;
+        StartFailed();
+        return false;
     }
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
-    while ((window_ = vel::FindWindow(kClassName)) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
+    // The program runs; its window comes a moment later. The link looks for it from
+    // the host's timers and does not wait here.
+    startedAt_ = std::max<uint64_t>(vel::GetMilliseconds(), 1);
+    if (vel::HostEnvironment::Exists()) {
+        watch_ = vel::NewTimer(kStartPollMs, [this](vel::HostTimer&) { LookForStarted(); });
+    }
+    return true;
+}
+
+void NotifierLink::LookForStarted() {
+    if (!IsStarting()) {
+        return;
+    }
+    if (window_ == 0) {
+        window_ = vel::FindWindow(kClassName);
+    }
+    if (window_ == 0) {
+        if (vel::GetMilliseconds() - startedAt_ > uint64_t(kStartWaitMs)) {
             vel::DebugPrintf("the alarm notifier started but made no window");
-            return 0;
+            StartFailed();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kStartPollMs));
+        return;
     }
+    startedAt_ = 0;
+    // The timer that calls this goes only after the call: a timer destroyed from its
+    // own callback stops there.
+    std::unique_ptr<vel::HostTimer> done = std::move(watch_);
     vel::SendMessage(window_, vel::AlarmRecord::kNotifierStarted, 0);
     Register();
-    return window_;
+    std::vector<Waiting> waiting;
+    waiting.swap(waiting_);
+    for (Waiting& message : waiting) {
+        const Handed handed = Send(message.command, message.record, std::move(message.exceptions));
+        if (settle_) {
+            settle_(message.record, message.command, handed);
+        }
+    }
+}
+
+void NotifierLink::StartFailed() {
+    startedAt_ = 0;
+    ++failedStarts_;
+    std::vector<Waiting> waiting;
+    waiting.swap(waiting_);
+    if (CalendarApp* app = CalendarApp::Current()) {
+        app->ShowMessage(5400, 5);
+    }
+    // Told once above for all of them.
+    for (const Waiting& message : waiting) {
+        if (settle_) {
+            settle_(message.record, message.command, Handed{Outcome::kNoNotifier, 0, true});
+        }
+    }
+    // Last: this may run inside the timer's own callback.
+    watch_.reset();
 }
 
 void NotifierLink::Register() {
@@ -128,22 +176,42 @@ void NotifierLink::Register() {
     vel::PostMessage(window_, vel::AlarmRecord::kRegisterHost, int32_t(host));
 }
 
-bool NotifierLink::PostSet(const vel::RecordPtr& event) {
+NotifierLink::Handed NotifierLink::Send(uint16_t command, vel::AlarmRecord record,
+                                        std::vector<vel::AlarmRecord::Exception> exceptions) {
+    if (IsStarting() && Find(false) == 0) {
+        waiting_.push_back({command, std::move(record), std::move(exceptions)});
+        return {Outcome::kWaiting, 0};
+    }
+    const uint64_t failedBefore = failedStarts_;
+    const vel::WindowHandle window = Find(true);
+    if (window == 0) {
+        if (IsStarting()) {
+            waiting_.push_back({command, std::move(record), std::move(exceptions)});
+            return {Outcome::kWaiting, 0};
+        }
+        return {Outcome::kNoNotifier, 0, failedStarts_ != failedBefore};
+    }
+    const std::optional<int32_t> answer =
+        vel::SendMessage(window, record.ToMessage(command, exceptions), kAnswerWaitMs);
+    if (!answer) {
+        // Gone, or hung: the next use looks for it again.
+        window_ = 0;
+        return {Outcome::kNoNotifier, 0};
+    }
+    if (*answer == vel::AlarmRecord::kTaken) {
+        return {Outcome::kTaken, *answer};
+    }
+    return {Outcome::kRefused, *answer};
+}
+
+NotifierLink::Handed NotifierLink::SendSet(const vel::RecordPtr& event, vel::TimeValue ringAt) {
     vel::HostDatabaseFile* store = event->Store();
     if (store == nullptr) {
-        return false;
-    }
-    const vel::WindowHandle window = FindNotifier();
-    if (window == 0) {
-        return false;
+        return {Outcome::kNoNotifier, 0};
     }
     // The notifier keys its alarms by record id.
     if (event->Id() == 0) {
         store->CommitRecord(*event);
-    }
-    const vel::AlarmRecord record = SetRecord(event);
-    if (!FitsRecord(record)) {
-        return false;
     }
     std::vector<vel::AlarmRecord::Exception> exceptions;
     if (IsRepeating(EventAccessor(event))) {
@@ -152,32 +220,24 @@ bool NotifierLink::PostSet(const vel::RecordPtr& event) {
             exceptions.push_back({entry.removed, entry.added});
         }
     }
-    return vel::PostMessage(window, record.ToMessage(vel::AlarmRecord::kSetAlarm, exceptions));
+    return Send(vel::AlarmRecord::kSetAlarm, SetRecord(event, ringAt), std::move(exceptions));
 }
 
-bool NotifierLink::PostRemove(const vel::RecordPtr& event) {
+NotifierLink::Handed NotifierLink::SendRemove(const vel::RecordPtr& event) {
     if (event->Id() == 0 || event->Store() == nullptr) {
-        return false;
+        return {Outcome::kTaken, vel::AlarmRecord::kTaken};
     }
-    const vel::WindowHandle window = FindNotifier();
-    if (window == 0) {
-        return false;
-    }
-    const vel::AlarmRecord record = RemoveRecord(event);
-    if (!FitsRecord(record)) {
-        return false;
-    }
-    return vel::PostMessage(window, record.ToMessage(vel::AlarmRecord::kRemoveAlarm));
+    return Send(vel::AlarmRecord::kRemoveAlarm, RemoveRecord(event), {});
 }
 
-vel::AlarmRecord NotifierLink::SetRecord(const vel::RecordPtr& event) {
+vel::AlarmRecord NotifierLink::SetRecord(const vel::RecordPtr& event, vel::TimeValue ringAt) {
     const EventAccessor fields(event);
     vel::AlarmRecord record;
     record.kind = fields.Kind();
-    record.alarmTime = fields.Alarm();
+    record.alarmTime = ringAt;
     record.recordId = event->Id();
     record.path = PathOf(event);
-    record.text = Privacy::AlarmText(event);
+    record.text = TextFor(Privacy::AlarmText(event));
     const vel::TimeValue start = fields.Start();
     record.timeText = vel::FormatDateTime(vel::TimeOfDay(start), false, true);
     record.startOfDay = vel::TimeOfDay(start);
@@ -201,7 +261,7 @@ vel::AlarmRecord NotifierLink::RemoveRecord(const vel::RecordPtr& event) {
     record.alarmTime = 0;
     record.recordId = event->Id();
     record.path = PathOf(event);
-    record.text = fields.GetRecordText(kTextBuffer);
+    record.text = TextFor(fields.GetRecordText(vel::AlarmRecord::kMaxTextBytes + 1));
     if (IsRepeating(fields)) {
         const RecurrenceIterator series(event);
         record.recurrenceType = series.Type();

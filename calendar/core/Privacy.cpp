@@ -1,5 +1,6 @@
 #include "core/Privacy.h"
 
+#include <velcore/AlarmRecord.h>
 #include <velcore/HostDialogs.h>
 #include <velcore/HostMenus.h>
 #include <velcore/HostShell.h>
@@ -15,8 +16,6 @@
 namespace cal {
 namespace {
 
-// What the views and the notifier read of a text: 255 bytes and the terminator.
-constexpr size_t kTextBuffer = 256;
 constexpr int kCalendarStrings = 5000;
 
 bool ShowsPrivateText() {
@@ -101,7 +100,9 @@ std::string Privacy::PrivateText() {
 
 std::string Privacy::AlarmText(const vel::RecordPtr& event) {
     const EventAccessor fields(event);
-    return fields.IsPrivate() ? PrivateText() : fields.GetRecordText(kTextBuffer);
+    // The notifier takes the whole text, up to what it shows.
+    return fields.IsPrivate() ? PrivateText()
+                              : fields.GetRecordText(vel::AlarmRecord::kMaxTextBytes + 1);
 }
 
 }  // namespace cal

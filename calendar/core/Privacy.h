@@ -51,7 +51,8 @@ public:
     // String 5009; "Private" without an application.
     static std::string PrivateText();
     // The text the alarm set message carries: "Private" for a private event, even
-    // while private text is shown; otherwise its text (at most 255 bytes).
+    // while private text is shown; otherwise its text (at most
+    // AlarmRecord::kMaxTextBytes).
     static std::string AlarmText(const vel::RecordPtr& event);
 };
 

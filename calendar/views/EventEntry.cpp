@@ -126,7 +126,7 @@ void EventEntry::DrawIcons(vel::HostPort& port, vel::Rect frame, bool masked) co
         const int top = frame.top + (frame.Height() - size.y) / 2;
         port.DrawPicture(module, picture, vel::Point{int16_t(left), int16_t(top)});
     };
-    if (Alarms::AlarmStatus(Record(), occurrenceStart_, true) != 0) {
+    if (Alarms::BellShows(Record(), occurrenceStart_)) {
         draw(uint16_t(kBellPicture + variant), frame.left + kBellLeft);
     }
     if (vel::GetRecordLink(*Record()).has_value()) {

@@ -1,8 +1,7 @@
 #pragma once
 
 // What the alarm, privacy and command tests share: a calendar open in the host of
-// CalendarFixture, and a notifier window of this program that keeps what the
-// calendar posts to it.
+// CalendarFixture, and a notifier window of this program (FakeNotifier).
 
 #include <gtest/gtest.h>
 
@@ -17,66 +16,10 @@
 
 #include "CalendarFixture.h"
 #include "EventFixture.h"
+#include "FakeNotifier.h"
 #include "core/NotifierLink.h"
 
 namespace cal::test {
-
-// A window of class "NOTIFY" in this program, standing in for velcore-notify.
-class FakeNotifier {
-public:
-    struct Received {
-        uint16_t command = 0;
-        int32_t param = 0;
-        std::optional<vel::AlarmRecord> record;  // for 1000 and 1001
-        std::vector<vel::AlarmRecord::Exception> exceptions;
-    };
-
-    FakeNotifier() {
-        window_ = vel::RegisterWindowClass(NotifierLink::kClassName, "Fake notifier",
-                                           [this](vel::WindowMessage& message) {
-                                               Keep(message);
-                                               return 1;
-                                           });
-    }
-    ~FakeNotifier() { vel::DestroyWindow(window_); }
-    FakeNotifier(const FakeNotifier&) = delete;
-    FakeNotifier& operator=(const FakeNotifier&) = delete;
-
-    vel::WindowHandle Window() const { return window_; }
-    // Delivers what has been posted here and hands it over, in order of posting.
-    std::vector<Received> Take() {
-        vel::PollMessages();
-        return std::move(received_);
-    }
-    // The commands alone.
-    std::vector<uint16_t> TakeCommands() {
-        std::vector<uint16_t> commands;
-        for (const Received& received : Take()) {
-            commands.push_back(received.command);
-        }
-        return commands;
-    }
-
-private:
-    void Keep(const vel::WindowMessage& message) {
-        Received received;
-        received.command = message.Command();
-        received.param = message.Param();
-        std::string error;
-        if (message.Command() == vel::AlarmRecord::kSetAlarm) {
-            received.record = vel::AlarmRecord::FromMessage(message, vel::AlarmRecord::Use::kSet,
-                                                            error, &received.exceptions);
-        } else if (message.Command() == vel::AlarmRecord::kRemoveAlarm) {
-            received.record =
-                vel::AlarmRecord::FromMessage(message, vel::AlarmRecord::Use::kRemove, error);
-        }
-        EXPECT_TRUE(error.empty()) << error;
-        received_.push_back(std::move(received));
-    }
-
-    vel::WindowHandle window_ = 0;
-    std::vector<Received> received_;
-};
 
 // The calendar application with one calendar open, no holidays, and, unless a test
 // says otherwise, a notifier running. The clock stands at CalendarFixture::kNow
@@ -106,7 +49,7 @@ protected:
     }
     void TearDown() override {
         NotifierLink::Instance().Forget();
-        NotifierLink::Instance().SetProgram(NotifierLink::kProgram);
+        NotifierLink::Instance().SetProgram(NotifierLink::DefaultProgram());
         CalendarFixture::TearDown();
     }
 

@@ -212,22 +212,15 @@ TEST_F(AlarmsTest, TogglingAnAlarmStillToComeWithdrawsIt) {
     EXPECT_TRUE(Notifier().Take().empty());
 }
 
-TEST_F(AlarmsTest, AnAlarmWithTheNotifierIsWithdrawnBeforeItIsReplaced) {
+TEST_F(AlarmsTest, ANewAlarmReplacesTheNotifiersOldOneInOneMessage) {
+    // The notifier keeps one alarm an event: a refused new one leaves the old one
+    // there, as the event still has it.
     const vel::RecordPtr event = Timed(kNow + kHour);
     ASSERT_EQ(Alarms::ScheduleAlarm(event, kNow + kHour, false), 1);
     ASSERT_EQ(Alarms::ScheduleAlarm(event, kNow + 2 * kHour, false), 1);
-    const std::vector<uint16_t> expected = {
-        vel::AlarmRecord::kSetAlarm, vel::AlarmRecord::kRemoveAlarm, vel::AlarmRecord::kSetAlarm};
+    const std::vector<uint16_t> expected = {vel::AlarmRecord::kSetAlarm,
+                                            vel::AlarmRecord::kSetAlarm};
     EXPECT_EQ(Notifier().TakeCommands(), expected);
-
-    // Records that arrived from another file may be with the notifier too.
-    const vel::RecordPtr merged = Timed(kNow + kHour);
-    EventAccessor(merged).SetAlarm(1);
-    Store().SetHostFlags(vel::HostDatabaseFile::kFlagMerged);
-    ASSERT_EQ(Alarms::ScheduleAlarm(merged, kNow + kHour, false), 1);
-    const std::vector<uint16_t> withRemove = {vel::AlarmRecord::kRemoveAlarm,
-                                              vel::AlarmRecord::kSetAlarm};
-    EXPECT_EQ(Notifier().TakeCommands(), withRemove);
 }
 
 TEST_F(AlarmsTest, TheStatusShowsWhetherTheAlarmIsStillToCome) {
@@ -281,48 +274,43 @@ TEST_F(AlarmsTest, APrivacyFlagOrMoveRefreshesOnlyAnEventWithAnAlarm) {
     EXPECT_EQ(Notifier().TakeCommands(), std::vector<uint16_t>{vel::AlarmRecord::kSetAlarm});
 }
 
-// Without a notifier the calendar keeps working: the field is set, nothing is sent.
+// Without a notifier the calendar keeps working, and says that the alarm is not set.
 class AlarmsWithoutNotifierTest : public AlarmFixture {
 protected:
     AlarmsWithoutNotifierTest() : AlarmFixture(false) {}
+    static constexpr const char* kNotSet =
+        "message: Unable to find or launch the Velmora Notifier program NOTIFY.EXE. Any alarm "
+        "changes will not give notification when they occur.";
 };
 
-TEST_F(AlarmsWithoutNotifierTest, TheFieldIsSetAndAPinnedClockStartsNoProgram) {
+TEST_F(AlarmsWithoutNotifierTest, APinnedClockStartsNoProgramAndTheAlarmIsNotSet) {
     const vel::RecordPtr event = Timed(kNow + kHour, 60);
-    EXPECT_EQ(Alarms::ToggleAlarm(event, kNow + kHour), 1);
-    EXPECT_EQ(EventAccessor(event).Alarm(), kNow + kHour - 60);
+    EXPECT_EQ(Alarms::ToggleAlarm(event, kNow + kHour), 0);
+    EXPECT_EQ(EventAccessor(event).Alarm(), 0u);
+    EXPECT_FALSE(Alarms::BellShows(event, kNow + kHour));
     EXPECT_EQ(NotifierLink::Instance().Handle(), 0);
-    EXPECT_TRUE(Shown().empty());
+    EXPECT_FALSE(NotifierLink::Instance().IsStarting());
+    EXPECT_EQ(Shown(), std::vector<std::string>{kNotSet});
 }
 
 TEST_F(AlarmsWithoutNotifierTest, ANotifierThatCannotBeStartedIsToldEveryTime) {
     vel::UseSystemClock();
     NotifierLink::Instance().SetProgram("NO-SUCH-NOTIFIER.EXE");
-    const std::string told =
-        "message: Unable to find or launch the Velmora Notifier program NOTIFY.EXE. Any alarm "
-        "changes will not give notification when they occur.";
     const vel::TimeValue start = vel::GetNowSeconds() + kHour;
     const vel::RecordPtr event = Timed(start);
-    EXPECT_EQ(Alarms::ToggleAlarm(event, start), 1);
-    EXPECT_EQ(EventAccessor(event).Alarm(), start);
-    EXPECT_EQ(Shown(), std::vector<std::string>{told});
-    // Withdrawing tries again.
-    EXPECT_EQ(Alarms::ToggleAlarm(event, start), 1);
-    EXPECT_EQ(Shown(), (std::vector<std::string>{told, told}));
+    EXPECT_EQ(Alarms::ToggleAlarm(event, start), 0);
+    EXPECT_EQ(EventAccessor(event).Alarm(), 0u);
+    EXPECT_EQ(Shown(), std::vector<std::string>{kNotSet});
+    // Each try starts it again.
+    EXPECT_EQ(Alarms::ToggleAlarm(event, start), 0);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{kNotSet, kNotSet}));
 }
 
-TEST_F(AlarmsWithoutNotifierTest, AtStartTheNotifierIsStartedOnlyWhenItKeepsAlarms) {
+TEST_F(AlarmsWithoutNotifierTest, TheCalendarStartsItsNotifierAsItStarts) {
     vel::UseSystemClock();
     NotifierLink::Instance().SetProgram("NO-SUCH-NOTIFIER.EXE");
     NotifierLink::Instance().Connect();
-    EXPECT_TRUE(Shown().empty()) << "no schedule: nothing to ring, nothing started";
-
-    const std::string schedule = DataPath(NotifierLink::kScheduleFile);
-    std::filesystem::create_directories(std::filesystem::path(schedule).parent_path());
-    vel::test::WriteFileBytes(schedule, "alarms");
-    NotifierLink::Instance().Connect();
-    ASSERT_EQ(Shown().size(), 1u) << "it was tried";
-    EXPECT_NE(Shown()[0].find("Unable to find or launch"), std::string::npos);
+    EXPECT_EQ(Shown(), std::vector<std::string>{kNotSet}) << "it was tried, and said";
 }
 
 }  // namespace

@@ -106,6 +106,17 @@ TEST_F(CalToolTest, ExcludeAndIncludeChangeTheDatesOfASeries) {
     }
 }
 
+TEST_F(CalToolTest, ATextThatIsNotUtf8IsStoredWithReplacementCharacters) {
+    // A Latin-1 e-acute, a stray continuation byte, and a text that only fits the day
+    // cell's buffer before its bad bytes grow into three each.
+    EXPECT_EQ(Add({"Caf\xE9 \x80", "2026-12-21"}), "1");
+    EXPECT_EQ(List("2026-12-21", "2026-12-21"),
+              "2026-12-21\t\t1\tone-time\tCaf\xEF\xBF\xBD \xEF\xBF\xBD\n");
+    const ProgramRun grown = Cal({calendar, "add", std::string(200, '\xFF'), "2026-12-21"});
+    EXPECT_EQ(grown.status, 1);
+    EXPECT_NE(grown.err.find("the text must have 1 to 255 bytes"), std::string::npos) << grown.err;
+}
+
 TEST_F(CalToolTest, BadArgumentsAreRefusedWithAUsageLineAndChangeNothing) {
     AddWeek();
     const std::string before = vel::test::ReadFileBytes(calendar);

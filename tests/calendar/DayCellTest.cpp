@@ -178,7 +178,7 @@ TEST_F(DayCellTest, AddingTheEventsOfAKindTakesThoseOfTheRunThatShowOnTheCellsDa
 
 TEST_F(DayCellTest, ALineShowsItsMarksInTheIconColumnAndItsTextAfterIt) {
     const vel::RecordPtr event = AddTimed(Store(Doc()), kToday + 15 * kHour, "Dentist", kHour);
-    EventAccessor(event).SetAlarm(1);
+    EventAccessor(event).SetAlarm(kToday + 15 * kHour - 600);  // with the notifier
     Store(Doc()).CommitRecord(*event);
     const DayCell& cell = Cell(kToday);
     const vel::Rect line = cell.At(0)->Frame();

@@ -11,6 +11,7 @@
 #include <velcore/ProfileFile.h>
 
 #include "EventWindowFixture.h"
+#include "FakeNotifier.h"
 #include "core/AlarmQueue.h"
 #include "core/Privacy.h"
 #include "views/DatePicker.h"
@@ -291,6 +292,7 @@ TEST_F(EventWindowTest, ErasingTheTimeFromTheTextMakesTheEventUntimed) {
 }
 
 TEST_F(EventWindowTest, ANewEventIsStoredWithItsTimesAlarmAndRule) {
+    FakeNotifier notifier;
     EventWindow& window = OpenNew();
     Type(window, "Piano lesson");
     Enter(window, Field::kDate, "12/22/2026");
@@ -339,6 +341,7 @@ TEST_F(EventWindowTest, ANewEventClosedWithoutTextAndTimeGoesButOneWithATimeStay
 }
 
 TEST_F(EventWindowTest, TheAlarmIsHandedOverForTheEventsTimeOrWithdrawnOnClosing) {
+    FakeNotifier notifier;
     const vel::RecordPtr dentist = AddDentist(Events(), 10 * kMinute, true);
     CloseBox(Open(dentist, kTuesday));
     EXPECT_EQ(EventAccessor(dentist).Alarm(), kTuesday + 9 * kHour + 20 * kMinute);

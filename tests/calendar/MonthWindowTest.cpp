@@ -8,6 +8,7 @@
 
 #include "CalendarViewsFixture.h"
 #include "EventFixture.h"
+#include "FakeNotifier.h"
 #include "views/BannerBand.h"
 #include "views/EventPanel.h"
 #include "views/EventWindow.h"
@@ -353,6 +354,7 @@ TEST_F(MonthWindowTest, CutCopyAndClearAreWithheldForAMaskedEvent) {
 }
 
 TEST_F(MonthWindowTest, TheBellAlarmsTheSelectedEventAndMarksItsLine) {
+    FakeNotifier notifier;
     CalendarDocument& doc = NewCalendar();
     MonthWindow& month = MonthOf(doc);
     const vel::RecordPtr call = AddTimed(Store(doc), kToday + kDay + 15 * kHour, "Call");

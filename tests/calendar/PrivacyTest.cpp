@@ -100,9 +100,9 @@ TEST_F(PrivacyTest, ThePrivacyFlagNeedsAPasswordToExistAndTellsTheNotifier) {
     EXPECT_EQ(Privacy::TogglePrivacyFlag(event), 1);
     EXPECT_FALSE(EventAccessor(event).IsPrivate());
     posted = Notifier().Take();
-    ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted[0].command, vel::AlarmRecord::kRemoveAlarm);
-    EXPECT_EQ(posted[1].record->text, "Therapy");
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].command, vel::AlarmRecord::kSetAlarm);
+    EXPECT_EQ(posted[0].record->text, "Therapy");
 }
 
 }  // namespace

@@ -133,7 +133,15 @@ close @front
     EXPECT_TRUE(event.IsTimed());
     EXPECT_EQ(event.Duration(), kHour);
     EXPECT_EQ(event.AlarmLead(), 2 * kHour);
-    EXPECT_EQ(event.Alarm(), Date("2026-12-22") + 13 * kHour);
+    // No notifier runs with the clock pinned: the alarm is kept switched on in the
+    // event but not marked as handed over, and the user heard why.
+    EXPECT_EQ(event.Alarm(), 0u);
+    EXPECT_EQ(CountLines(made.out,
+                         "message: Unable to find or launch the Velmora Notifier program "
+                         "NOTIFY.EXE. Any alarm changes will not give notification when they "
+                         "occur."),
+              1)
+        << made.out;
     const cal::RecurrenceIterator rule(dentist[0]);
     EXPECT_EQ(rule.Type(), cal::kRepeatWeekly);
     EXPECT_EQ(rule.First(), Date("2026-12-22"));

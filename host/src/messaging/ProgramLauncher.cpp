@@ -1,6 +1,7 @@
 #include "messaging/ProgramLauncher.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,10 +28,16 @@ std::string Lower(std::string_view text) {
 // Runs in the grandchild between fork and exec: only calls that are safe there.
 [[noreturn]] void RunProgram(const std::string& path, char* const* argv, char* const* envp,
                              int reportFd) {
-    const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    // The program keeps nothing of ours: no terminal or pipe of the starter (a pipe
+    // held open would keep whoever reads it waiting for as long as the program
+    // runs), and none of the files we have open. Our programs keep logs of their own.
+    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (devNull >= 0) {
         ::dup2(devNull, STDIN_FILENO);
+        ::dup2(devNull, STDOUT_FILENO);
+        ::dup2(devNull, STDERR_FILENO);
     }
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     ::execve(path.c_str(), argv, envp);
     const int error = errno;
     if (::write(reportFd, &error, sizeof error) < 0) {

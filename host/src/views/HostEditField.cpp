@@ -85,7 +85,9 @@ bool HostEditField::Accepts(std::string_view character) const {
 std::string HostEditField::Filter(std::string_view typed, size_t room) const {
     std::string taken;
     for (size_t pos = 0; pos < typed.size();) {
-        const size_t length = Utf8CharLength(typed.substr(pos));
+        // Only well-formed characters enter: what is typed or pasted is stored as
+        // valid UTF-8 that every reader takes.
+        const size_t length = Utf8StrictCharLength(typed.substr(pos));
         if (length == 0) {
             ++pos;  // a stray byte is no character
             continue;

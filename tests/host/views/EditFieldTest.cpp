@@ -47,6 +47,9 @@ TEST_F(EditFieldTest, TypingKeepsTheMaximumLengthAndTheAllowedCharacters) {
          "\xC3\xA9"
          "a",
          "ba\xC3\xA9z", "a\xC3\xA9"},
+        // Bytes that are no well-formed character never enter: a stray continuation
+        // byte, an encoded surrogate.
+        {"only well-formed UTF-8", 0, "", "a\x80" "b\xED\xA0\x80" "c", "abc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,6 +68,8 @@ TEST_F(EditFieldTest, TypingKeepsTheMaximumLengthAndTheAllowedCharacters) {
     field->UserEdited("abcdef", 6, 6);
     EXPECT_EQ(field->Text(), "abcd");
     EXPECT_EQ(field->SelectionStart(), 4u);
+    field->UserEdited("a\xC0\xAF" "b", 4, 4);
+    EXPECT_EQ(field->Text(), "ab") << "an overlong slash is no slash";
 }
 
 TEST_F(EditFieldTest, EnterAndCharacter30CommitEscapeCancelsTabGoesOn) {
