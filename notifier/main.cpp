@@ -14,7 +14,7 @@
 #include "core/Notifier.h"
 #include "core/NotifierLog.h"
 #include "core/NotifierOptions.h"
-#include "core/ScheduleFile.h"
+#include "core/ScheduleStore.h"
 #include "desktop/DesktopRinger.h"
 #include "desktop/NotifierLoop.h"
 
@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
     }
 
     DesktopRinger ringer(*options, windows, folders.shared + "notifier/alarm.wav");
-    Notifier notifier(log, ringer, ScheduleFile(own + "alarms.dat"),
-                      vel::TimeValue(options->snoozeMinutes) * 60);
+    ScheduleStore store(own + "alarms.dat", own + "alarms.journal");
+    Notifier notifier(log, ringer, store, vel::TimeValue(options->snoozeMinutes) * 60);
+    notifier.SetRefuseAlarms(options->refuseAlarms);
     NotifierLoop loop(notifier, log);
     ringer.Connect(notifier, [&loop] { loop.Changed(); });
 
@@ -83,10 +84,14 @@ int main(int argc, char** argv) {
                              HandleText(window) + " in " + vel::MessageFolder() +
                              (windows             ? ", with windows"
                               : options->headless ? ", headless"
-                                                  : ", headless: no display"));
+                                                  : ", headless: no display") +
+                             (options->refuseAlarms ? ", refusing every alarm" : ""));
     notifier.LoadSchedule();
     loop.Start(options->exitAfterSeconds);
     const int result = app->exec();
     vel::DestroyWindow(window);
+    // The journal's changes go into the schedule file, so that the next start reads
+    // one file.
+    notifier.Compact();
     return result;
 }

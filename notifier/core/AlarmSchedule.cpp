@@ -1,47 +1,70 @@
 #include "core/AlarmSchedule.h"
 
-#include <algorithm>
+#include "core/EntryCodec.h"
 
 namespace vel::notify {
 
-void AlarmSchedule::Set(AlarmEntry entry) {
-    for (AlarmEntry& kept : entries_) {
-        if (kept.SameEvent(entry) && kept.snoozed == entry.snoozed) {
-            kept = std::move(entry);
-            return;
-        }
+void AlarmSchedule::Put(AlarmEntry entry) {
+    Key key = KeyOf(entry);
+    if (const auto old = entries_.find(key); old != entries_.end()) {
+        Erase(old);
     }
-    entries_.push_back(std::move(entry));
+    const size_t bytes = EntryCodec::EncodedBytes(entry);
+    const TimeValue ringAt = entry.ringAt;
+    const auto placed = entries_.emplace(std::move(key), Slot{std::move(entry), bytes, {}}).first;
+    placed->second.due = due_.emplace(ringAt, &placed->first);
+    bytes_ += bytes;
+}
+
+bool AlarmSchedule::Drop(const Key& key) {
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        return false;
+    }
+    Erase(it);
+    return true;
 }
 
 size_t AlarmSchedule::Remove(const std::string& path, RecordId id) {
-    return std::erase_if(entries_, [&](const AlarmEntry& entry) {
-        return entry.record.recordId == id && entry.record.path == path;
-    });
+    size_t removed = 0;
+    for (const bool snoozed : {false, true}) {
+        removed += Drop({path, id, snoozed}) ? 1 : 0;
+    }
+    return removed;
+}
+
+const AlarmEntry* AlarmSchedule::Find(const Key& key) const {
+    const auto it = entries_.find(key);
+    return it == entries_.end() ? nullptr : &it->second.entry;
 }
 
 std::vector<AlarmEntry> AlarmSchedule::TakeDue(TimeValue now) {
     std::vector<AlarmEntry> due;
-    std::erase_if(entries_, [&](AlarmEntry& entry) {
-        if (entry.ringAt > now) {
-            return false;
-        }
-        due.push_back(std::move(entry));
-        return true;
-    });
-    std::stable_sort(due.begin(), due.end(),
-                     [](const AlarmEntry& a, const AlarmEntry& b) { return a.ringAt < b.ringAt; });
+    while (!due_.empty() && due_.begin()->first <= now) {
+        const auto it = entries_.find(*due_.begin()->second);
+        due.push_back(std::move(it->second.entry));
+        Erase(it);
+    }
     return due;
 }
 
 std::optional<TimeValue> AlarmSchedule::NextRing() const {
-    std::optional<TimeValue> next;
-    for (const AlarmEntry& entry : entries_) {
-        if (!next || entry.ringAt < *next) {
-            next = entry.ringAt;
-        }
+    if (due_.empty()) {
+        return std::nullopt;
     }
-    return next;
+    return due_.begin()->first;
+}
+
+void AlarmSchedule::ForEach(const std::function<void(const AlarmEntry&)>& visit) const {
+    for (const auto& [key, slot] : entries_) {
+        visit(slot.entry);
+    }
+}
+
+void AlarmSchedule::Erase(std::map<Key, Slot>::iterator it) {
+    bytes_ -= it->second.bytes;
+    due_.erase(it->second.due);
+    entries_.erase(it);
 }
 
 }  // namespace vel::notify

@@ -6,20 +6,24 @@
 #include <velcore/HostDatabaseFile.h>
 #include <velcore/KindCode.h>
 
+#include "core/NotifierLog.h"
+
 namespace vel::notify {
 
 bool IsCalendarFile(const std::string& path, std::string& reason) {
+    // The path comes from another program: quoted, it can say nothing of its own.
+    const std::string named = NotifierLog::Quoted(path);
     if (path.empty() || path.front() != '/') {
-        reason = "the path " + path + " is not absolute";
+        reason = "the path " + named + " is not absolute";
         return false;
     }
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) {
-        reason = "there is no file " + path;
+        reason = "there is no file " + named;
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        reason = path + " is not a plain file";
+        reason = named + " is not a plain file";
         return false;
     }
     HostDatabaseFile store(path, MakeKindCode("VCAL"));
@@ -30,16 +34,16 @@ bool IsCalendarFile(const std::string& path, std::string& reason) {
     }
     switch (status) {
         case kErrWrongKind:
-            reason = path + " is a record file of another kind, not a calendar file (VCAL)";
+            reason = named + " is a record file of another kind, not a calendar file (VCAL)";
             break;
         case kErrNotRecordFile:
-            reason = path + " is not a calendar file (VCAL): not a record file at all";
+            reason = named + " is not a calendar file (VCAL): not a record file at all";
             break;
         case kErrDamaged:
-            reason = path + " is a damaged record file";
+            reason = named + " is a damaged record file";
             break;
         default:
-            reason = path + " cannot be opened as a calendar file (error " +
+            reason = named + " cannot be opened as a calendar file (error " +
                      std::to_string(status) + ")";
     }
     return false;

@@ -6,7 +6,6 @@
 #include <velcore/Clock.h>
 #include <velcore/DateText.h>
 
-#include "core/CalendarFileCheck.h"
 #include "core/CalendarIds.h"
 #include "core/NextRingTime.h"
 
@@ -26,8 +25,8 @@ std::string From(const WindowMessage& message) {
 
 }  // namespace
 
-Notifier::Notifier(NotifierLog& log, Ringer& ringer, ScheduleFile file, TimeValue snoozeSeconds)
-    : log_(log), ringer_(ringer), file_(std::move(file)), snoozeSeconds_(snoozeSeconds) {}
+Notifier::Notifier(NotifierLog& log, Ringer& ringer, ScheduleStore& store, TimeValue snoozeSeconds)
+    : log_(log), ringer_(ringer), store_(store), snoozeSeconds_(snoozeSeconds) {}
 
 const char* Notifier::ChoiceName(Choice choice) {
     switch (choice) {
@@ -46,26 +45,49 @@ std::string Notifier::Describe(const AlarmEntry& alarm) {
     const TimeValue start = alarm.OccurrenceStart();
     const std::string time = record.timeText.empty() ? FormatTime(start) : record.timeText;
     return "id " + std::to_string(record.recordId) + " " + NotifierLog::Quoted(record.text) +
-           " for " + DayNameOfDate(start, NameForm::kShort) + " " + FormatDate(start) + " " + time +
-           " in " + record.path;
+           " for " + DayNameOfDate(start, NameForm::kShort) + " " + FormatDate(start) + " " +
+           NotifierLog::Quoted(time) + " in " + NotifierLog::Quoted(record.path);
 }
 
 void Notifier::LoadSchedule() {
     std::string error;
-    switch (file_.Load(schedule_, error)) {
-        case ScheduleFile::Status::kLoaded:
-            log_.Write("loaded", std::to_string(schedule_.Size()) + " alarms from " + file_.Path());
-            return;
-        case ScheduleFile::Status::kMissing:
-            return;
-        case ScheduleFile::Status::kDamaged: {
-            const std::string kept = file_.KeepDamaged();
-            log_.Write("refused", "the schedule file " + file_.Path() + ": " + error +
-                                      "; kept as " + (kept.empty() ? "it was" : kept) +
-                                      ", starting with no alarms");
-            return;
+    ScheduleFile& file = store_.File();
+    const ScheduleFile::Status status = file.Load(schedule_, error);
+    if (status == ScheduleFile::Status::kDamaged) {
+        const std::string kept = file.KeepDamaged();
+        log_.Write("refused", "the schedule file " + file.Path() + ": " + error + "; kept as " +
+                                  (kept.empty() ? "it was" : kept) + ", starting with no alarms");
+    }
+    ScheduleJournal& journal = store_.Journal();
+    const ScheduleJournal::Replayed replayed = journal.Replay(schedule_);
+    using Replay = ScheduleJournal::Replayed::Status;
+    if (replayed.status == Replay::kDamaged) {
+        const std::string kept = journal.KeepDamaged();
+        log_.Write("refused", "the journal " + journal.Path() + ": " + replayed.error +
+                                  "; the changes before it are kept, and it is kept as " +
+                                  (kept.empty() ? "it was" : kept));
+        // With the journal aside, only the file can hold the changes that read.
+        if (!store_.Compact(schedule_, error)) {
+            log_.Write("unsaved", "the schedule: " + error);
         }
     }
+    if (status != ScheduleFile::Status::kLoaded && replayed.status == Replay::kMissing) {
+        return;
+    }
+    const std::string changes = std::to_string(replayed.changes) + " changes";
+    std::string line = std::to_string(schedule_.Size()) + " alarms from ";
+    if (status == ScheduleFile::Status::kLoaded) {
+        line += file.Path();
+        if (replayed.status != Replay::kMissing) {
+            line += " and " + changes + " of its journal " + journal.Path();
+        }
+    } else {
+        line += changes + " of the journal " + journal.Path();
+    }
+    if (replayed.cutShort) {
+        line += " (a last change, cut short, is left out)";
+    }
+    log_.Write("loaded", line);
 }
 
 int32_t Notifier::HandleMessage(WindowMessage& message) {
@@ -76,8 +98,7 @@ int32_t Notifier::HandleMessage(WindowMessage& message) {
         case AlarmRecord::kRegisterHost: {
             const WindowHandle host = message.ParamLow();
             if (!IsWindow(host)) {
-                Refuse(message, "window " + HandleText(host) + " is not running");
-                return 0;
+                return Refuse(message, "window " + HandleText(host) + " is not running", 0);
             }
             hostWindow_ = host;
             log_.Write("received", From(message) + ": answers go to window " + HandleText(host));
@@ -88,13 +109,41 @@ int32_t Notifier::HandleMessage(WindowMessage& message) {
         case AlarmRecord::kRemoveAlarm:
             return RemoveAlarm(message);
         default:
-            Refuse(message, "the command is not one of the notifier's");
-            return 0;
+            return Refuse(message, "the command is not one of the notifier's", 0);
     }
 }
 
-void Notifier::Refuse(const WindowMessage& message, const std::string& reason) {
+int32_t Notifier::Refuse(const WindowMessage& message, const std::string& reason, int32_t answer) {
     log_.Write("refused", From(message) + ": " + reason);
+    return answer;
+}
+
+bool Notifier::Fits(const ScheduleChange& change, std::string& reason) const {
+    const size_t after = change.EntryBytesAfter(schedule_);
+    const size_t bytes = ScheduleFile::EncodedBytes(after);
+    // A change that does not grow the schedule is taken even past the limit, so that
+    // one read from an older file can shrink.
+    if (bytes <= ScheduleFile::kMaxFileBytes || after <= schedule_.EntryBytes()) {
+        return true;
+    }
+    reason = "the schedule would take " + std::to_string(bytes) + " bytes, past its limit of " +
+             std::to_string(ScheduleFile::kMaxFileBytes);
+    return false;
+}
+
+bool Notifier::Keep(const ScheduleChange& change, std::string& error) {
+    if (!store_.Record(schedule_, {&change, 1}, error)) {
+        return false;
+    }
+    change.ApplyTo(schedule_);
+    return true;
+}
+
+void Notifier::Note(std::span<const ScheduleChange> changes) {
+    std::string error;
+    if (!changes.empty() && !store_.Record(schedule_, changes, error)) {
+        log_.Write("unsaved", "the schedule: " + error);
+    }
 }
 
 int32_t Notifier::SetAlarm(const WindowMessage& message) {
@@ -103,12 +152,7 @@ int32_t Notifier::SetAlarm(const WindowMessage& message) {
     std::optional<AlarmRecord> record =
         AlarmRecord::FromMessage(message, AlarmRecord::Use::kSet, error, &exceptions);
     if (!record) {
-        Refuse(message, error);
-        return 0;
-    }
-    if (!IsCalendarFile(record->path, error)) {
-        Refuse(message, error + "; no alarm is taken for it");
-        return 0;
+        return Refuse(message, error, AlarmRecord::kRefusedMalformed);
     }
     AlarmEntry entry;
     entry.record = std::move(*record);
@@ -118,13 +162,29 @@ int32_t Notifier::SetAlarm(const WindowMessage& message) {
     entry.record.exceptionBlock = 0;
     entry.record.exceptionCount = uint16_t(entry.exceptions.size());
     entry.ringAt = entry.record.alarmTime;
-    log_.Write("received", From(message) + ": " + Describe(entry));
+    if (refuseAlarms_) {
+        return Refuse(message, Describe(entry) + ": told to refuse every alarm (--refuse-alarms)",
+                      AlarmRecord::kRefusedOnRequest);
+    }
+    if (!calendars_.Check(entry.record.path, error)) {
+        return Refuse(message, error + "; no alarm is taken for it",
+                      AlarmRecord::kRefusedNotCalendar);
+    }
     // A new alarm for an event replaces the old one, and a snooze of it.
-    schedule_.Remove(entry.record.path, entry.record.recordId);
-    schedule_.Set(entry);
-    Save();
-    Scheduled(entry, "");
-    return 1;
+    const ScheduleChange change = ScheduleChange::Set(std::move(entry));
+    if (!Fits(change, error)) {
+        return Refuse(message, Describe(change.entry) + ": " + error + "; the alarm is not taken",
+                      AlarmRecord::kRefusedFull);
+    }
+    if (!Keep(change, error)) {
+        return Refuse(message,
+                      Describe(change.entry) + ": the schedule cannot be saved (" + error +
+                          "); the alarm is not taken",
+                      AlarmRecord::kRefusedUnsaved);
+    }
+    log_.Write("received", From(message) + ": " + Describe(change.entry));
+    Scheduled(change.entry, "");
+    return AlarmRecord::kTaken;
 }
 
 int32_t Notifier::RemoveAlarm(const WindowMessage& message) {
@@ -132,10 +192,22 @@ int32_t Notifier::RemoveAlarm(const WindowMessage& message) {
     const std::optional<AlarmRecord> record =
         AlarmRecord::FromMessage(message, AlarmRecord::Use::kRemove, error);
     if (!record) {
-        Refuse(message, error);
-        return 0;
+        return Refuse(message, error, AlarmRecord::kRefusedMalformed);
     }
-    const size_t removed = schedule_.Remove(record->path, record->recordId);
+    if (!calendars_.Check(record->path, error)) {
+        return Refuse(message, error + "; nothing is withdrawn for it",
+                      AlarmRecord::kRefusedNotCalendar);
+    }
+    const std::string event = "id " + std::to_string(record->recordId) + " " +
+                              NotifierLog::Quoted(record->text) + " in " +
+                              NotifierLog::Quoted(record->path);
+    const bool scheduled = schedule_.Find({record->path, record->recordId, false}) != nullptr ||
+                           schedule_.Find({record->path, record->recordId, true}) != nullptr;
+    if (scheduled && !Keep(ScheduleChange::Remove(record->path, record->recordId), error)) {
+        return Refuse(
+            message, event + ": the schedule cannot be saved (" + error + "); nothing is withdrawn",
+            AlarmRecord::kRefusedUnsaved);
+    }
     // A withdrawn alarm stops ringing as well.
     for (auto it = ringing_.begin(); it != ringing_.end();) {
         if (it->second.record.recordId == record->recordId &&
@@ -146,13 +218,8 @@ int32_t Notifier::RemoveAlarm(const WindowMessage& message) {
             ++it;
         }
     }
-    if (removed > 0) {
-        Save();
-    }
-    log_.Write("withdrawn", "id " + std::to_string(record->recordId) + " " +
-                                NotifierLog::Quoted(record->text) + " in " + record->path +
-                                (removed > 0 ? "" : " (no alarm of it was scheduled)"));
-    return 1;
+    log_.Write("withdrawn", event + (scheduled ? "" : " (no alarm of it was scheduled)"));
+    return AlarmRecord::kTaken;
 }
 
 void Notifier::Scheduled(const AlarmEntry& entry, const char* why) {
@@ -163,29 +230,32 @@ void Notifier::Scheduled(const AlarmEntry& entry, const char* why) {
 int Notifier::RingDue() {
     const TimeValue now = GetNowSeconds();
     std::vector<AlarmEntry> due = schedule_.TakeDue(now);
+    std::vector<ScheduleChange> changes;
     for (AlarmEntry& alarm : due) {
         const uint32_t ring = nextRing_++;
         const AlarmEntry& ringing = ringing_.emplace(ring, std::move(alarm)).first->second;
         const std::string reached = ringer_.Ring(ring, ringing);
         log_.Write("rang", Describe(ringing) + (ringing.snoozed ? " after a snooze" : "") + " (" +
                                reached + ")");
-        if (ringing.snoozed || ringing.record.kind != cal::kRepeatingEvent) {
-            continue;
-        }
-        const TimeValue next = NextRingTime(ringing, now);
+        const TimeValue next = ringing.snoozed || ringing.record.kind != cal::kRepeatingEvent
+                                   ? 0
+                                   : NextRingTime(ringing, now);
         if (next == 0) {
-            log_.Write("ended", Describe(ringing) + ": the series has no further occurrence");
+            changes.push_back(ScheduleChange::Drop(AlarmSchedule::KeyOf(ringing)));
+            if (!ringing.snoozed && ringing.record.kind == cal::kRepeatingEvent) {
+                log_.Write("ended", Describe(ringing) + ": the series has no further occurrence");
+            }
             continue;
         }
         AlarmEntry following = ringing;
         following.record.alarmTime = next;
         following.ringAt = next;
-        schedule_.Set(following);
+        // In the place the alarm that rang had: the same size, so it always fits.
+        changes.push_back(ScheduleChange::Put(following));
+        schedule_.Put(following);
         Scheduled(following, " (the next occurrence)");
     }
-    if (!due.empty()) {
-        Save();
-    }
+    Note(changes);
     return int(due.size());
 }
 
@@ -206,9 +276,17 @@ void Notifier::Choose(uint32_t ring, Choice choice) {
             AlarmEntry later = alarm;
             later.snoozed = true;
             later.ringAt = GetNowSeconds() + snoozeSeconds_;
-            schedule_.Set(later);
-            Save();
-            log_.Write("snoozed", Describe(alarm) + " until " + NotifierLog::Stamp(later.ringAt));
+            const ScheduleChange change = ScheduleChange::Put(std::move(later));
+            std::string error;
+            if (!Fits(change, error)) {
+                log_.Write("refused", "to snooze " + Describe(alarm) + ": " + error +
+                                          "; the alarm is dismissed");
+            } else {
+                change.ApplyTo(schedule_);
+                Note({&change, 1});
+                log_.Write("snoozed",
+                           Describe(alarm) + " until " + NotifierLog::Stamp(change.entry.ringAt));
+            }
             TellHost(AlarmRecord::kAlarmChanged, alarm);
             return;
         }
@@ -238,9 +316,12 @@ void Notifier::TellHost(uint16_t command, const AlarmEntry& alarm) {
                            Describe(alarm));
 }
 
-void Notifier::Save() {
+void Notifier::Compact() {
+    if (!store_.HasJournal()) {
+        return;
+    }
     std::string error;
-    if (!file_.Save(schedule_, error)) {
+    if (!store_.Compact(schedule_, error)) {
         log_.Write("unsaved", "the schedule: " + error);
     }
 }

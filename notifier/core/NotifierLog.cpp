@@ -27,8 +27,17 @@ NotifierLog::~NotifierLog() {
 }
 
 void NotifierLog::Write(std::string_view verb, std::string_view details) {
-    const std::string line =
-        Stamp(GetNowSeconds()) + " " + std::string(verb) + " " + std::string(details) + "\n";
+    std::string line = Stamp(GetNowSeconds()) + " " + std::string(verb) + " ";
+    // Fields from outside come quoted already; a line break that slipped past them
+    // still cannot begin a line of its own.
+    if (details.find_first_of("\r\n") == std::string_view::npos) {
+        line += details;
+    } else {
+        for (const char c : details) {
+            line += c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
+        }
+    }
+    line += '\n';
     std::FILE* out = file_ != nullptr ? file_ : stderr;
     std::fputs(line.c_str(), out);
     // Readers follow the log while the notifier runs.
@@ -45,26 +54,50 @@ std::string NotifierLog::Stamp(TimeValue t) {
     return text;
 }
 
-std::string NotifierLog::Quoted(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
+void NotifierLog::AppendEscaped(std::string& out, std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        // U+0085, U+2028 and U+2029 break lines in some readers as well.
+        const bool unicodeBreak =
+            (c == 0xC2 && i + 1 < text.size() && uint8_t(text[i + 1]) == 0x85) ||
+            (c == 0xE2 && i + 2 < text.size() && uint8_t(text[i + 1]) == 0x80 &&
+             (uint8_t(text[i + 2]) == 0xA8 || uint8_t(text[i + 2]) == 0xA9));
+        if (unicodeBreak) {
+            out += c == 0xC2 ? "\\u0085" : uint8_t(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+            i += c == 0xC2 ? 1 : 2;
+            continue;
+        }
         switch (c) {
             case '"':
-                quoted += "\\\"";
+                out += "\\\"";
                 break;
             case '\\':
-                quoted += "\\\\";
+                out += "\\\\";
                 break;
             case '\n':
-                quoted += "\\n";
+                out += "\\n";
                 break;
             case '\r':
-                quoted += "\\r";
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
                 break;
             default:
-                quoted += c;
+                if (c < 0x20 || c == 0x7F) {
+                    char code[8];
+                    std::snprintf(code, sizeof code, "\\x%02X", unsigned(c));
+                    out += code;
+                } else {
+                    out += char(c);
+                }
         }
     }
+}
+
+std::string NotifierLog::Quoted(std::string_view text) {
+    std::string quoted = "\"";
+    AppendEscaped(quoted, text);
     return quoted + "\"";
 }
 

@@ -59,6 +59,8 @@ std::optional<NotifierOptions> NotifierOptions::Parse(int argc, char** argv, std
                 error = "--press takes dismiss, snooze or edit";
                 return std::nullopt;
             }
+        } else if (option == "--refuse-alarms") {
+            options.refuseAlarms = true;
         } else if (option == "--exit-after") {
             const std::optional<std::string_view> text = value();
             const std::optional<int> seconds = text ? Number(*text, 1, 86400) : std::nullopt;
@@ -86,6 +88,11 @@ std::string NotifierOptions::HelpText() {
            "installed (pw-play, paplay or aplay). The calendar starts it when it is not\n"
            "running; one notifier runs per user.\n"
            "\n"
+           "A set or remove message (1000, 1001) that is sent, not posted, is answered:\n"
+           "1 taken, -1 malformed, -2 not a calendar file, -3 the schedule would pass\n"
+           "its limit, -4 the schedule cannot be saved, -5 refused as --refuse-alarms\n"
+           "says. A refused message changes nothing, and the log says why.\n"
+           "\n"
            "Options:\n"
            "  --headless                 no windows; also chosen when there is no display\n"
            "  --no-sound                 never play the alarm sound\n"
@@ -94,10 +101,15 @@ std::string NotifierOptions::HelpText() {
            "  --press CHOICE             make the choice dismiss, snooze or edit on every\n"
            "                             alarm as soon as it rings (for tests and scripts)\n"
            "  --exit-after SECONDS       stop after that many seconds (for tests)\n"
+           "  --refuse-alarms            refuse every alarm the calendar hands over, with\n"
+           "                             the answer -5, and log why; withdrawals still\n"
+           "                             work (for tests of the calendar's side)\n"
            "  -h, --help                 show this text\n"
            "\n"
            "Files:\n"
            "  $XDG_DATA_HOME/velcore/notifier/alarms.dat  the schedule, kept across restarts\n"
+           "  $XDG_DATA_HOME/velcore/notifier/alarms.journal  its changes since it was\n"
+           "                             last written whole\n"
            "  $XDG_DATA_HOME/velcore/notifier/notify.log  one line for every alarm received,\n"
            "                             scheduled, rung, answered, sent or refused\n"
            "  $XDG_RUNTIME_DIR/velcore/  where the calendar finds the notifier (or\n"

@@ -16,6 +16,7 @@ struct NotifierOptions {
     int snoozeMinutes = 5;
     std::optional<Notifier::Choice> press;  // for tests: the choice made on every alarm
     int exitAfterSeconds = 0;               // for tests: 0 runs until told to stop
+    bool refuseAlarms = false;              // for tests: every set message is refused
 
     // Nullopt with the reason in error for a command line that does not read.
     static std::optional<NotifierOptions> Parse(int argc, char** argv, std::string& error);

@@ -10,41 +10,15 @@
 #include <fstream>
 #include <sstream>
 
-#include <velcore/ByteOrder.h>
 #include <velcore/PrivateFolders.h>
+
+#include "core/EntryCodec.h"
+#include "core/ScheduleBytes.h"
 
 namespace vel::notify {
 namespace {
 
 constexpr char kMagic[4] = {'V', 'N', 'T', 'F'};
-constexpr uint16_t kVersion = 1;
-constexpr size_t kHeaderBytes = 12;
-constexpr size_t kEntryHeaderBytes = 8;
-
-uint32_t Fnv1a(std::string_view bytes) {
-    uint32_t hash = 2166136261u;
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 16777619u;
-    }
-    return hash;
-}
-
-void Put16(std::string& out, uint16_t value) {
-    uint8_t bytes[2];
-    StoreLE16(bytes, value);
-    out.append(reinterpret_cast<const char*>(bytes), 2);
-}
-
-void Put32(std::string& out, uint32_t value) {
-    uint8_t bytes[4];
-    StoreLE32(bytes, value);
-    out.append(reinterpret_cast<const char*>(bytes), 4);
-}
-
-const uint8_t* At(std::string_view bytes, size_t offset) {
-    return reinterpret_cast<const uint8_t*>(bytes.data()) + offset;
-}
 
 bool WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -65,74 +39,40 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 std::string ScheduleFile::Encode(const AlarmSchedule& schedule) {
     std::string out(kMagic, 4);
-    Put16(out, kVersion);
-    Put16(out, 0);
-    Put32(out, uint32_t(schedule.Size()));
-    for (const AlarmEntry& entry : schedule.Entries()) {
-        out += char(entry.snoozed ? 1 : 0);
-        out += '\0';
-        Put16(out, uint16_t(entry.exceptions.size()));
-        Put32(out, entry.ringAt);
-        AlarmRecord record = entry.record;
-        record.exceptionBlock = 0;
-        record.exceptionCount = uint16_t(entry.exceptions.size());
-        const std::vector<uint8_t> bytes = record.Bytes();
-        out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        for (const AlarmRecord::Exception& exception : entry.exceptions) {
-            Put32(out, exception.removed);
-            Put32(out, exception.added);
-        }
-    }
-    Put32(out, Fnv1a(out));
+    out.reserve(EncodedBytes(schedule.EntryBytes()));
+    PutLE16(out, EntryCodec::kLatest);
+    PutLE16(out, 0);
+    PutLE32(out, uint32_t(schedule.Size()));
+    schedule.ForEach([&out](const AlarmEntry& entry) { EntryCodec::Append(out, entry); });
+    PutLE32(out, CheckValue(out));
     return out;
 }
 
 bool ScheduleFile::Decode(std::string_view bytes, AlarmSchedule& schedule, std::string& error) {
-    if (bytes.size() < kHeaderBytes + 4 || std::memcmp(bytes.data(), kMagic, 4) != 0) {
+    if (bytes.size() < kHeaderBytes + kCheckBytes || std::memcmp(bytes.data(), kMagic, 4) != 0) {
         error = "not a schedule file";
         return false;
     }
-    if (LoadLE16(At(bytes, 4)) != kVersion) {
-        error = "schedule version " + std::to_string(LoadLE16(At(bytes, 4)));
+    const uint16_t version = LoadLE16(BytesAt(bytes, 4));
+    if (version < 1 || version > EntryCodec::kLatest) {
+        error = "schedule version " + std::to_string(version);
         return false;
     }
-    const std::string_view body = bytes.substr(0, bytes.size() - 4);
-    if (Fnv1a(body) != LoadLE32(At(bytes, body.size()))) {
+    const std::string_view body = bytes.substr(0, bytes.size() - kCheckBytes);
+    if (CheckValue(body) != LoadLE32(BytesAt(bytes, body.size()))) {
         error = "the check value does not match: the file is damaged";
         return false;
     }
-    const size_t count = LoadLE32(At(bytes, 8));
+    const size_t count = LoadLE32(BytesAt(bytes, 8));
     size_t offset = kHeaderBytes;
     AlarmSchedule read;
     for (size_t i = 0; i < count; ++i) {
-        if (body.size() - offset < kEntryHeaderBytes + AlarmRecord::kSize) {
-            error = "alarm " + std::to_string(i + 1) + " is cut short";
-            return false;
-        }
-        AlarmEntry entry;
-        entry.snoozed = body[offset] != 0;
-        const size_t exceptions = LoadLE16(At(body, offset + 2));
-        entry.ringAt = LoadLE32(At(body, offset + 4));
-        offset += kEntryHeaderBytes;
-        const std::span<const uint8_t> record(At(body, offset), AlarmRecord::kSize);
-        std::optional<AlarmRecord> parsed =
-            AlarmRecord::Read(record, AlarmRecord::Use::kSet, error);
-        if (!parsed) {
+        std::optional<AlarmEntry> entry = EntryCodec::Read(body, offset, version, error);
+        if (!entry) {
             error = "alarm " + std::to_string(i + 1) + ": " + error;
             return false;
         }
-        entry.record = std::move(*parsed);
-        offset += AlarmRecord::kSize;
-        if (body.size() - offset < exceptions * AlarmRecord::kExceptionBytes) {
-            error = "the exceptions of alarm " + std::to_string(i + 1) + " are cut short";
-            return false;
-        }
-        for (size_t k = 0; k < exceptions; ++k) {
-            entry.exceptions.push_back(
-                {LoadLE32(At(body, offset)), LoadLE32(At(body, offset + 4))});
-            offset += AlarmRecord::kExceptionBytes;
-        }
-        read.Set(std::move(entry));
+        read.Put(std::move(*entry));
     }
     if (offset != body.size()) {
         error = "bytes after the last alarm";
@@ -153,7 +93,8 @@ ScheduleFile::Status ScheduleFile::Load(AlarmSchedule& schedule, std::string& er
         return Status::kDamaged;
     }
     if (size > kMaxFileBytes) {
-        error = "a schedule of " + std::to_string(size) + " bytes is too large";
+        error = "a schedule of " + std::to_string(size) + " bytes passes the limit of " +
+                std::to_string(kMaxFileBytes);
         return Status::kDamaged;
     }
     std::ifstream in(path_, std::ios::binary);
@@ -167,6 +108,12 @@ ScheduleFile::Status ScheduleFile::Load(AlarmSchedule& schedule, std::string& er
 }
 
 bool ScheduleFile::Save(const AlarmSchedule& schedule, std::string& error) const {
+    const size_t bytes = EncodedBytes(schedule.EntryBytes());
+    if (bytes > kMaxFileBytes) {
+        error = "a schedule of " + std::to_string(bytes) + " bytes would pass the limit of " +
+                std::to_string(kMaxFileBytes);
+        return false;
+    }
     const std::filesystem::path path(path_);
     std::error_code failure;
     MakePrivateFolders(path.parent_path().string(), failure);

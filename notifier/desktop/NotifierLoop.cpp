@@ -46,6 +46,8 @@ NotifierLoop::NotifierLoop(Notifier& notifier, NotifierLog& log)
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Changed(); });
+    compact_.setSingleShot(true);
+    QObject::connect(&compact_, &QTimer::timeout, [this] { notifier_.Compact(); });
     QObject::connect(&messages_, &QSocketNotifier::activated, [this] { Messages(); });
     QObject::connect(&signals_, &QSocketNotifier::activated, [this] { Signalled(); });
 }
@@ -65,6 +67,10 @@ void NotifierLoop::Start(int exitAfterSeconds) {
             QCoreApplication::exit(0);
         });
     }
+    // A journal left by the last run is folded in soon, not before the first ring.
+    if (notifier_.HasJournal()) {
+        compact_.start(kCompactDelayMs);
+    }
     Changed();
 }
 
@@ -83,6 +89,14 @@ void NotifierLoop::Signalled() {
 
 void NotifierLoop::Changed() {
     notifier_.RingDue();
+    // Here, not inside a message's handler, so that the answers of the messages that
+    // grew it are out before the file is written.
+    if (notifier_.CompactionDue()) {
+        notifier_.Compact();
+    } else if (notifier_.ChangeCount() != changesSeen_) {
+        compact_.start(kCompactDelayMs);
+    }
+    changesSeen_ = notifier_.ChangeCount();
     timer_.stop();
     const std::optional<TimeValue> next = notifier_.NextRing();
     if (!next) {

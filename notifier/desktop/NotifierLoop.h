@@ -10,9 +10,12 @@ namespace vel::notify {
 
 // The notifier's event loop: messages when the message descriptor turns readable,
 // a timer set to the next ring time, and SIGTERM, SIGINT and SIGHUP, which stop the
-// program cleanly.
+// program cleanly. The journal of the schedule is folded into its file when it has
+// grown large, and kCompactDelayMs after the changes stop.
 class NotifierLoop {
 public:
+    static constexpr int kCompactDelayMs = 1000;
+
     NotifierLoop(Notifier& notifier, NotifierLog& log);
 
     // Stops the program after seconds (0: never).
@@ -29,6 +32,8 @@ private:
     QSocketNotifier messages_;
     QSocketNotifier signals_;
     QTimer timer_;
+    QTimer compact_;
+    uint64_t changesSeen_ = 0;
 };
 
 }  // namespace vel::notify

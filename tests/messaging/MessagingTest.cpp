@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include "PeerProcess.h"
 #include "PollUntil.h"
 #include "TempDir.h"
+#include "messaging/MessageBus.h"
 #include "velcore/ByteOrder.h"
 #include "velcore/Diagnostics.h"
 #include "velcore/Messaging.h"
@@ -76,6 +78,17 @@ int RawConnect(const std::string& path) {
 bool RawSend(int fd, const std::string& packet) {
     return ::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL) == ssize_t(packet.size());
 }
+
+// Whether the window's end of a connection made by hand has closed it.
+bool ClosedByPeer(int fd) {
+    char byte;
+    pollfd state{fd, POLLIN, 0};
+    return ::poll(&state, 1, 0) > 0 && (state.revents & POLLHUP) != 0 &&
+           ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
+}
+
+constexpr size_t kMaxConnections = messaging::MessageBus::kMaxConnectionsPerWindow;
+constexpr int kIdleTimeoutMs = int(messaging::MessageBus::kIdleTimeoutMs);
 
 class MessagingTest : public testing::Test {
 protected:
@@ -356,6 +369,7 @@ TEST_F(MessagingTest, MalformedMessagesAreRefusedAndLogged) {
         std::string packet;
         const char* reason;
     } cases[] = {
+        {"empty", "", "an empty packet"},
         {"short", "VMSG\x01", "shorter than a header"},
         {"not ours", std::string(24, 'x'), "not a message packet"},
         {"version", Packet(1, 0, {}, 1, 2), "message version 2"},
@@ -402,29 +416,86 @@ TEST_F(MessagingTest, PeersThatHangNeitherBlockNorCrowdOutTheOthers) {
     std::vector<int> silent;
     // Taken in as they come, since the backlog of connections not yet accepted is short.
     const Clock::time_point start = Clock::now();
-    for (int i = 0; i < 32; ++i) {
+    for (size_t i = 0; i < kMaxConnections; ++i) {
         silent.push_back(RawConnect(socket));
         PollMessages();
     }
-    const int oneTooMany = RawConnect(socket);
+    // A newcomer to a full window is taken; the connection idle the longest makes room,
+    // and what it sent meanwhile is still delivered and its send answered.
+    const int newcomer = RawConnect(socket);
+    ASSERT_TRUE(RawSend(silent[0], Packet(7, 77, {}, 2)));
     PollMessages();
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
-    EXPECT_NE(TakeDiagnostics().find("refused a connection from process " +
-                                     std::to_string(::getpid()) + ": 32 are open"),
-              std::string::npos);
-    ::close(oneTooMany);
+    EXPECT_NE(
+        TakeDiagnostics().find("dropped the connection of process " + std::to_string(::getpid())),
+        std::string::npos);
+    ASSERT_EQ(received_.size(), 1u);
+    EXPECT_EQ(received_[0].Param(), 77);
+    char answer[32];
+    EXPECT_EQ(::recv(silent[0], answer, sizeof answer, MSG_DONTWAIT), 16) << "the answer";
+    EXPECT_TRUE(ClosedByPeer(silent[0]));
 
-    // A silent peer that goes makes room for one that speaks.
-    ::close(silent.back());
-    silent.pop_back();
+    // The idlest is the one that spoke last the longest ago, not the first to come.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(RawSend(silent[1], Packet(7, 71, {})));
+    ASSERT_TRUE(test::PollMessagesUntil([&] { return received_.size() == 2; }));
+    const int another = RawConnect(socket);
     PollMessages();
-    const int speaker = RawConnect(socket);
-    ASSERT_TRUE(RawSend(speaker, Packet(7, 70, {})));
-    EXPECT_TRUE(test::PollMessagesUntil([&] { return !received_.empty(); }));
+    EXPECT_TRUE(ClosedByPeer(silent[2]));
+    EXPECT_FALSE(ClosedByPeer(silent[1]));
+    for (size_t i = 3; i < silent.size(); ++i) {
+        EXPECT_FALSE(ClosedByPeer(silent[i])) << i;
+    }
+
+    ASSERT_TRUE(RawSend(newcomer, Packet(7, 70, {})));
+    EXPECT_TRUE(test::PollMessagesUntil([&] { return received_.size() == 3; }));
+    EXPECT_EQ(received_.back().Param(), 70);
     for (const int fd : silent) {
         ::close(fd);
     }
-    ::close(speaker);
+    ::close(newcomer);
+    ::close(another);
+}
+
+TEST_F(MessagingTest, AnIdleConnectionIsClosedThoughNothingElseHappens) {
+    Listen("TARGET");
+    const int fd = RawConnect(SocketOf("TARGET"));
+    PollMessages();
+    // Nothing but the layer's own timer wakes the descriptor.
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(kIdleTimeoutMs + 2000);
+    bool closed = false;
+    while (!closed && Clock::now() < deadline) {
+        pollfd ready{MessageDescriptor(), POLLIN, 0};
+        if (::poll(&ready, 1, 100) > 0) {
+            PollMessages();
+        }
+        closed = ClosedByPeer(fd);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_NE(
+        TakeDiagnostics().find("closed the connection of process " + std::to_string(::getpid())),
+        std::string::npos);
+    ::close(fd);
+}
+
+TEST_F(MessagingTest, SendersGoOnANewConnectionWhenTheirIdleOneWasClosed) {
+    WindowHandle peerWindow = 0;
+    auto peer = StartPeer("PEER", peerWindow);
+    ASSERT_NE(peerWindow, 0);
+    EXPECT_EQ(SendMessage(peerWindow, 1, 1), std::optional<int32_t>(2));
+    EXPECT_EQ(peer->ReadLine(), "got 1 1 blocks");
+    for (const bool send : {true, false}) {
+        SCOPED_TRACE(send ? "send" : "post");
+        std::this_thread::sleep_for(std::chrono::milliseconds(kIdleTimeoutMs + 500));
+        if (send) {
+            EXPECT_EQ(SendMessage(peerWindow, 1, 21), std::optional<int32_t>(42));
+            EXPECT_EQ(peer->ReadLine(), "got 1 21 blocks");
+        } else {
+            EXPECT_TRUE(PostMessage(peerWindow, 5, 6));
+            EXPECT_EQ(peer->ReadLine(), "got 5 6 blocks");
+        }
+    }
 }
 
 TEST_F(MessagingTest, ProgramsOfAnotherUserAreRefused) {

@@ -6,16 +6,19 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "AlarmFixtures.h"
 #include "PeerProcess.h"
 #include "PollUntil.h"
 #include "TempDir.h"
@@ -44,6 +47,11 @@ std::string Stamp(TimeValue t) {
                   int(parts.month) + 1, int(parts.day), int(parts.hour), int(parts.minute),
                   int(parts.second));
     return text;
+}
+
+// A path as the log writes it, for paths without characters to escape.
+std::string Quoted(const std::string& path) {
+    return "\"" + path + "\"";
 }
 
 void MakeStore(const std::string& path, const char (&kind)[5]) {
@@ -174,6 +182,44 @@ protected:
         return PostMessage(notify_, record.ToMessage(AlarmRecord::kSetAlarm, exceptions));
     }
 
+    // A connection to the notifier's window made by hand, for peers that do not follow
+    // the rules; -1 when it cannot be made.
+    int RawConnect() const {
+        std::string socket;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("NOTIFY.", 0) == 0 && name.find(".title") == std::string::npos) {
+                socket = entry.path().string();
+            }
+        }
+        const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    std::vector<std::string> LogLines() const {
+        std::vector<std::string> lines;
+        const std::string log = Log();
+        for (size_t begin = 0; begin < log.size();) {
+            const size_t end = std::min(log.find('\n', begin), log.size());
+            lines.push_back(log.substr(begin, end - begin));
+            begin = end + 1;
+        }
+        return lines;
+    }
+
+    std::optional<int32_t> Send(const AlarmRecord& record,
+                                uint16_t command = AlarmRecord::kSetAlarm,
+                                const Exceptions& exceptions = {}, int timeoutMs = kSendTimeoutMs) {
+        return SendMessage(notify_, record.ToMessage(command, exceptions), timeoutMs);
+    }
+
     // A window of this program under the host's class, keeping what it gets.
     WindowHandle HostWindow() {
         const WindowHandle window = RegisterWindowClass("VELCORE", "", [this](WindowMessage& m) {
@@ -210,7 +256,7 @@ TEST_F(NotifierTest, AnAlarmRingsAtItsTime) {
     const std::string when = rang.substr(0, 19);
     EXPECT_GE(when, Stamp(ringAt)) << rang;
     EXPECT_LE(when, Stamp(ringAt + 2)) << rang;
-    EXPECT_NE(rang.find(" in " + calendar_ + " (window, "), std::string::npos) << rang;
+    EXPECT_NE(rang.find(" in " + Quoted(calendar_) + " (window, "), std::string::npos) << rang;
     // Stopped while its window still rings, it ends cleanly.
     notifier->Kill(SIGTERM);
     EXPECT_EQ(notifier->Wait(), std::optional<int>(0));
@@ -263,12 +309,12 @@ TEST_F(NotifierTest, AWithdrawnAlarmDoesNotRing) {
     ASSERT_TRUE(Set(OneTime(4, "Kept call", ringAt)));
     AlarmRecord remove = OneTime(3, "Cancelled lunch", 0);
     ASSERT_TRUE(PostMessage(notify_, remove.ToMessage(AlarmRecord::kRemoveAlarm)));
-    ASSERT_TRUE(WaitForLog("withdrawn id 3 \"Cancelled lunch\" in " + calendar_ + "\n"));
+    ASSERT_TRUE(WaitForLog("withdrawn id 3 \"Cancelled lunch\" in " + Quoted(calendar_) + "\n"));
     ASSERT_TRUE(WaitForLog("rang id 4 \"Kept call\"", 5000));
     EXPECT_EQ(Log().find("rang id 3"), std::string::npos);
     // Withdrawing what is not there says so.
     ASSERT_TRUE(PostMessage(notify_, remove.ToMessage(AlarmRecord::kRemoveAlarm)));
-    EXPECT_TRUE(WaitForLog("withdrawn id 3 \"Cancelled lunch\" in " + calendar_ +
+    EXPECT_TRUE(WaitForLog("withdrawn id 3 \"Cancelled lunch\" in " + Quoted(calendar_) +
                            " (no alarm of it was scheduled)"));
 }
 
@@ -426,11 +472,12 @@ TEST_F(NotifierTest, MalformedCommandsAreRefusedWithTheReasonAndChangeNothing) {
          "the path is not"},
         {"exceptions missing", missingExceptions, "the exception block 3 is not a block"},
         {"notes file", withPath(notes),
-         notes + " is a record file of another kind, not a calendar"},
-        {"text file", withPath(text), text + " is not a calendar file (VCAL): not a record file"},
+         Quoted(notes) + " is a record file of another kind, not a calendar"},
+        {"text file", withPath(text),
+         Quoted(text) + " is not a calendar file (VCAL): not a record file"},
         {"no file", withPath(root_.File("gone.CL")), "there is no file"},
-        {"relative path", withPath("MyCal.CL"), "the path MyCal.CL is not absolute"},
-        {"folder", withPath(root_.Path()), root_.Path() + " is not a plain file"},
+        {"relative path", withPath("MyCal.CL"), "the path \"MyCal.CL\" is not absolute"},
+        {"folder", withPath(root_.Path()), Quoted(root_.Path()) + " is not a plain file"},
         {"unknown command", WindowMessage(1234, 0), "the command is not one of the notifier's"},
         {"host that is no window", WindowMessage(AlarmRecord::kRegisterHost, 0x0F0F),
          "window 0F0F is not running"},
@@ -445,17 +492,8 @@ TEST_F(NotifierTest, MalformedCommandsAreRefusedWithTheReasonAndChangeNothing) {
     }
 
     // A peer that does not speak the protocol is cut off; the notifier goes on.
-    std::string socket;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-        if (entry.path().filename().string().rfind("NOTIFY.", 0) == 0) {
-            socket = entry.path().string();
-        }
-    }
-    const int raw = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int raw = RawConnect();
+    ASSERT_GE(raw, 0);
     ASSERT_EQ(::send(raw, "garbage!", 8, MSG_NOSIGNAL), 8);
     EXPECT_TRUE(WaitForLog("refused window"));
     EXPECT_NE(LineWith("refused window")
@@ -463,6 +501,13 @@ TEST_F(NotifierTest, MalformedCommandsAreRefusedWithTheReasonAndChangeNothing) {
                         ": a packet of 8 bytes is shorter than a header"),
               std::string::npos);
     ::close(raw);
+    // An empty packet is no message either.
+    const int empty = RawConnect();
+    ASSERT_EQ(::send(empty, "", 0, MSG_NOSIGNAL), 0);
+    EXPECT_TRUE(WaitForLineWith("refused window", ": an empty packet"));
+    char byte;
+    EXPECT_EQ(::recv(empty, &byte, 1, 0), 0) << "and its connection is closed";
+    ::close(empty);
 
     ASSERT_TRUE(Set(OneTime(23, "Still taken", later)));
     EXPECT_TRUE(WaitForLog("scheduled id 23"));
@@ -487,6 +532,158 @@ TEST_F(NotifierTest, ADamagedScheduleIsKeptAsideAndTheNotifierStartsEmpty) {
     ASSERT_TRUE(notifier->Wait().has_value());
     auto again = Start();
     EXPECT_TRUE(WaitForLog("loaded 1 alarms"));
+}
+
+TEST_F(NotifierTest, SentMessagesAreAnsweredAndToldToRefuseItRefusesEverySet) {
+    auto notifier = Start({"--headless", "--refuse-alarms"});
+    EXPECT_NE(LineWith("started process ").find(", refusing every alarm"), std::string::npos);
+    const AlarmRecord alarm = OneTime(60, "Refused lunch", GetNowSeconds() + 3600);
+    EXPECT_EQ(Send(alarm), std::optional<int32_t>(AlarmRecord::kRefusedOnRequest));
+    EXPECT_TRUE(WaitForLineWith(
+        "refused 1000 from process " + std::to_string(::getpid()) + ": id 60 \"Refused lunch\"",
+        "told to refuse every alarm (--refuse-alarms)"));
+    // A posted one is refused as well, and withdrawals work.
+    ASSERT_TRUE(Set(OneTime(61, "Posted", GetNowSeconds() + 3600)));
+    EXPECT_TRUE(WaitForLineWith("refused 1000", "id 61 \"Posted\""));
+    EXPECT_EQ(Send(alarm, AlarmRecord::kRemoveAlarm), std::optional<int32_t>(AlarmRecord::kTaken));
+    EXPECT_TRUE(WaitForLog("withdrawn id 60"));
+    EXPECT_EQ(Send(OneTime(62, "Malformed", 0)),
+              std::optional<int32_t>(AlarmRecord::kRefusedMalformed));
+    for (const std::string& line : LogLines()) {
+        EXPECT_EQ(line.find(" scheduled "), std::string::npos) << line;
+    }
+}
+
+TEST_F(NotifierTest, ALineInAPathOrTextStaysInsideTheEventItCameWith) {
+    auto notifier = Start();
+    const TimeValue now = GetNowSeconds();
+    const std::string forged = "\n" + Stamp(now) +
+                               " rang id 7 \"FORGED\" for Sun 12/20/2026 9:30am in " + calendar_ +
+                               " (window)\n";
+    // A path that names no file; then a calendar file whose very name holds the line.
+    AlarmRecord missing = OneTime(70, "Lunch", now + 3600);
+    missing.path = calendar_ + forged;
+    EXPECT_EQ(Send(missing), std::optional<int32_t>(AlarmRecord::kRefusedNotCalendar));
+    EXPECT_EQ(Send(missing, AlarmRecord::kRemoveAlarm),
+              std::optional<int32_t>(AlarmRecord::kRefusedNotCalendar));
+    // A file name holds no slash, so no date in the month/day/year form either.
+    const std::string forgedName = "\n" + Stamp(now) + " rang id 7 \"FORGED\" (window)\n";
+    const std::string odd = root_.File("Cal" + forgedName + ".CL");
+    MakeStore(odd, "VCAL");
+    AlarmRecord alarm = OneTime(71, "Lunch" + forged, now);
+    alarm.path = odd;
+    alarm.timeText = "9:30\nrang id 7";
+    EXPECT_EQ(Send(alarm), std::optional<int32_t>(AlarmRecord::kTaken));
+    ASSERT_TRUE(WaitForLog("rang id 71"));
+    EXPECT_EQ(Send(alarm, AlarmRecord::kRemoveAlarm), std::optional<int32_t>(AlarmRecord::kTaken));
+    ASSERT_TRUE(WaitForLog("withdrawn id 71"));
+
+    // Every line is an event of the notifier's, and each event one line.
+    const std::regex event(
+        "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d (started|loaded|received|scheduled|rang|ended|"
+        "dismissed|snoozed|edit|sent|unsent|withdrawn|stopped|refused|unsaved) .*");
+    const std::vector<std::string> lines = LogLines();
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(std::regex_match(line, event)) << line;
+        EXPECT_NE(line.rfind(Stamp(now) + " rang id 7 ", 0), 0u) << "a forged line: " << line;
+    }
+    const auto count = [&](const std::string& text) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(count("FORGED"), 6) << Log();  // 2 refused, received, scheduled, rang, withdrawn
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& line) { return line.compare(19, 6, " rang ") == 0; }),
+        1)
+        << Log();
+    EXPECT_NE(
+        LineWith("rang id 71")
+            .find(" in \"" + root_.Path() + "/Cal\\n" + Stamp(now) + " rang id 7 \\\"FORGED\\\""),
+        std::string::npos)
+        << LineWith("rang id 71");
+}
+
+TEST_F(NotifierTest, ACrowdOfIdleConnectionsKeepsNoMessageOut) {
+    auto notifier = Start();
+    std::vector<int> idle;
+    for (int i = 0; i < 40; ++i) {
+        idle.push_back(RawConnect());
+        ASSERT_GE(idle.back(), 0) << i;
+    }
+    EXPECT_EQ(Send(OneTime(80, "Through the crowd", GetNowSeconds() + 3600)),
+              std::optional<int32_t>(AlarmRecord::kTaken));
+    EXPECT_TRUE(WaitForLog("received 1000 from process " + std::to_string(::getpid()) +
+                               ": id 80 \"Through the crowd\"",
+                           1000));
+    // The first to come, idle the longest, made room.
+    EXPECT_TRUE(WaitForLineWith("refused window",
+                                "dropped the connection of process " + std::to_string(::getpid())));
+    char byte;
+    EXPECT_EQ(::recv(idle.front(), &byte, 1, 0), 0);
+    for (const int fd : idle) {
+        ::close(fd);
+    }
+}
+
+TEST_F(NotifierTest, WhatItTookOutlivesRestartsUpToTheLimitOfItsSchedule) {
+    now_ = "2026-12-20T09:00:00";
+    DateParts parts;
+    parts.year = 2026;
+    parts.month = 11;
+    parts.day = 20;
+    parts.hour = 9;
+    TimeValue pinned = 0;
+    ASSERT_TRUE(DatePartsToSeconds(parts, pinned));
+    // A path of 200 bytes and a text of 300, past their record fields.
+    const std::string folder = root_.Path() + "/" + std::string(191 - root_.Path().size(), 'd');
+    fs::create_directories(folder);
+    const std::string longPath = folder + "/Long.CL";
+    ASSERT_EQ(longPath.size(), 200u);
+    MakeStore(longPath, "VCAL");
+    const std::string longText = std::string(150, 'T') + " and " + std::string(145, 'U');
+    AlarmRecord pathAlarm = OneTime(90, "Long path", pinned + 60);
+    pathAlarm.path = longPath;
+    const AlarmRecord textAlarm = OneTime(91, longText, pinned + 60);
+
+    auto first = Start();
+    ASSERT_EQ(Send(pathAlarm), std::optional<int32_t>(AlarmRecord::kTaken));
+    ASSERT_EQ(Send(textAlarm), std::optional<int32_t>(AlarmRecord::kTaken));
+    // Series of as many exceptions as a message holds, until the schedule is full.
+    const Exceptions exceptions = test::ManyExceptions(pinned);
+    size_t taken = 2;
+    std::optional<int32_t> answer;
+    for (RecordId id = 100; id < 600; ++id) {
+        answer =
+            Send(Series(id, 2, pinned + 86400, 600), AlarmRecord::kSetAlarm, exceptions, 20000);
+        if (answer != AlarmRecord::kTaken) {
+            break;
+        }
+        ++taken;
+    }
+    EXPECT_EQ(answer, std::optional<int32_t>(AlarmRecord::kRefusedFull));
+    EXPECT_GT(taken, 200u);
+    EXPECT_TRUE(WaitForLineWith("refused 1000", "past its limit of 16777216;"));
+    // Killed, it has lost nothing it took.
+    first->Kill(SIGKILL);
+    ASSERT_TRUE(first->Wait().has_value());
+
+    now_ = "2026-12-20T09:02:00";
+    auto second = Start();
+    EXPECT_TRUE(WaitForLog("loaded " + std::to_string(taken) + " alarms from ", 10000));
+    EXPECT_TRUE(WaitForLineWith("rang id 90 \"Long path\"", " in " + Quoted(longPath) + " ("));
+    EXPECT_TRUE(WaitForLog("rang id 91 \"" + longText + "\""));
+    second->Kill(SIGTERM);
+    ASSERT_EQ(second->Wait(10000), std::optional<int>(0));
+
+    // What the second wrote at its end, whole, the third reads again.
+    const std::string schedule = root_.Path() + "/data/velcore/notifier/alarms.dat";
+    EXPECT_LE(fs::file_size(schedule), size_t(16 << 20));
+    EXPECT_FALSE(fs::exists(root_.Path() + "/data/velcore/notifier/alarms.journal"));
+    auto third = Start();
+    EXPECT_TRUE(WaitForLog(
+        "loaded " + std::to_string(taken - 2) + " alarms from " + schedule + "\n", 10000));
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -70,7 +72,13 @@ MessageBus::MessageBus() : epoll_(::epoll_create1(EPOLL_CLOEXEC)) {
         DebugPrintf("messages: no event descriptor: %s", std::strerror(errno));
         return;
     }
-    wakeSource_ = AddSource(Source{Source::Kind::kWake, std::move(wake), 0, 0});
+    wakeSource_ = AddSource(Source{Source::Kind::kWake, std::move(wake)});
+    UniqueFd timer(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+    if (!timer) {
+        DebugPrintf("messages: no timer descriptor: %s", std::strerror(errno));
+        return;
+    }
+    timerSource_ = AddSource(Source{Source::Kind::kTimer, std::move(timer)});
 }
 
 MessageBus::~MessageBus() {
@@ -119,14 +127,105 @@ void MessageBus::RemoveSource(uint64_t id) {
     if (it == sources_.end()) {
         return;
     }
+    if (it->second.kind == Source::Kind::kConnection && !it->second.closing) {
+        Close(id);
+    }
     ::epoll_ctl(epoll_.Get(), EPOLL_CTL_DEL, it->second.fd.Get(), nullptr);
-    if (it->second.kind == Source::Kind::kConnection) {
-        const auto window = windows_.find(it->second.window);
-        if (window != windows_.end() && window->second.connections > 0) {
-            --window->second.connections;
+    sources_.erase(it);
+}
+
+void MessageBus::Close(uint64_t connectionId) {
+    const auto it = sources_.find(connectionId);
+    if (it == sources_.end() || it->second.closing) {
+        return;
+    }
+    Source& source = it->second;
+    source.closing = true;
+    ::epoll_ctl(epoll_.Get(), EPOLL_CTL_DEL, source.fd.Get(), nullptr);
+    const auto window = windows_.find(source.window);
+    if (window != windows_.end() && window->second.connections > 0) {
+        --window->second.connections;
+    }
+}
+
+void MessageBus::Retire(uint64_t connectionId) {
+    const auto it = sources_.find(connectionId);
+    if (it == sources_.end() || it->second.closing) {
+        return;
+    }
+    // From here the peer's sends fail (EPIPE) and go again on a new connection, while
+    // what is queued already can still be read: nothing it sent is lost between.
+    ::shutdown(it->second.fd.Get(), SHUT_RD);
+    while (Receive(connectionId) > 0) {
+    }
+    Close(connectionId);
+}
+
+void MessageBus::DropIdlest(WindowHandle handle, pid_t newcomer) {
+    uint64_t idlest = 0;
+    int64_t since = 0;
+    for (const auto& [id, source] : sources_) {
+        if (source.kind != Source::Kind::kConnection || source.window != handle || source.closing) {
+            continue;
+        }
+        // Ids grow with every source, so of equally idle ones the first accepted goes.
+        if (idlest == 0 || source.lastActiveMs < since) {
+            idlest = id;
+            since = source.lastActiveMs;
         }
     }
-    sources_.erase(it);
+    if (idlest == 0) {
+        return;
+    }
+    Refuse("window " + HandleText(handle) + " dropped the connection of process " +
+           std::to_string(sources_.at(idlest).pid) + ", idle for " +
+           std::to_string(NowMs() - since) + " ms, for one from process " +
+           std::to_string(newcomer) + ": " + std::to_string(kMaxConnectionsPerWindow) +
+           " were open");
+    Retire(idlest);
+}
+
+void MessageBus::RetireIdle(int64_t now) {
+    std::vector<uint64_t> idle;
+    for (const auto& [id, source] : sources_) {
+        if (source.kind == Source::Kind::kConnection && !source.closing &&
+            now - source.lastActiveMs >= kIdleTimeoutMs) {
+            idle.push_back(id);
+        }
+    }
+    for (const uint64_t id : idle) {
+        DebugPrintf(
+            "messages: window %04X closed the connection of process %d after %lld ms "
+            "without a message",
+            unsigned(sources_.at(id).window), int(sources_.at(id).pid),
+            static_cast<long long>(now - sources_.at(id).lastActiveMs));
+        Retire(id);
+    }
+}
+
+void MessageBus::RemoveClosed() {
+    std::erase_if(sources_, [](const auto& item) { return item.second.closing; });
+}
+
+void MessageBus::ArmIdleTimer(int64_t now) {
+    const auto timer = sources_.find(timerSource_);
+    if (timer == sources_.end()) {
+        return;
+    }
+    std::optional<int64_t> first;
+    for (const auto& [id, source] : sources_) {
+        if (source.kind == Source::Kind::kConnection && !source.closing &&
+            (!first || source.lastActiveMs < *first)) {
+            first = source.lastActiveMs;
+        }
+    }
+    itimerspec when{};  // all zero stops it
+    if (first) {
+        const int64_t wait = std::max<int64_t>(*first + kIdleTimeoutMs - now, 1);
+        when.it_value.tv_sec = time_t(wait / 1000);
+        when.it_value.tv_nsec = long(wait % 1000) * 1000000;
+    }
+    ::timerfd_settime(timer->second.fd.Get(), 0, &when, nullptr);
 }
 
 WindowHandle MessageBus::Register(std::string_view className, std::string_view title,
@@ -419,45 +518,69 @@ void MessageBus::Accept(uint64_t listenerId) {
                    ": only this user's programs may connect");
             continue;
         }
-        Window& window = windows_.at(handle);
-        if (window.connections >= kMaxConnectionsPerWindow) {
-            Refuse("window " + HandleText(handle) + " refused a connection from process " +
-                   std::to_string(peer->pid) + ": " + std::to_string(window.connections) +
-                   " are open");
-            continue;
+        if (windows_.at(handle).connections >= kMaxConnectionsPerWindow) {
+            DropIdlest(handle, peer->pid);
         }
-        ++window.connections;
-        AddSource(Source{Source::Kind::kConnection, std::move(connection), handle, peer->pid});
+        // With credentials on every packet an empty packet tells itself from the end
+        // of the connection, which reads as 0 bytes as well.
+        const int on = 1;
+        ::setsockopt(connection.Get(), SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
+        ++windows_.at(handle).connections;
+        AddSource(
+            Source{Source::Kind::kConnection, std::move(connection), handle, peer->pid, NowMs()});
     }
 }
 
-void MessageBus::Receive(uint64_t connectionId) {
+int MessageBus::Receive(uint64_t connectionId) {
     packet_.resize(kMaxPacketBytes);
+    int received = 0;
     for (int count = 0; count < kPacketsPerPoll; ++count) {
         const auto it = sources_.find(connectionId);
-        if (it == sources_.end()) {
-            return;
+        if (it == sources_.end() || it->second.closing) {
+            return received;
         }
-        const Source& source = it->second;
+        Source& source = it->second;
         iovec buffer{packet_.data(), packet_.size()};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
         msghdr header{};
         header.msg_iov = &buffer;
         header.msg_iovlen = 1;
-        const ssize_t n = ::recvmsg(source.fd.Get(), &header, MSG_DONTWAIT);
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+        const ssize_t n = ::recvmsg(source.fd.Get(), &header, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            return;
+            return received;
         }
-        // The peer closed (or sent an empty packet, which is no message either).
-        if (n <= 0) {
-            RemoveSource(connectionId);
-            return;
+        // Every packet comes with the sender's credentials; the end of the connection
+        // comes with none.
+        bool packet = false;
+        for (cmsghdr* part = CMSG_FIRSTHDR(&header); part != nullptr;
+             part = CMSG_NXTHDR(&header, part)) {
+            packet = true;
+            if (part->cmsg_level == SOL_SOCKET && part->cmsg_type == SCM_RIGHTS) {
+                // Descriptors are no part of a message; none is kept.
+                const size_t count = (part->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+                for (size_t i = 0; i < count; ++i) {
+                    int fd = -1;
+                    std::memcpy(&fd, CMSG_DATA(part) + i * sizeof(int), sizeof fd);
+                    ::close(fd);
+                }
+            }
         }
+        if (n < 0 || (n == 0 && !packet)) {
+            Close(connectionId);
+            return received;
+        }
+        ++received;
+        source.lastActiveMs = NowMs();
         std::string error;
         std::optional<Request> request;
-        if ((header.msg_flags & MSG_TRUNC) != 0) {
+        if (n == 0) {
+            error = "an empty packet";
+        } else if ((header.msg_flags & MSG_TRUNC) != 0) {
             error = "a packet larger than " + std::to_string(kMaxPacketBytes) + " bytes";
         } else {
             request = DecodeRequest({packet_.data(), size_t(n)}, error);
@@ -466,14 +589,15 @@ void MessageBus::Receive(uint64_t connectionId) {
             // A peer that sends one malformed packet cannot be trusted with the next.
             Refuse("window " + HandleText(source.window) + " refused a message from process " +
                    std::to_string(source.pid) + ": " + error);
-            RemoveSource(connectionId);
-            return;
+            Close(connectionId);
+            return received;
         }
         request->message.SetSenderProcess(int32_t(source.pid));
         queue_.push_back(Pending{source.window, std::move(request->message),
                                  request->type == RequestType::kSend, request->serial,
                                  connectionId});
     }
+    return received;
 }
 
 void MessageBus::Answer(const Pending& pending, int32_t result) {
@@ -498,10 +622,11 @@ int MessageBus::Poll() {
             continue;
         }
         switch (it->second.kind) {
-            case Source::Kind::kWake: {
+            case Source::Kind::kWake:
+            case Source::Kind::kTimer: {
                 uint64_t count = 0;
                 if (::read(it->second.fd.Get(), &count, sizeof count) < 0) {
-                    // Nothing was waiting; the queue says what to deliver.
+                    // Nothing was waiting; the queue and the clock say what to do.
                 }
                 break;
             }
@@ -513,6 +638,7 @@ int MessageBus::Poll() {
                 break;
         }
     }
+    RetireIdle(NowMs());
 
     std::deque<Pending> batch;
     batch.swap(queue_);
@@ -535,6 +661,9 @@ int MessageBus::Poll() {
             Answer(pending, result);
         }
     }
+    // Closed connections go once their answers are out.
+    RemoveClosed();
+    ArmIdleTimer(NowMs());
     // Messages posted by the handlers wait for the next call; say so to the watcher.
     if (!queue_.empty()) {
         Wake();

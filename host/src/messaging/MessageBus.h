@@ -20,10 +20,19 @@ namespace vel::messaging {
 // the connections other programs made to them, its own connections to other
 // programs' windows, and the queue of messages waiting for delivery. All of it is
 // used from the user-interface thread only.
+//
+// A connection to one of our windows that sends nothing for kIdleTimeoutMs is closed
+// (a timer in the epoll set wakes the owner for it), and a window full of
+// connections closes the one idle the longest to take a new one, so that peers that
+// connect and stay silent never keep others out. Such a connection is closed without
+// losing what its peer sent: its reading side is shut first, so that the peer's next
+// packet fails at once and goes again on a new connection, and what it had sent
+// before is read and delivered, and sends among it answered, before it closes.
 class MessageBus {
 public:
     static constexpr size_t kMaxConnectionsPerWindow = 32;
     static constexpr int kPacketsPerPoll = 64;
+    static constexpr int64_t kIdleTimeoutMs = 3000;
 
     static MessageBus& Instance();
     ~MessageBus();
@@ -52,18 +61,20 @@ public:
 private:
     // One source of events on the epoll descriptor.
     struct Source {
-        enum class Kind { kWake, kListener, kConnection } kind = Kind::kWake;
+        enum class Kind { kWake, kTimer, kListener, kConnection } kind = Kind::kWake;
         UniqueFd fd;
         WindowHandle window = 0;
-        pid_t pid = 0;  // connections: the peer
+        pid_t pid = 0;             // connections: the peer
+        int64_t lastActiveMs = 0;  // connections: when the last packet came
+        bool closing = false;      // connections: closed, removed at the end of the poll
     };
     struct Window {
         std::string className;
         MessageHandler handler;
         WindowFolder::Entry entry;
-        uint64_t listener = 0;  // id of its Source
-        size_t connections = 0;
-        pid_t owner = 0;  // a forked child does not own its parent's windows
+        uint64_t listener = 0;   // id of its Source
+        size_t connections = 0;  // open, not closing
+        pid_t owner = 0;         // a forked child does not own its parent's windows
     };
     struct Pending {
         WindowHandle window = 0;
@@ -78,7 +89,19 @@ private:
     uint64_t AddSource(Source source);
     void RemoveSource(uint64_t id);
     void Accept(uint64_t listenerId);
-    void Receive(uint64_t connectionId);
+    // Reads at most kPacketsPerPoll packets into the queue; returns how many.
+    int Receive(uint64_t connectionId);
+    // A connection that is done: no more events, no longer counted; its answers may
+    // still go out until the poll ends.
+    void Close(uint64_t connectionId);
+    // Shuts a connection's reading side, delivers what it had sent, then closes it.
+    void Retire(uint64_t connectionId);
+    // Makes room in a full window: retires the connection idle the longest.
+    void DropIdlest(WindowHandle window, pid_t newcomer);
+    void RetireIdle(int64_t now);
+    void RemoveClosed();
+    // Sets the timer to the first moment a connection turns idle, or stops it.
+    void ArmIdleTimer(int64_t now);
     void Answer(const Pending& pending, int32_t result);
     void Wake();
     void Refuse(const std::string& reason);
@@ -92,6 +115,7 @@ private:
     std::map<uint64_t, Source> sources_;
     uint64_t nextSource_ = 1;
     uint64_t wakeSource_ = 0;
+    uint64_t timerSource_ = 0;
     std::map<WindowHandle, Window> windows_;
     std::map<WindowHandle, UniqueFd> remotes_;
     std::deque<Pending> queue_;
