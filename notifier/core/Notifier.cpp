@@ -56,7 +56,8 @@ void Notifier::LoadSchedule() {
     if (status == ScheduleFile::Status::kDamaged) {
         const std::string kept = file.KeepDamaged();
         log_.Write("refused", "the schedule file " + file.Path() + ": " + error + "; kept as " +
-                                  (kept.empty() ? "it was" : kept) + ", starting with no alarms");
+                                  (kept.empty() ? "it was" : kept) +
+                                  ", starting without its alarms");
     }
     ScheduleJournal& journal = store_.Journal();
     const ScheduleJournal::Replayed replayed = journal.Replay(schedule_);

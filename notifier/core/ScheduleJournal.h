@@ -41,7 +41,8 @@ public:
     size_t Bytes() const { return bytes_; }
 
     // Applies the journal's changes to the schedule read from the file. Appends go
-    // after the last change that read, over anything torn after it.
+    // after the last change that read, over anything torn after it (without a
+    // replay, over all of it: replay first).
     Replayed Replay(AlarmSchedule& schedule);
     // The changes, encoded for Append: each with its length and check value.
     static void Encode(const ScheduleChange& change, std::string& out);

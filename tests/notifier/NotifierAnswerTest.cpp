@@ -11,6 +11,7 @@
 #include "core/Ringer.h"
 #include "core/ScheduleFile.h"
 #include "core/ScheduleStore.h"
+#include "velcore/Clock.h"
 
 namespace vel::notify {
 namespace {
@@ -23,8 +24,13 @@ constexpr TimeValue kLater = 3900000000;
 
 class SilentRinger : public Ringer {
 public:
-    std::string Ring(uint32_t, const AlarmEntry&) override { return "no window"; }
+    std::string Ring(uint32_t ring, const AlarmEntry&) override {
+        rung.push_back(ring);
+        return "no window";
+    }
     void Silence(uint32_t) override {}
+
+    std::vector<uint32_t> rung;
 };
 
 // The notifier's core with its files in a folder of the test's own, answering
@@ -133,6 +139,25 @@ TEST_F(NotifierAnswerTest, TheScheduleStopsWholeAtItsLimitAndTakesAgainWhenThere
 
     ASSERT_EQ(Remove(DailySeries(calendar_, 2, kLater)), AlarmRecord::kTaken);
     EXPECT_EQ(Set(DailySeries(calendar_, refused, kLater), exceptions), AlarmRecord::kTaken);
+}
+
+TEST_F(NotifierAnswerTest, ASnoozeThatWouldPassTheLimitIsRefusedAndTheAlarmDismissed) {
+    const std::vector<AlarmRecord::Exception> exceptions = ManyExceptions(kLater);
+    RecordId id = 1;
+    while (Set(DailySeries(calendar_, id, kLater), exceptions) == AlarmRecord::kTaken) {
+        ++id;
+    }
+    // A series that is due now: once rung, its next occurrence takes its place, and a
+    // snooze beside it would not fit.
+    const TimeValue now = GetNowSeconds();
+    ASSERT_EQ(Set(DailySeries(calendar_, 1, now - 60), exceptions), AlarmRecord::kTaken);
+    ASSERT_EQ(notifier_.RingDue(), 1);
+    const size_t bytes = notifier_.Schedule().EntryBytes();
+    notifier_.Choose(ringer_.rung.front(), Notifier::Choice::kSnooze);
+    EXPECT_EQ(notifier_.Schedule().EntryBytes(), bytes);
+    EXPECT_EQ(notifier_.Schedule().Find({calendar_, 1, true}), nullptr);
+    EXPECT_NE(Log().find("refused to snooze id 1 "), std::string::npos) << Log();
+    EXPECT_EQ(notifier_.RingingCount(), 0u);
 }
 
 TEST_F(NotifierAnswerTest, AScheduleThatCannotBeSavedRefusesTheChangeAndKeepsWhatItHeld) {

@@ -54,6 +54,13 @@ std::string Quoted(const std::string& path) {
     return "\"" + path + "\"";
 }
 
+// Whether the other end closes the connection within waitMs.
+bool ClosedWithin(int fd, int waitMs) {
+    pollfd state{fd, POLLIN, 0};
+    char byte;
+    return ::poll(&state, 1, waitMs) > 0 && ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
 void MakeStore(const std::string& path, const char (&kind)[5]) {
     HostDatabaseFile store(path, MakeKindCode(kind));
     ASSERT_EQ(store.StoreCreate(), 0) << path;
@@ -505,8 +512,7 @@ TEST_F(NotifierTest, MalformedCommandsAreRefusedWithTheReasonAndChangeNothing) {
     const int empty = RawConnect();
     ASSERT_EQ(::send(empty, "", 0, MSG_NOSIGNAL), 0);
     EXPECT_TRUE(WaitForLineWith("refused window", ": an empty packet"));
-    char byte;
-    EXPECT_EQ(::recv(empty, &byte, 1, 0), 0) << "and its connection is closed";
+    EXPECT_TRUE(ClosedWithin(empty, 2000)) << "and its connection is closed";
     ::close(empty);
 
     ASSERT_TRUE(Set(OneTime(23, "Still taken", later)));
@@ -620,8 +626,7 @@ TEST_F(NotifierTest, ACrowdOfIdleConnectionsKeepsNoMessageOut) {
     // The first to come, idle the longest, made room.
     EXPECT_TRUE(WaitForLineWith("refused window",
                                 "dropped the connection of process " + std::to_string(::getpid())));
-    char byte;
-    EXPECT_EQ(::recv(idle.front(), &byte, 1, 0), 0);
+    EXPECT_TRUE(ClosedWithin(idle.front(), 2000));
     for (const int fd : idle) {
         ::close(fd);
     }
