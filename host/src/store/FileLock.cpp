@@ -50,6 +50,22 @@ bool Lock(int fd, short type, off_t byte) {
     return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
+// The read lock of the presence byte that every opening holds. Another program
+// asking whether it is alone holds the byte's write lock for a moment: the read lock
+// is tried again for a while before the file counts as in use.
+bool LockPresence(int fd) {
+    constexpr int kTries = 2000;  // a millisecond apart
+    for (int tries = 0;; ++tries) {
+        if (Lock(fd, F_RDLCK, kPresenceByte)) {
+            return true;
+        }
+        if ((errno != EAGAIN && errno != EACCES) || tries == kTries) {
+            return false;
+        }
+        usleep(1000);
+    }
+}
+
 int16_t OpenError(int error) {
     return FileSystem::ErrorFromErrno(error) == kErrFileNotFound ? kErrFileNotFound : kErrIo;
 }
@@ -86,8 +102,10 @@ int16_t FileLock::Acquire(const std::string& path, bool writable, bool session) 
         } else {
             file.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         }
-        if (file.fd < 0 || !Lock(file.fd, F_RDLCK, kPresenceByte)) {
-            const int16_t status = file.fd < 0 ? OpenError(errno) : int16_t(kErrIo);
+        if (file.fd < 0 || !LockPresence(file.fd)) {
+            const int16_t status = file.fd < 0                          ? OpenError(errno)
+                                   : errno == EAGAIN || errno == EACCES ? int16_t(kErrInUse)
+                                                                        : int16_t(kErrIo);
             if (file.fd >= 0) {
                 close(file.fd);
             }

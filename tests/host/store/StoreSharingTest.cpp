@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+
+#include <thread>
 
 #include "StoreFixture.h"
 #include "velcore/ErrorCodes.h"
@@ -92,6 +95,30 @@ TEST_F(Sharing, AWriterThatFindsTheFileBusyWaitsItsTurn) {
     EXPECT_EQ(writer.RecordCount(), 1u);
     close(ready[0]);
     close(ready[1]);
+}
+
+// A program closing the file asks whether it is the last one there by taking the
+// write lock of the byte every opening holds, for a moment. One opening meanwhile
+// waits for it instead of reporting the file unreadable.
+TEST_F(Sharing, AnOpeningWaitsOutAnotherProgramAskingWhetherItIsAlone) {
+    store.reset();
+    const int other = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(1) << 62;  // the presence byte
+    lock.l_len = 1;
+    ASSERT_EQ(fcntl(other, F_OFD_SETLK, &lock), 0);
+    std::thread letGo([&] {
+        usleep(100 * 1000);
+        lock.l_type = F_RDLCK;
+        fcntl(other, F_OFD_SETLK, &lock);
+    });
+    TestStore writer(path);
+    EXPECT_EQ(writer.OpenDatabaseFile(OpenMode::kShared), 0);
+    letGo.join();
+    close(other);
 }
 
 TEST_F(Sharing, AFileWithoutWriteBitsIsWriteProtectedEvenForRoot) {
