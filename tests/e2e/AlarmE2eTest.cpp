@@ -10,8 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include <filesystem>
+
 #include "PeerProcess.h"
+#include "RunProgram.h"
 #include "TempDir.h"
+#include "velcore/Clock.h"
 #include "velcore/DateParts.h"
 #include "velcore/TimeValue.h"
 
@@ -34,6 +38,12 @@ std::string Stamp(TimeValue t) {
 // its Edit reaches the calendar running then, which shows the event.
 class AlarmE2eTest : public testing::Test {
 protected:
+    // The notifiers the calendar started end with their test.
+    void TearDown() override {
+        for (size_t which = 0; StartedProcess(which) > 0; ++which) {
+            ::kill(StartedProcess(which), SIGTERM);
+        }
+    }
     std::vector<std::string> Environment() const {
         return {"HOME=" + home_.Path(),
                 "XDG_DATA_HOME=" + home_.Path() + "/data",
@@ -85,6 +95,22 @@ protected:
         return std::atoi(line.c_str() + line.find("started process ") + 16);
     }
 
+    // The id and ring time of the "alarmed id ID at RINGTIME" line of an alarm_host run.
+    struct Alarmed {
+        unsigned id = 0;
+        unsigned ringAt = 0;
+    };
+    std::optional<Alarmed> ReadAlarmed(test::PeerProcess& host) const {
+        const std::optional<std::string> line = host.ReadLine(15000);
+        Alarmed alarmed;
+        if (!line ||
+            std::sscanf(line->c_str(), "alarmed id %u at %u", &alarmed.id, &alarmed.ringAt) != 2) {
+            ADD_FAILURE() << "alarm_host said: " << line.value_or("nothing") << "\n" << Log();
+            return std::nullopt;
+        }
+        return alarmed;
+    }
+
     test::TempDir home_;
 };
 
@@ -132,6 +158,72 @@ TEST_F(AlarmE2eTest, AnAlarmSetInTheCalendarRingsAfterANotifierRestartAndEditSho
     EXPECT_LE(when, Stamp(ringAt + 3)) << rang[0];
     EXPECT_TRUE(WaitForLog({"sent 1004", event}, 1000));
     EXPECT_TRUE(LogLines({"refused"}).empty()) << Log();
+}
+
+// A calendar as deep in folders as a path of 200 bytes goes: the notifier gets the
+// whole path, rings, and its Edit opens that calendar.
+TEST_F(AlarmE2eTest, ACalendarWhosePathIs200BytesLongRingsAndEditOpensIt) {
+    std::string folder = home_.Path() + "/data/velcore";
+    while (folder.size() + 40 < 200) {
+        folder += "/a-folder-of-the-users-own";
+    }
+    std::filesystem::create_directories(folder);
+    std::string calendar = folder + "/";
+    calendar += std::string(200 - calendar.size() - 3, 'c') + ".CL";
+    ASSERT_EQ(calendar.size(), 200u);
+
+    test::PeerProcess set(ALARM_HOST, {"set", calendar}, Environment());
+    const std::optional<Alarmed> alarmed = ReadAlarmed(set);
+    ASSERT_TRUE(alarmed);
+    ASSERT_EQ(set.Wait(5000), std::optional<int>(0));
+    const std::string event = "id " + std::to_string(alarmed->id) + " \"Dentist\"";
+    ASSERT_TRUE(WaitForLog({"scheduled", event, calendar}, 1000));
+
+    test::PeerProcess listen(ALARM_HOST, {"listen", calendar, "15"}, Environment());
+    ASSERT_EQ(listen.ReadLine(5000), std::optional<std::string>("listening"));
+    EXPECT_EQ(listen.ReadLine(15000), std::optional<std::string>("shown")) << Log();
+    EXPECT_EQ(LogLines({"rang", event}).size(), 1u) << Log();
+    EXPECT_TRUE(LogLines({"refused"}).empty()) << Log();
+}
+
+// velcore-cal stores the text typed in Latin-1 with U+FFFD for its bad byte; the
+// calendar hands that text over and the notifier rings it.
+TEST_F(AlarmE2eTest, AnEventAddedWithInvalidUtf8ThroughTheCommandLineRings) {
+    const std::string calendar = home_.Path() + "/data/velcore/Cafe.CL";
+    std::filesystem::create_directories(home_.Path() + "/data/velcore");
+    // A start on a whole minute, far enough ahead for a lead that rings in seconds.
+    const TimeValue start = (GetNowSeconds() + 150) / 60 * 60;
+    DateParts parts;
+    SecondsToDateParts(start, parts);
+    char date[32];
+    char time[32];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", int(parts.year), int(parts.month) + 1,
+                  int(parts.day));
+    std::snprintf(time, sizeof time, "%02d:%02d", int(parts.hour), int(parts.minute));
+    const test::ProgramRun added =
+        test::RunProgram(VELCORE_CAL, {calendar, "add", "Caf\xE9 with Ann", date, time}, home_);
+    ASSERT_EQ(added.status, 0) << added.err;
+    const std::string id = added.out.substr(0, added.out.find('\n'));
+
+    test::PeerProcess alarm(ALARM_HOST, {"alarm", calendar, id, "3"}, Environment());
+    ASSERT_TRUE(ReadAlarmed(alarm));
+    EXPECT_EQ(alarm.Wait(5000), std::optional<int>(0));
+    const std::string event = "id " + id + " \"Caf\xEF\xBF\xBD with Ann\"";
+    EXPECT_TRUE(WaitForLog({"rang", event}, 10000));
+    EXPECT_TRUE(LogLines({"refused"}).empty()) << Log();
+}
+
+// A notifier that refuses: the calendar says why in words and keeps no alarm.
+TEST_F(AlarmE2eTest, AnAlarmTheNotifierRefusesIsToldAndNotKept) {
+    const std::string calendar = home_.Path() + "/data/velcore/MyCal.CL";
+    test::PeerProcess set(ALARM_HOST, {"set", calendar, "Dentist", "--refuse-alarms"},
+                          Environment());
+    EXPECT_EQ(set.ReadLine(15000), std::optional<std::string>("not alarmed")) << Log();
+    EXPECT_EQ(set.ReadLine(1000),
+              std::optional<std::string>("message: The alarm of \"Dentist\" was not set: the "
+                                         "alarm notifier was told to refuse alarms."));
+    EXPECT_EQ(set.Wait(5000), std::optional<int>(1));
+    EXPECT_EQ(LogLines({"refused", "Dentist"}).size(), 1u) << Log();
 }
 
 }  // namespace
