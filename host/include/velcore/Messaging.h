@@ -28,6 +28,11 @@ namespace vel {
 // front end watches MessageDescriptor() and calls PollMessages() when it is
 // readable. Nothing here blocks for long: a post waits at most kPostWaitMs for room,
 // a send at most its timeout.
+//
+// A window holds its connections within bounds: one that sends nothing for a few
+// seconds is closed, a newcomer beyond the window's limit takes the place of the one
+// idle the longest, and an empty packet closes its connection as malformed. Senders
+// go on over a new connection; nothing they sent before a close is lost.
 
 using WindowHandle = uint16_t;
 
