@@ -14,6 +14,7 @@
 
 #include "core/EntryCodec.h"
 #include "core/ScheduleBytes.h"
+#include "core/SetAside.h"
 
 namespace vel::notify {
 namespace {
@@ -141,14 +142,7 @@ bool ScheduleFile::Save(const AlarmSchedule& schedule, std::string& error) const
 }
 
 std::string ScheduleFile::KeepDamaged() const {
-    std::string kept = path_ + ".damaged";
-    for (int n = 2; std::filesystem::exists(kept); ++n) {
-        kept = path_ + ".damaged-" + std::to_string(n);
-    }
-    if (::rename(path_.c_str(), kept.c_str()) != 0) {
-        return {};
-    }
-    return kept;
+    return SetAside(path_);
 }
 
 }  // namespace vel::notify

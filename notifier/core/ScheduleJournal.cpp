@@ -13,6 +13,7 @@
 #include <velcore/PrivateFolders.h>
 
 #include "core/ScheduleBytes.h"
+#include "core/SetAside.h"
 
 namespace vel::notify {
 namespace {
@@ -193,14 +194,7 @@ bool ScheduleJournal::Remove(std::string& error) {
 std::string ScheduleJournal::KeepDamaged() {
     Close();
     bytes_ = 0;
-    std::string kept = path_ + ".damaged";
-    for (int n = 2; std::filesystem::exists(kept); ++n) {
-        kept = path_ + ".damaged-" + std::to_string(n);
-    }
-    if (::rename(path_.c_str(), kept.c_str()) != 0) {
-        return {};
-    }
-    return kept;
+    return SetAside(path_);
 }
 
 }  // namespace vel::notify
