@@ -13,6 +13,7 @@ function(vel_add_plugin name)
     endif()
 
     add_library(${name}_core STATIC ${ARG_SOURCES})
+    set_property(GLOBAL APPEND PROPERTY VEL_PLUGINS ${name})
     target_link_libraries(${name}_core PUBLIC velhost)
     target_include_directories(${name}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     vel_target_defaults(${name}_core)

@@ -19,8 +19,8 @@
 #include <velcore/Clock.h>
 #include <velcore/DateText.h>
 #include <velcore/ErrorFrame.h>
-#include <velcore/HeadlessFrontEnd.h>
-#include <velcore/HeadlessPort.h>
+#include <velcore/testing/HeadlessFrontEnd.h>
+#include <velcore/testing/HeadlessPort.h>
 #include <velcore/MiniAppInfo.h>
 #include <velcore/ModuleImage.h>
 #include <velcore/ResourceModule.h>

@@ -9,7 +9,6 @@
 #include <velcore/HostDatabaseFile.h>
 #include <velcore/HostTimer.h>
 #include <velcore/Utf8.h>
-#include <velcore/runtime/HostEnvironment.h>
 
 #include "core/CalendarApp.h"
 #include "core/CalendarIds.h"
@@ -113,9 +112,7 @@ bool NotifierLink::Start() {
     // The program runs; its window comes a moment later. The link looks for it from
     // the host's timers and does not wait here.
     startedAt_ = std::max<uint64_t>(vel::GetMilliseconds(), 1);
-    if (vel::HostEnvironment::Exists()) {
-        watch_ = vel::NewTimer(kStartPollMs, [this](vel::HostTimer&) { LookForStarted(); });
-    }
+    watch_ = vel::NewTimer(kStartPollMs, [this](vel::HostTimer&) { LookForStarted(); });
     return true;
 }
 

@@ -12,7 +12,6 @@
 #include <velcore/HostUndo.h>
 #include <velcore/HostView.h>
 #include <velcore/RectMath.h>
-#include <velcore/runtime/HostEnvironment.h>
 
 #include "core/CalendarDocument.h"
 #include "core/CalendarIds.h"
@@ -59,7 +58,7 @@ BannerBand::BannerBand(vel::HostView& view, vel::Rect frame, MonthGrid& grid)
     : vel::HostViewPane(view, frame), grid_(grid), textColour_(vel::kBlack) {}
 
 BannerBand::~BannerBand() {
-    if (drag_ && vel::HostEnvironment::Exists()) {
+    if (drag_) {
         vel::TheCursor().PopCursor();
     }
 }

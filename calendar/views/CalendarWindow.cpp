@@ -9,7 +9,6 @@
 #include <velcore/HostPort.h>
 #include <velcore/HostShell.h>
 #include <velcore/RectMath.h>
-#include <velcore/runtime/HostEnvironment.h>
 
 #include "core/Alarms.h"
 #include "core/CalendarApp.h"
@@ -49,9 +48,7 @@ CalendarWindow::CalendarWindow(CalendarDocument& document, uint16_t windowId, ve
 }
 
 CalendarWindow::~CalendarWindow() {
-    if (vel::HostEnvironment::Exists()) {
-        vel::TheMenus().UnbindReceiver(this);
-    }
+    vel::TheMenus().UnbindReceiver(this);
 }
 
 CalendarDocument& CalendarWindow::Calendar() const {

@@ -19,7 +19,7 @@
 #include <velcore/HostDesktop.h>
 #include <velcore/HostFont.h>
 #include <velcore/HostMenus.h>
-#include <velcore/PrivateFolders.h>
+#include <velcore/runtime/PrivateFolders.h>
 #include <velcore/HostView.h>
 #include <velcore/LaunchPad.h>
 #include <velcore/runtime/HostEnvironment.h>
@@ -182,11 +182,13 @@ int RunDesktop(const char* program, const Arguments& args) {
 
     int code = 0;
     {
+        // The host owns the front end, and the front end the main window: the host's
+        // end closes the documents, then the window, then the services they used.
         vel::HostEnvironment host(vel::HostEnvironment::Options::FromEnvironment(program),
                                   std::move(dialogsOwned), std::move(frontOwned));
-        auto window = std::make_unique<vel::qt::MainWindow>(front);
-        dialogs.SetParent(window.get());
-        front.Attach(window.get());
+        front.Attach(std::make_unique<vel::qt::MainWindow>(front));
+        vel::qt::MainWindow* window = front.Window();
+        dialogs.SetParent(window);
         window->BindDesktopItems();
 
         std::unique_ptr<vel::qt::ScriptRunner> runner;
@@ -213,14 +215,8 @@ int RunDesktop(const char* program, const Arguments& args) {
         } else {
             code = 1;
         }
+        // The documents close while the script runner can still answer their dialogs.
         host.Shutdown();
-        runner.reset();
-        dialogs.SetWatcher(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        front.Attach(nullptr);
-        dialogs.SetParent(nullptr);
-        window.reset();
-        front.Pictures().Clear();
     }
     return code;
 }

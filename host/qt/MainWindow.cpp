@@ -50,9 +50,7 @@ MainWindow::MainWindow(QtFrontEnd& front) : front_(front) {
 }
 
 MainWindow::~MainWindow() {
-    if (HostEnvironment::Exists()) {
-        TheMenus().UnbindReceiver(this);
-    }
+    TheMenus().UnbindReceiver(this);
 }
 
 void MainWindow::BindDesktopItems() {
@@ -87,9 +85,6 @@ void MainWindow::RestoreFrame() {
 }
 
 void MainWindow::SaveFrame() {
-    if (!HostEnvironment::Exists()) {
-        return;
-    }
     const QRect frame = geometry();
     const QString text =
         QString("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include <velcore/HeadlessPort.h>
+#include <velcore/testing/HeadlessPort.h>
 #include <velcore/ResourceType.h>
 
 #include "FontBook.h"

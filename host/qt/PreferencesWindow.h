@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include <velcore/HostPreferencesDialog.h>
+#include <velcore/runtime/HostPreferencesDialog.h>
 
 class QTabWidget;
 

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 
 #include <velcore/HostLayoutDialog.h>
-#include <velcore/HostPreferencesDialog.h>
+#include <velcore/runtime/HostPreferencesDialog.h>
 #include <velcore/ModalDialog.h>
 
 #include "DialogWatcher.h"

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -59,7 +61,8 @@ private:
     void Message(std::string_view text, bool warning);
 
     PictureBook& pictures_;
-    QWidget* parent_ = nullptr;
+    // The main window, which the front end may destroy before the dialogs.
+    QPointer<QWidget> parent_;
     DialogWatcher* watcher_ = nullptr;
     std::vector<Shown> shown_;
 };

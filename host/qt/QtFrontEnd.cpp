@@ -72,22 +72,30 @@ QtFrontEnd::QtFrontEnd() {
 }
 
 QtFrontEnd::~QtFrontEnd() {
-    QObject::disconnect(clipboardWatch_);
-    for (auto& [field, overlay] : overlays_) {
-        overlay->Detach();
-    }
+    CloseWindows();
     if (busy_) {
         QApplication::restoreOverrideCursor();
     }
 }
 
-void QtFrontEnd::Attach(MainWindow* window) {
-    window_ = window;
-    if (window_ == nullptr) {
-        messages_.reset();
-        overlays_.clear();
-        return;
+void QtFrontEnd::CloseWindows() {
+    QObject::disconnect(clipboardWatch_);
+    messages_.reset();
+    for (auto& [field, overlay] : overlays_) {
+        overlay->Detach();
     }
+    overlays_.clear();
+    // Widgets the host's windows left for later deletion go before the main window.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Deleted while the pointer still names it: the window's end tells the menus,
+    // and they tell the front end, which must see no window from then on.
+    MainWindow* window = window_.release();
+    delete window;
+    pictures_.Clear();
+}
+
+void QtFrontEnd::Attach(std::unique_ptr<MainWindow> window) {
+    window_ = std::move(window);
     MenusChanged();
     LaunchPadChanged();
     const int descriptor = MessageDescriptor();
@@ -103,9 +111,6 @@ void QtFrontEnd::Attach(MainWindow* window) {
 }
 
 void QtFrontEnd::AfterInput() {
-    if (!HostEnvironment::Exists()) {
-        return;
-    }
     TheDesktop().FlushDeferred();
     if (window_ != nullptr) {
         window_->Pad().Sync();
@@ -114,9 +119,6 @@ void QtFrontEnd::AfterInput() {
 }
 
 void QtFrontEnd::RunNow() {
-    if (!HostEnvironment::Exists()) {
-        return;
-    }
     const std::optional<uint64_t> next = HostEnvironment::Current().RunPending();
     if (next) {
         RequestRun(*next);
@@ -258,7 +260,7 @@ void QtFrontEnd::LaunchPadChanged() {
     window_->Pad().Sync();
     // A plug-in binds a button's action right after adding it, and binding tells
     // nobody: the buttons look again once the plug-in has returned.
-    QTimer::singleShot(0, window_, [this] {
+    QTimer::singleShot(0, window_.get(), [this] {
         if (window_ != nullptr) {
             window_->Pad().Sync();
         }
@@ -323,7 +325,7 @@ void QtFrontEnd::TextFieldClosed(HostEditField& field) {
 // ---- Popup menus ----
 
 int QtFrontEnd::RunPopupMenu(HostPopupMenu& popup, HostView& view, Point at) {
-    QMenu menu(window_);
+    QMenu menu(window_.get());
     menu.setObjectName("popup");
     std::vector<QAction*> actions;
     for (int position = 1; position <= popup.ItemCount(); ++position) {
@@ -372,7 +374,7 @@ void QtFrontEnd::StartDrag(DragSession& /*session*/) {
 }
 
 bool QtFrontEnd::Dragging() const {
-    return HostEnvironment::Exists() && CurrentDrag() != nullptr;
+    return CurrentDrag() != nullptr;
 }
 
 void QtFrontEnd::LeaveDragTarget() {
@@ -461,7 +463,7 @@ void QtFrontEnd::ClipboardChanged(std::string_view text) {
 }
 
 void QtFrontEnd::SystemClipboardChanged() {
-    if (settingClipboard_ || !HostEnvironment::Exists()) {
+    if (settingClipboard_) {
         return;
     }
     HostEnvironment::Current().Clipboard().TakeSystemText(

@@ -31,10 +31,13 @@ class QtFrontEnd : public FrontEnd {
 public:
     QtFrontEnd();
     ~QtFrontEnd() override;
+    void CloseWindows() override;
 
     // The main window that shows the desktop; null detaches it (it is going).
-    void Attach(MainWindow* window);
-    MainWindow* Window() const { return window_; }
+    // Takes the main window; the front end, and with it the window, lives as long as
+    // the host environment that owns it, and goes before the services it reaches.
+    void Attach(std::unique_ptr<MainWindow> window);
+    MainWindow* Window() const { return window_.get(); }
     PictureBook& Pictures() { return pictures_; }
     // No sounds or beeps reach the speaker (scripted runs); they are still counted.
     void SetQuiet(bool quiet) { quiet_ = quiet; }
@@ -96,7 +99,7 @@ private:
     // The overlays of the window follow its focus.
     void FollowFocus(HostView& view);
 
-    MainWindow* window_ = nullptr;
+    std::unique_ptr<MainWindow> window_;
     PictureBook pictures_;
     SoundPlayer player_;
     std::map<HostEditField*, TextOverlay*> overlays_;

@@ -25,7 +25,7 @@
 #include <sstream>
 
 #include <velcore/Clock.h>
-#include <velcore/HeadlessPort.h>
+#include <velcore/testing/HeadlessPort.h>
 #include <velcore/HostApp.h>
 #include <velcore/HostDesktop.h>
 #include <velcore/HostMenus.h>

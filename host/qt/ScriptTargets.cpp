@@ -13,7 +13,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include <velcore/HeadlessPort.h>
+#include <velcore/testing/HeadlessPort.h>
 #include <velcore/HostDesktop.h>
 #include <velcore/HostView.h>
 

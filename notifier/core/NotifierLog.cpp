@@ -4,7 +4,7 @@
 
 #include <velcore/Clock.h>
 #include <velcore/DateParts.h>
-#include <velcore/PrivateFolders.h>
+#include <velcore/runtime/PrivateFolders.h>
 
 namespace vel::notify {
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include <velcore/PrivateFolders.h>
+#include <velcore/runtime/PrivateFolders.h>
 
 #include "core/ScheduleBytes.h"
 #include "core/SetAside.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include <velcore/HeadlessFrontEnd.h>
-#include <velcore/HeadlessPort.h>
+#include <velcore/testing/HeadlessFrontEnd.h>
+#include <velcore/testing/HeadlessPort.h>
 #include <velcore/HostDesktop.h>
 #include <velcore/HostEditField.h>
 #include <velcore/HostMenus.h>
-#include <velcore/HostTimers.h>
+#include <velcore/runtime/HostTimers.h>
 #include <velcore/RectMath.h>
 
 #include "CalendarFixture.h"

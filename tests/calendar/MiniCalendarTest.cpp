@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <velcore/DateParts.h>
-#include <velcore/HeadlessPort.h>
+#include <velcore/testing/HeadlessPort.h>
 #include <velcore/HostLook.h>
 #include <velcore/RectMath.h>
 

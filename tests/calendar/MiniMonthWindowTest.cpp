@@ -2,7 +2,7 @@
 // views, stepping through months, the change of date, and events dropped on dates.
 #include <gtest/gtest.h>
 
-#include <velcore/HeadlessPort.h>
+#include <velcore/testing/HeadlessPort.h>
 #include <velcore/HostLook.h>
 #include <velcore/HostPictureButton.h>
 #include <velcore/RectMath.h>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <velcore/DialogTemplate.h>
-#include <velcore/HeadlessPort.h>
+#include <velcore/testing/HeadlessPort.h>
 #include <velcore/ModalDialog.h>
 
 #include "CalendarFixture.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <velcore/DateText.h>
-#include <velcore/HeadlessPort.h>
+#include <velcore/testing/HeadlessPort.h>
 #include <velcore/RectMath.h>
 
 #include "EventWindowFixture.h"

@@ -6,7 +6,7 @@
 #include "velcore/ByteOrder.h"
 #include "velcore/DialogTemplate.h"
 #include "velcore/DragAndDrop.h"
-#include "velcore/HeadlessPort.h"
+#include "velcore/testing/HeadlessPort.h"
 #include "velcore/HostDesktop.h"
 #include "velcore/HostDocument.h"
 #include "velcore/HostLook.h"

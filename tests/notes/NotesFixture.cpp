@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "velcore/HeadlessPort.h"
+#include "velcore/testing/HeadlessPort.h"
 #include "velcore/HostDatabaseFile.h"
 #include "velcore/HostDesktop.h"
 #include "velcore/HostDocument.h"

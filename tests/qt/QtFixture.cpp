@@ -35,10 +35,10 @@ QtTest::QtTest() {
     dialogs_ = dialogs.get();
     host_ = std::make_unique<HostEnvironment>(HostEnvironment::Options::UnderRoot(root_.Path()),
                                               std::move(dialogs), std::move(front));
-    window_ = std::make_unique<MainWindow>(*front_);
-    dialogs_->SetParent(window_.get());
+    front_->Attach(std::make_unique<MainWindow>(*front_));
+    window_ = front_->Window();
+    dialogs_->SetParent(window_);
     dialogs_->SetWatcher(&watcher);
-    front_->Attach(window_.get());
     window_->BindDesktopItems();
     window_->show();
     window_->activateWindow();
@@ -51,13 +51,7 @@ QtTest::QtTest() {
 QtTest::~QtTest() {
     app_.reset();
     TheMenus().RemoveMenusOf(descriptor_.resourceModule);
-    host_->Shutdown();
     dialogs_->SetWatcher(nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    front_->Attach(nullptr);
-    dialogs_->SetParent(nullptr);
-    window_.reset();
-    front_->Pictures().Clear();
     host_.reset();
     CloseModuleResources(descriptor_.resourceModule);
 }

@@ -92,7 +92,7 @@ private:
     QtFrontEnd* front_ = nullptr;
     QtDialogs* dialogs_ = nullptr;
     std::unique_ptr<HostEnvironment> host_;
-    std::unique_ptr<MainWindow> window_;
+    MainWindow* window_ = nullptr;
     MiniAppInfo descriptor_{};
     std::unique_ptr<HostApp> app_;
     HostDocument* document_ = nullptr;

@@ -31,6 +31,10 @@ class VEL_EXPORT FrontEnd {
 public:
     virtual ~FrontEnd();
 
+    // The host's end, once every document has closed and before the services go: a
+    // front end closes its own windows here, while they can still reach the services.
+    virtual void CloseWindows() {}
+
     // ---- Windows ----
     virtual void ViewShown(HostView& view) = 0;
     virtual void ViewHidden(HostView& view) = 0;

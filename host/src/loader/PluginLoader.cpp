@@ -103,10 +103,8 @@ PluginLoader::Result PluginLoader::Load(const std::string& libraryPath) {
         ClearPendingError();
         // A failed plug-in leaves nothing behind: no menus, no buttons, no resources.
         if (descriptor->resourceModule != nullptr) {
-            if (HostEnvironment::Exists()) {
-                TheMenus().RemoveMenusOf(descriptor->resourceModule);
-                TheLaunchPad().RemoveButtonsOf(descriptor->resourceModule);
-            }
+            TheMenus().RemoveMenusOf(descriptor->resourceModule);
+            TheLaunchPad().RemoveButtonsOf(descriptor->resourceModule);
             CloseModuleResources(descriptor->resourceModule);
             descriptor->resourceModule = nullptr;
         }
@@ -127,10 +125,8 @@ void PluginLoader::UnloadAll() {
         delete descriptor->app;
         descriptor->app = nullptr;
         if (module != nullptr) {
-            if (HostEnvironment::Exists()) {
-                TheMenus().RemoveMenusOf(module);
-                TheLaunchPad().RemoveButtonsOf(module);
-            }
+            TheMenus().RemoveMenusOf(module);
+            TheLaunchPad().RemoveButtonsOf(module);
             CloseModuleResources(module);
             descriptor->resourceModule = nullptr;
         }

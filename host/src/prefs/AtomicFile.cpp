@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "velcore/PrivateFolders.h"
+#include "velcore/runtime/PrivateFolders.h"
 
 namespace vel::prefs {
 

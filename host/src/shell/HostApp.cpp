@@ -16,9 +16,7 @@ HostApp::~HostApp() {
     // The host closes documents before it destroys an application; whatever is left
     // is released without calling back into the half-destroyed plug-in.
     documents_.clear();
-    if (HostEnvironment::Exists()) {
-        TheMenus().UnbindReceiver(this);
-    }
+    TheMenus().UnbindReceiver(this);
 }
 
 void HostApp::DocumentClosing(HostDocument& doc) {

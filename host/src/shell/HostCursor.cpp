@@ -43,9 +43,7 @@ void HostCursor::Changed(CursorKind before) {
     if (Current() == before) {
         return;
     }
-    if (HostEnvironment::Exists() && HostEnvironment::Current().HasFrontEnd()) {
-        TheFrontEnd().CursorChanged(Current());
-    }
+    TheFrontEnd().CursorChanged(Current());
     if (onChange) {
         onChange(Current());
     }

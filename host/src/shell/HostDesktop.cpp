@@ -177,9 +177,7 @@ void HostDesktop::Activate(HostView* previous, HostView::FrontNotice notice) {
 }
 
 void HostDesktop::Changed() {
-    if (HostEnvironment::Exists()) {
-        TheFrontEnd().ViewOrderChanged();
-    }
+    TheFrontEnd().ViewOrderChanged();
     if (onChange) {
         onChange();
     }

@@ -44,7 +44,7 @@ std::string ExtensionOf(const std::string& path) {
 HostDocument::HostDocument(HostApp& app, int16_t kind) : app_(app), kind_(kind) {}
 
 HostDocument::~HostDocument() {
-    if (store_ && HostEnvironment::Exists()) {
+    if (store_) {
         TheNotices().ForgetStore(*store_);
     }
 }
@@ -223,10 +223,7 @@ void HostDocument::SetStore(std::unique_ptr<HostDatabaseFile> store) {
             }
         });
     }
-    if (HostEnvironment::Exists()) {
-        outsideTimer_ =
-            NewTimer(kOutsideChangesPeriod, [this](HostTimer&) { ReadOutsideChanges(); });
-    }
+    outsideTimer_ = NewTimer(kOutsideChangesPeriod, [this](HostTimer&) { ReadOutsideChanges(); });
 }
 
 void HostDocument::TellDamage() {

@@ -15,7 +15,7 @@
 #include "velcore/Diagnostics.h"
 #include "velcore/DragAndDrop.h"
 #include "velcore/ErrorFrame.h"
-#include "velcore/HeadlessFrontEnd.h"
+#include "velcore/testing/HeadlessFrontEnd.h"
 #include "velcore/HostApp.h"
 #include "velcore/HostClipboard.h"
 #include "velcore/HostCommandQueue.h"
@@ -23,12 +23,12 @@
 #include "velcore/HostDesktop.h"
 #include "velcore/HostLook.h"
 #include "velcore/HostMenus.h"
-#include "velcore/HostPreferencesDialog.h"
-#include "velcore/HostTimers.h"
+#include "velcore/runtime/HostPreferencesDialog.h"
+#include "velcore/runtime/HostTimers.h"
 #include "velcore/HostUndo.h"
 #include "velcore/LaunchPad.h"
 #include "velcore/Messaging.h"
-#include "velcore/PrivateFolders.h"
+#include "velcore/runtime/PrivateFolders.h"
 #include "velcore/ResourceModule.h"
 
 namespace vel {
@@ -170,19 +170,33 @@ HostEnvironment::HostEnvironment(Options options, std::unique_ptr<HostDialogs> d
 HostEnvironment::~HostEnvironment() {
     Shutdown();
     UnregisterMainWindow();
+    // The front end's windows reach the menus, the launch pad and the desktop; the
+    // front end itself goes after the services, which may still tell it of changes.
+    frontEnd_->CloseWindows();
+    drag_.reset();
+    look_.reset();
+    commands_.reset();
+    timers_.reset();
+    clipboard_.reset();
+    undo_.reset();
+    notices_.reset();
+    cursor_.reset();
+    desktop_.reset();
+    launchPad_.reset();
+    menus_.reset();
+    shell_.reset();
+    frontEnd_.reset();
     SetErrorReporter(nullptr);
     SetErrorTextSource(nullptr);
     CloseModuleResources(hostModule_);
+    prefs_.reset();
+    dialogs_.reset();
     current = nullptr;
 }
 
 HostEnvironment& HostEnvironment::Current() {
     assert(current != nullptr && "no host environment");
     return *current;
-}
-
-bool HostEnvironment::Exists() {
-    return current != nullptr;
 }
 
 std::vector<PluginLoader::Result> HostEnvironment::Start() {

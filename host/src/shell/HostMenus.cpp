@@ -143,9 +143,7 @@ bool HostMenus::ChooseMenuItem(uint16_t menuId, int position) {
     if (Guarded(nullptr, [&] { handler(context); })) {
         ReportError();
     }
-    if (HostEnvironment::Exists()) {
-        TheDesktop().FlushDeferred();
-    }
+    TheDesktop().FlushDeferred();
     return true;
 }
 
@@ -188,9 +186,7 @@ HostMenus::Item& HostMenus::ItemAt(uint16_t menuId, int position) {
 }
 
 void HostMenus::Changed() {
-    if (HostEnvironment::Exists() && HostEnvironment::Current().HasFrontEnd()) {
-        TheFrontEnd().MenusChanged();
-    }
+    TheFrontEnd().MenusChanged();
     if (onChange) {
         onChange();
     }

@@ -8,7 +8,7 @@
 #include "velcore/FileRef.h"
 #include "velcore/HostApp.h"
 #include "velcore/PrivacyPassword.h"
-#include "velcore/PrivateFolders.h"
+#include "velcore/runtime/PrivateFolders.h"
 #include "velcore/runtime/HostEnvironment.h"
 
 namespace vel {

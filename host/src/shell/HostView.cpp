@@ -72,8 +72,7 @@ HostView::HostView(HostDocument& document, const ResourceModule* module, uint16_
 HostView::~HostView() {
     // The document hides a window before destroying it, so the notices have gone
     // out; this only keeps the desktop from pointing at a dead window.
-    const bool hostAlive = HostEnvironment::Exists();
-    if (visible_ && hostAlive) {
+    if (visible_) {
         visible_ = false;
         TheDesktop().Remove(*this);
     }
@@ -82,11 +81,9 @@ HostView::~HostView() {
     // The panes go while the window is whole; they unregister as they go.
     header_ = body_ = nullptr;
     content_.reset();
-    if (hostAlive) {
-        UnbindEditItems();
-        TheDesktop().Unregister(*this);
-        TheFrontEnd().ViewDestroyed(key_);
-    }
+    UnbindEditItems();
+    TheDesktop().Unregister(*this);
+    TheFrontEnd().ViewDestroyed(key_);
 }
 
 void HostView::SetTitle(std::string_view title) {
@@ -389,9 +386,7 @@ bool HostView::RouteDrag(const HostEvent& event) {
 void HostView::PaneGoing(HostViewPane& pane) {
     if (focus_ != nullptr && IsWithin(focus_, pane)) {
         focus_ = nullptr;
-        if (HostEnvironment::Exists()) {
-            TheFrontEnd().FocusChanged(*this);
-        }
+        TheFrontEnd().FocusChanged(*this);
     }
     if (capture_ != nullptr && IsWithin(capture_, pane)) {
         capture_ = nullptr;

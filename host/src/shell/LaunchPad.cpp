@@ -27,9 +27,7 @@ bool LaunchButton::Press() {
     if (Guarded(nullptr, [&] { action(); })) {
         ReportError();
     }
-    if (HostEnvironment::Exists()) {
-        TheDesktop().FlushDeferred();
-    }
+    TheDesktop().FlushDeferred();
     return true;
 }
 
@@ -47,9 +45,7 @@ void LaunchPad::RemoveButtonsOf(const ResourceModule* module) {
 }
 
 void LaunchPad::Changed() {
-    if (HostEnvironment::Exists() && HostEnvironment::Current().HasFrontEnd()) {
-        TheFrontEnd().LaunchPadChanged();
-    }
+    TheFrontEnd().LaunchPadChanged();
     if (onChange) {
         onChange();
     }

@@ -5,8 +5,8 @@
 #include "velcore/HostApp.h"
 #include "velcore/HostDialogs.h"
 #include "velcore/HostLayoutDialog.h"
-#include "velcore/HostPreferencesDialog.h"
-#include "velcore/HostTimers.h"
+#include "velcore/runtime/HostPreferencesDialog.h"
+#include "velcore/runtime/HostTimers.h"
 #include "velcore/LayoutPage.h"
 #include "velcore/ModalDialog.h"
 

@@ -1,4 +1,4 @@
-#include "velcore/HeadlessFrontEnd.h"
+#include "velcore/testing/HeadlessFrontEnd.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "velcore/HeadlessPort.h"
+#include "velcore/testing/HeadlessPort.h"
 
 #include <algorithm>
 

@@ -50,7 +50,7 @@ void HostClipboard::Clear() {
 
 void HostClipboard::Changed(bool tellDesktop) {
     ++generation_;
-    if (tellDesktop && HostEnvironment::Exists() && HostEnvironment::Current().HasFrontEnd()) {
+    if (tellDesktop) {
         TheFrontEnd().ClipboardChanged(text_);
     }
 }

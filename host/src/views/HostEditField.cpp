@@ -45,9 +45,7 @@ HostEditField::HostEditField(HostView& view, Rect frame, std::string_view text, 
 }
 
 HostEditField::~HostEditField() {
-    if (HostEnvironment::Exists()) {
-        TheFrontEnd().TextFieldClosed(*this);
-    }
+    TheFrontEnd().TextFieldClosed(*this);
 }
 
 void HostEditField::SetText(std::string_view text) {
@@ -305,9 +303,7 @@ void HostEditField::FrameChanged(Rect /*oldFrame*/) {
 }
 
 void HostEditField::TellFrontEnd() {
-    if (HostEnvironment::Exists()) {
-        TheFrontEnd().TextFieldChanged(*this);
-    }
+    TheFrontEnd().TextFieldChanged(*this);
 }
 
 void HostEditField::Changed() {

@@ -1,4 +1,4 @@
-#include "velcore/HostPreferencesDialog.h"
+#include "velcore/runtime/HostPreferencesDialog.h"
 
 #include "velcore/ErrorFrame.h"
 #include "velcore/HostApp.h"

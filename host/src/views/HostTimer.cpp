@@ -4,7 +4,7 @@
 
 #include "velcore/Clock.h"
 #include "velcore/FrontEnd.h"
-#include "velcore/HostTimers.h"
+#include "velcore/runtime/HostTimers.h"
 #include "velcore/runtime/HostEnvironment.h"
 
 namespace vel {
@@ -13,16 +13,12 @@ HostTimer::HostTimer(int32_t period, Callback callback)
     : period_(std::max<int32_t>(period, 1)), callback_(std::move(callback)) {}
 
 HostTimer::~HostTimer() {
-    if (HostEnvironment::Exists()) {
-        TheTimers().Remove(*this);
-    }
+    TheTimers().Remove(*this);
 }
 
 void HostTimer::Restart() {
     dueAt_ = GetMilliseconds() + uint64_t(period_);
-    if (HostEnvironment::Exists()) {
-        TheFrontEnd().RequestRun(dueAt_);
-    }
+    TheFrontEnd().RequestRun(dueAt_);
 }
 
 std::unique_ptr<HostTimer> NewTimer(int32_t period, HostTimer::Callback callback) {

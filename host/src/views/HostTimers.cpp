@@ -1,4 +1,4 @@
-#include "velcore/HostTimers.h"
+#include "velcore/runtime/HostTimers.h"
 
 #include <algorithm>
 

@@ -89,9 +89,6 @@ void HostUndo::Clear() {
 }
 
 void HostUndo::UpdateMenu() {
-    if (!HostEnvironment::Exists()) {
-        return;
-    }
     HostMenus& menus = TheMenus();
     const HostMenus::Menu* menu = menus.FindMenu(HostMenus::kEditMenu);
     if (menu == nullptr || menu->items.size() < size_t(kRedoItem)) {

@@ -23,10 +23,8 @@ bool HostViewPane::IsWithin(const HostViewPane* pane) const {
 
 HostViewPane::~HostViewPane() {
     view_.PaneGoing(*this);
-    if (HostEnvironment::Exists()) {
-        if (DragSession* drag = CurrentDrag(); drag != nullptr && drag->source_ == this) {
-            drag->source_ = nullptr;
-        }
+    if (DragSession* drag = CurrentDrag(); drag != nullptr && drag->source_ == this) {
+        drag->source_ = nullptr;
     }
 }
 

@@ -6,10 +6,7 @@
 namespace vel {
 
 RecordWatcher::~RecordWatcher() {
-    // After the host has gone there is nothing left to unregister from.
-    if (HostEnvironment::Exists()) {
-        TheNotices().UnwatchAll(*this);
-    }
+    TheNotices().UnwatchAll(*this);
 }
 
 }  // namespace vel

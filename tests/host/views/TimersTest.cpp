@@ -6,7 +6,7 @@
 #include "velcore/Clock.h"
 #include "velcore/HostCommandQueue.h"
 #include "velcore/HostTimer.h"
-#include "velcore/HostTimers.h"
+#include "velcore/runtime/HostTimers.h"
 
 namespace vel::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "TempDir.h"
 #include "velcore/ChangeNotices.h"
-#include "velcore/HeadlessFrontEnd.h"
+#include "velcore/testing/HeadlessFrontEnd.h"
 #include "velcore/HostApp.h"
 #include "velcore/HostDatabaseFile.h"
 #include "velcore/HostDialogs.h"

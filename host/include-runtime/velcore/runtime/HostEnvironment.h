@@ -47,13 +47,15 @@ public:
     // HeadlessFrontEnd.
     explicit HostEnvironment(Options options, std::unique_ptr<HostDialogs> dialogs = nullptr,
                              std::unique_ptr<FrontEnd> frontEnd = nullptr);
-    // Closes every document and unloads the plug-ins.
+    // Ends the session (Shutdown), then destroys what it owns in one order: the front
+    // end and its windows, then the services, each before those it reaches. Until the
+    // last of them has gone the environment stays current, so nothing it owns ever
+    // finds the host missing.
     ~HostEnvironment();
     HostEnvironment(const HostEnvironment&) = delete;
     HostEnvironment& operator=(const HostEnvironment&) = delete;
 
     static HostEnvironment& Current();
-    static bool Exists();
 
     const Options& GetOptions() const { return options_; }
     HostShell& Shell() { return *shell_; }
@@ -65,7 +67,6 @@ public:
     HostCursor& Cursor() { return *cursor_; }
     PluginLoader& Loader() { return loader_; }
     FrontEnd& Front() { return *frontEnd_; }
-    bool HasFrontEnd() const { return frontEnd_ != nullptr; }
     HostUndo& Undo() { return *undo_; }
     HostClipboard& Clipboard() { return *clipboard_; }
     HostTimers& Timers() { return *timers_; }

@@ -9,7 +9,7 @@
 
 #include "velcore/Export.h"
 #include "velcore/FrontEnd.h"
-#include "velcore/HeadlessPort.h"
+#include "velcore/testing/HeadlessPort.h"
 
 namespace vel {
 
