@@ -32,7 +32,7 @@ bool IsDate(vel::TimeValue t) {
 }
 
 void ShowAlarmMessage(int id) {
-    if (CalendarApp* app = CalendarApp::Current()) {
+    if (CalendarApp* app = CalendarApp::Loaded()) {
         app->ShowMessage(kAlarmStrings, int16_t(id - kAlarmStrings));
     }
 }
@@ -73,6 +73,13 @@ void TellNotSet(const std::string& text, const NotifierLink::Handed& handed) {
     vel::ShowMessageText(message);
 }
 
+// The application's link to the notifier; null without an application, when no
+// alarm can be handed over.
+NotifierLink* Link() {
+    CalendarApp* app = CalendarApp::Loaded();
+    return app != nullptr ? &app->Notifier() : nullptr;
+}
+
 // Takes the alarm back from the notifier; 1 when there was one. The event shows no
 // alarm afterwards, whatever the notifier answers: a notifier that did not hear of it
 // has no alarm of it either, or will hear once it runs.
@@ -81,14 +88,16 @@ int16_t Withdraw(const vel::RecordPtr& event) {
     if (fields.Alarm() == 0) {
         return 0;
     }
-    NotifierLink::Instance().SendRemove(event);
+    if (NotifierLink* link = Link()) {
+        link->SendRemove(event);
+    }
     fields.SetAlarm(0);
     return 1;
 }
 
 // The event of a record the notifier answered for, when its calendar is open.
 vel::RecordPtr EventOf(const vel::AlarmRecord& record) {
-    CalendarApp* app = CalendarApp::Current();
+    CalendarApp* app = CalendarApp::Loaded();
     vel::HostDocument* doc = app != nullptr ? app->FindDocument(record.path) : nullptr;
     if (doc == nullptr || doc->Store() == nullptr) {
         return nullptr;
@@ -157,7 +166,10 @@ int16_t Alarms::ScheduleAlarm(const vel::RecordPtr& event, vel::TimeValue when, 
     const vel::TimeValue ringAt = lead < start ? start - lead : start;
     // The new alarm replaces the notifier's old one of the event; when it is refused,
     // the old one stays, and so does the event as it was.
-    const NotifierLink::Handed handed = NotifierLink::Instance().SendSet(event, ringAt);
+    NotifierLink* link = Link();
+    const NotifierLink::Handed handed = link != nullptr
+                                            ? link->SendSet(event, ringAt)
+                                            : NotifierLink::Handed{NotifierLink::Outcome::kNoNotifier, 0, true};
     switch (handed.outcome) {
         case NotifierLink::Outcome::kTaken:
             fields.SetAlarm(ringAt);

@@ -49,13 +49,14 @@ void SetUpMinutesField(vel::HostControl& field, int16_t minutes) {
 
 }  // namespace
 
-CalendarApp* CalendarApp::current_ = nullptr;
+CalendarApp* CalendarApp::Loaded() {
+    return dynamic_cast<CalendarApp*>(vel::LoadedApp(vel::ThisModule()));
+}
 
 CalendarApp::CalendarApp(MiniAppInfo& descriptor) : vel::HostApp(descriptor) {
-    current_ = this;
     const bool failed = vel::Guarded(Instance(), [this] {
-        NotifierLink::Instance().SetSettle(&Alarms::Settle);
-        NotifierLink::Instance().Connect();
+        notifier_.SetSettle(&Alarms::Settle);
+        notifier_.Connect();
         vel::TheMenus().InstallMenu(Module(), kCalendarMenu);
         for (const ShowCommand& command : kShowCommands) {
             vel::TheMenus().BindMenuItem(
@@ -68,16 +69,12 @@ CalendarApp::CalendarApp(MiniAppInfo& descriptor) : vel::HostApp(descriptor) {
         // Nothing of a half-built calendar stays behind.
         vel::TheMenus().RemoveMenusOf(Module());
         vel::TheLaunchPad().RemoveButtonsOf(Module());
-        current_ = nullptr;
         vel::RaisePendingError();
     }
 }
 
 CalendarApp::~CalendarApp() {
-    NotifierLink::Instance().Disconnect();
-    if (current_ == this) {
-        current_ = nullptr;
-    }
+    notifier_.Disconnect();
 }
 
 void CalendarApp::DocumentClosing(vel::HostDocument& doc) {

@@ -7,6 +7,7 @@
 #include <velcore/HostApp.h>
 
 #include "core/AlarmQueue.h"
+#include "core/NotifierLink.h"
 
 namespace cal {
 
@@ -21,8 +22,9 @@ public:
     explicit CalendarApp(MiniAppInfo& descriptor);
     ~CalendarApp() override;
 
-    // The one application of the plug-in; null while none is built.
-    static CalendarApp* Current() { return current_; }
+    // The calendar's application, reached through the host that made it; null while
+    // none is built, and in the command-line tools, which run without a host.
+    static CalendarApp* Loaded();
 
     void DocumentClosing(vel::HostDocument& doc) override;
     int16_t NewDocument(const std::string& path, int32_t flags) override;
@@ -43,6 +45,8 @@ public:
     int16_t HandleCommand(int16_t command, std::span<const uint8_t> data,
                           int32_t* handledOut) override;
     AlarmQueue& AlarmCommands() { return alarmQueue_; }
+    // The link to the alarm notifier, which lives as long as the application.
+    NotifierLink& Notifier() { return notifier_; }
 
     // The commands of menu items 4 to 7 and of the launch buttons.
     void ShowMonth();
@@ -79,8 +83,6 @@ private:
     void OpenPending(uint16_t windowId);
     static void DestroyIfWindowless(CalendarDocument& doc);
 
-    static CalendarApp* current_;
-
     int16_t alarmedEvents_ = 0;
     int16_t showEndTime_ = 1;
     int16_t useHolidayFile_ = 1;
@@ -88,6 +90,7 @@ private:
     int16_t alarmTimeBefore_ = 0;
     int16_t displayChanged_ = 0;
     AlarmQueue alarmQueue_;
+    NotifierLink notifier_;
 };
 
 }  // namespace cal

@@ -21,7 +21,7 @@ vel::RecordPtr Unowned(const CalendarRecord* record) {
 }
 
 std::string PrivateText() {
-    const CalendarApp* app = CalendarApp::Current();
+    const CalendarApp* app = CalendarApp::Loaded();
     if (app == nullptr || app->Module() == nullptr) {
         return "Private";
     }
@@ -29,7 +29,7 @@ std::string PrivateText() {
 }
 
 bool ShowsEndTime() {
-    const CalendarApp* app = CalendarApp::Current();
+    const CalendarApp* app = CalendarApp::Loaded();
     return app == nullptr || app->ShowEndTime() != 0;
 }
 

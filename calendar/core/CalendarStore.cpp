@@ -65,7 +65,7 @@ int16_t CalendarStore::Create(int32_t /*arg*/) {
     if (status != 0) {
         return status;
     }
-    CalendarApp* app = CalendarApp::Current();
+    CalendarApp* app = CalendarApp::Loaded();
     if (app == nullptr || app->UseHolidayFile() == 0) {
         return 0;
     }

@@ -15,7 +15,7 @@ namespace cal {
 
 // A string of the calendar's module; empty without an application.
 inline std::string CalendarString(int id) {
-    const CalendarApp* app = CalendarApp::Current();
+    const CalendarApp* app = CalendarApp::Loaded();
     return app != nullptr ? vel::LoadResString(app->Module(), id) : std::string();
 }
 

@@ -17,12 +17,12 @@ namespace cal {
 namespace {
 
 bool AlarmedEvents() {
-    const CalendarApp* app = CalendarApp::Current();
+    const CalendarApp* app = CalendarApp::Loaded();
     return app != nullptr && app->AlarmedEvents() != 0;
 }
 
 vel::TimeValue DefaultDurationSeconds() {
-    const CalendarApp* app = CalendarApp::Current();
+    const CalendarApp* app = CalendarApp::Loaded();
     const int minutes = app != nullptr ? app->DefaultDuration() : 60;
     return minutes > 0 ? vel::TimeValue(minutes) * 60 : 0;
 }

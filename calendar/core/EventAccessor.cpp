@@ -192,7 +192,7 @@ void EventAccessor::RemoveRecurrence() {
 }
 
 bool IsMasked(const EventAccessor& event) {
-    const CalendarApp* app = CalendarApp::Current();
+    const CalendarApp* app = CalendarApp::Loaded();
     const bool showAll = app != nullptr && app->showAllPrivate != 0;
     return !showAll && event.IsPrivate();
 }

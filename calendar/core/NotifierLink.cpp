@@ -41,11 +41,7 @@ std::string TextFor(std::string text) {
 
 }  // namespace
 
-NotifierLink& NotifierLink::Instance() {
-    static NotifierLink link;
-    return link;
-}
-
+NotifierLink::NotifierLink() = default;
 NotifierLink::~NotifierLink() = default;
 
 std::string NotifierLink::DefaultProgram() {
@@ -151,7 +147,7 @@ void NotifierLink::StartFailed() {
     ++failedStarts_;
     std::vector<Waiting> waiting;
     waiting.swap(waiting_);
-    if (CalendarApp* app = CalendarApp::Current()) {
+    if (CalendarApp* app = CalendarApp::Loaded()) {
         app->ShowMessage(5400, 5);
     }
     // Told once above for all of them.

@@ -28,8 +28,9 @@ namespace cal {
 // here waits for the notifier to start: while it starts, messages wait here and go
 // when its window appears; the answers then reach the settle function.
 //
-// One link per plug-in (Instance()). The window handle it keeps is checked before
-// every use and found again when the notifier has gone.
+// The calendar's application owns the one link (CalendarApp::Notifier()). The window
+// handle it keeps is checked before every use and found again when the notifier has
+// gone.
 class NotifierLink {
 public:
     static constexpr const char* kClassName = "NOTIFY";
@@ -57,7 +58,7 @@ public:
     using Settle =
         std::function<void(const vel::AlarmRecord& record, uint16_t command, const Handed& handed)>;
 
-    static NotifierLink& Instance();
+    NotifierLink();
     ~NotifierLink();
     NotifierLink(const NotifierLink&) = delete;
     NotifierLink& operator=(const NotifierLink&) = delete;
@@ -117,8 +118,6 @@ private:
         vel::AlarmRecord record;
         std::vector<vel::AlarmRecord::Exception> exceptions;
     };
-
-    NotifierLink() = default;
 
     vel::WindowHandle Find(bool mayStart);
     bool Start();

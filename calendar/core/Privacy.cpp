@@ -19,14 +19,14 @@ namespace {
 constexpr int kCalendarStrings = 5000;
 
 bool ShowsPrivateText() {
-    const CalendarApp* app = CalendarApp::Current();
+    const CalendarApp* app = CalendarApp::Loaded();
     return app != nullptr && app->showAllPrivate != 0;
 }
 
 }  // namespace
 
 int16_t Privacy::SetShowAllPrivate(int16_t on) {
-    CalendarApp* app = CalendarApp::Current();
+    CalendarApp* app = CalendarApp::Loaded();
     if (app == nullptr) {
         return 0;
     }
@@ -87,7 +87,7 @@ bool Privacy::RefuseIfMasked(const vel::RecordPtr& event) {
     if (!event || !IsMasked(EventAccessor(event))) {
         return false;
     }
-    if (CalendarApp* app = CalendarApp::Current()) {
+    if (CalendarApp* app = CalendarApp::Loaded()) {
         app->ShowMessage(kCalendarStrings, kStringShowFirst - kCalendarStrings);
     }
     return true;

@@ -43,7 +43,7 @@ SeriesAnswer RecurrenceDialogs::AskChange() {
 }
 
 SeriesAnswer RecurrenceDialogs::Ask(uint16_t dialogId) {
-    const CalendarApp* app = CalendarApp::Current();
+    const CalendarApp* app = CalendarApp::Loaded();
     const intptr_t pressed =
         vel::RunModalDialog(app != nullptr ? app->Module() : nullptr, dialogId, &ProccessMessage);
     switch (pressed) {

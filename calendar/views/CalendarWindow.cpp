@@ -274,7 +274,7 @@ void CalendarWindow::Activated() {
 
 void CalendarWindow::NoteCurrentDocument() {
     // While the application goes, its last windows still come to the front.
-    if (CalendarApp* app = CalendarApp::Current()) {
+    if (CalendarApp* app = CalendarApp::Loaded()) {
         app->currentDocument = &Calendar();
     }
 }
@@ -299,7 +299,7 @@ bool CalendarWindow::EndEdit() {
 
 void CalendarWindow::Refresh() {
     vel::HostView::Refresh();
-    const CalendarApp* app = CalendarApp::Current();
+    const CalendarApp* app = CalendarApp::Loaded();
     if (app != nullptr && app->DisplayChanged() != 0) {
         Invalidate();
     }

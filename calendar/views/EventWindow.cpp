@@ -53,12 +53,12 @@ bool IsWeekend(vel::TimeValue date) {
 }
 
 int16_t DefaultDurationMinutes() {
-    const CalendarApp* app = CalendarApp::Current();
+    const CalendarApp* app = CalendarApp::Loaded();
     return app != nullptr ? app->DefaultDuration() : 60;
 }
 
 int16_t AlarmTimeBeforeMinutes() {
-    const CalendarApp* app = CalendarApp::Current();
+    const CalendarApp* app = CalendarApp::Loaded();
     return app != nullptr ? app->AlarmTimeBefore() : 0;
 }
 
@@ -171,7 +171,7 @@ void EventWindow::Load() {
         SetStartTime(start, Source::kLoad);
         SetEndTime(start + duration_, Source::kLoad);
     } else {
-        const CalendarApp* app = CalendarApp::Current();
+        const CalendarApp* app = CalendarApp::Loaded();
         alarmOn_ = isNew_ && app != nullptr && app->AlarmedEvents() != 0;
         panel_->Bar().SetUntimed();
     }
@@ -570,7 +570,7 @@ void EventWindow::ScheduleEdited(const vel::RecordPtr& edited) const {
         return;
     }
     if (alarmOn_ && !isNew_) {
-        if (CalendarApp* app = CalendarApp::Current()) {
+        if (CalendarApp* app = CalendarApp::Loaded()) {
             app->ShowMessage(kAlarmStrings, int16_t(Alarms::kStringUnscheduled - kAlarmStrings));
         }
     }

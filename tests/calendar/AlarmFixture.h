@@ -36,7 +36,6 @@ protected:
     }
 
     void SetUp() override {
-        NotifierLink::Instance().Forget();
         CalendarFixture::SetUp();
         App().SetUseHolidayFile(0);
         path_ = DataPath("Alarms.CL");
@@ -48,8 +47,6 @@ protected:
         Dialogs().ClearHistory();
     }
     void TearDown() override {
-        NotifierLink::Instance().Forget();
-        NotifierLink::Instance().SetProgram(NotifierLink::DefaultProgram());
         CalendarFixture::TearDown();
     }
 

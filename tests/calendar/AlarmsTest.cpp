@@ -22,7 +22,7 @@ TEST_F(AlarmsTest, TheApplicationTellsARunningNotifierWhereTheHostIs) {
     EXPECT_EQ(atStart_[0].command, vel::AlarmRecord::kRegisterHost);
     EXPECT_NE(vel::TheMainWindow(), 0);
     EXPECT_EQ(atStart_[0].param, int32_t(vel::TheMainWindow()));
-    EXPECT_EQ(NotifierLink::Instance().Handle(), Notifier().Window());
+    EXPECT_EQ(App().Notifier().Handle(), Notifier().Window());
 }
 
 TEST_F(AlarmsTest, AnEventAMinuteAheadWithATenMinuteLeadIsHandedOverAtStartLess600) {
@@ -288,14 +288,14 @@ TEST_F(AlarmsWithoutNotifierTest, APinnedClockStartsNoProgramAndTheAlarmIsNotSet
     EXPECT_EQ(Alarms::ToggleAlarm(event, kNow + kHour), 0);
     EXPECT_EQ(EventAccessor(event).Alarm(), 0u);
     EXPECT_FALSE(Alarms::BellShows(event, kNow + kHour));
-    EXPECT_EQ(NotifierLink::Instance().Handle(), 0);
-    EXPECT_FALSE(NotifierLink::Instance().IsStarting());
+    EXPECT_EQ(App().Notifier().Handle(), 0);
+    EXPECT_FALSE(App().Notifier().IsStarting());
     EXPECT_EQ(Shown(), std::vector<std::string>{kNotSet});
 }
 
 TEST_F(AlarmsWithoutNotifierTest, ANotifierThatCannotBeStartedIsToldEveryTime) {
     vel::UseSystemClock();
-    NotifierLink::Instance().SetProgram("NO-SUCH-NOTIFIER.EXE");
+    App().Notifier().SetProgram("NO-SUCH-NOTIFIER.EXE");
     const vel::TimeValue start = vel::GetNowSeconds() + kHour;
     const vel::RecordPtr event = Timed(start);
     EXPECT_EQ(Alarms::ToggleAlarm(event, start), 0);
@@ -308,8 +308,8 @@ TEST_F(AlarmsWithoutNotifierTest, ANotifierThatCannotBeStartedIsToldEveryTime) {
 
 TEST_F(AlarmsWithoutNotifierTest, TheCalendarStartsItsNotifierAsItStarts) {
     vel::UseSystemClock();
-    NotifierLink::Instance().SetProgram("NO-SUCH-NOTIFIER.EXE");
-    NotifierLink::Instance().Connect();
+    App().Notifier().SetProgram("NO-SUCH-NOTIFIER.EXE");
+    App().Notifier().Connect();
     EXPECT_EQ(Shown(), std::vector<std::string>{kNotSet}) << "it was tried, and said";
 }
 

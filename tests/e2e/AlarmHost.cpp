@@ -103,7 +103,7 @@ struct Calendar {
 // loop until the notifier (started by the command when none runs) has answered, and
 // prints "alarmed id ID at RINGTIME", or "not alarmed" with the messages shown.
 int SwitchOn(vel::HostEnvironment& host, const vel::RecordPtr& event) {
-    cal::NotifierLink& link = cal::NotifierLink::Instance();
+    cal::NotifierLink& link = cal::CalendarApp::Loaded()->Notifier();
     const cal::EventAccessor fields(event);
     cal::Alarms::ToggleAlarm(event, fields.Start());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
@@ -128,7 +128,7 @@ int SwitchOn(vel::HostEnvironment& host, const vel::RecordPtr& event) {
 int Set(const char* program, const std::string& path, const std::string& text,
         const std::string& notifierExtra) {
     vel::HostEnvironment host(vel::HostEnvironment::Options::FromEnvironment(program));
-    cal::NotifierLink::Instance().SetProgram(NotifierCommand(notifierExtra));
+    setenv("VELCORE_NOTIFIER", NotifierCommand(notifierExtra).c_str(), 1);
     Calendar calendar;
     if (calendar.app->NewDocument(path, 0) != 0) {
         std::fprintf(stderr, "alarm_host: cannot make %s\n", path.c_str());
@@ -147,7 +147,7 @@ int Set(const char* program, const std::string& path, const std::string& text,
 
 int Alarm(const char* program, const std::string& path, vel::RecordId id, int seconds) {
     vel::HostEnvironment host(vel::HostEnvironment::Options::FromEnvironment(program));
-    cal::NotifierLink::Instance().SetProgram(NotifierCommand(""));
+    setenv("VELCORE_NOTIFIER", NotifierCommand("").c_str(), 1);
     Calendar calendar;
     if (calendar.app->OpenDocument(path) != 0) {
         std::fprintf(stderr, "alarm_host: cannot open %s\n", path.c_str());

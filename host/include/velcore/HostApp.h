@@ -148,4 +148,9 @@ VEL_EXPORT std::vector<HostDocument*> TheDocuments();
 VEL_EXPORT HostDocument* FindOpenDocument(const std::vector<HostDocument*>& documents,
                                           const std::string& path);
 
+// The application the host made from a plug-in's module (ThisModule()), reached
+// through the host environment; null when no host runs, as in the command-line
+// tools that use a plug-in's code on their own.
+VEL_EXPORT HostApp* LoadedApp(ModuleInstance instance);
+
 }  // namespace vel

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "velcore/Export.h"
 #include "velcore/HostDialogs.h"
@@ -70,6 +71,13 @@ public:
     bool UseLookTypefaces() const { return useLookTypefaces_; }
     void SetUseLookTypefaces(bool use) { useLookTypefaces_ = use; }
 
+    // The applications alive now, whoever made them (the loader, or a test); each
+    // joins as it is made and leaves as it goes.
+    void AppMade(HostApp& app);
+    void AppGone(HostApp& app);
+    // The application made from the module, or null.
+    HostApp* AppOf(ModuleInstance instance) const;
+
 private:
     Folders folders_;
     HostDialogs& dialogs_;
@@ -79,6 +87,7 @@ private:
     bool skipConfirmation_ = false;
     bool useLookTypefaces_ = false;
     std::string lastTried_;
+    std::vector<HostApp*> apps_;
 };
 
 VEL_EXPORT HostShell& TheShell();

@@ -10,13 +10,16 @@
 
 namespace vel {
 
-HostApp::HostApp(MiniAppInfo& descriptor) : descriptor_(descriptor) {}
+HostApp::HostApp(MiniAppInfo& descriptor) : descriptor_(descriptor) {
+    TheShell().AppMade(*this);
+}
 
 HostApp::~HostApp() {
     // The host closes documents before it destroys an application; whatever is left
     // is released without calling back into the half-destroyed plug-in.
     documents_.clear();
     TheMenus().UnbindReceiver(this);
+    TheShell().AppGone(*this);
 }
 
 void HostApp::DocumentClosing(HostDocument& doc) {

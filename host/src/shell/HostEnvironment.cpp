@@ -314,4 +314,8 @@ void HostEnvironment::Shutdown() {
     loader_.UnloadAll();
 }
 
+HostApp* LoadedApp(ModuleInstance instance) {
+    return current != nullptr ? current->Shell().AppOf(instance) : nullptr;
+}
+
 }  // namespace vel

@@ -121,4 +121,21 @@ void ReportErrorCode(HostShell& shell, int16_t code, const std::string& info) {
     shell.Dialogs().ShowMessageText(ErrorMessage(code, info));
 }
 
+void HostShell::AppMade(HostApp& app) {
+    apps_.push_back(&app);
+}
+
+void HostShell::AppGone(HostApp& app) {
+    std::erase(apps_, &app);
+}
+
+HostApp* HostShell::AppOf(ModuleInstance instance) const {
+    for (HostApp* app : apps_) {
+        if (instance != nullptr && app->Instance() == instance) {
+            return app;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace vel
