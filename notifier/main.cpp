@@ -10,6 +10,7 @@
 
 #include <velcore/Messaging.h>
 #include <velcore/runtime/HostEnvironment.h>
+#include <velcore/runtime/MessageLayer.h>
 
 #include "core/Notifier.h"
 #include "core/NotifierLog.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
         vel::HostEnvironment::Options::FromEnvironment(argv[0]).folders;
     const std::string own = folders.data + "notifier/";
     NotifierLog log(own + "notify.log");
+    const vel::MessageLayer messages;
     vel::SetRefusalHandler([&log](const std::string& reason) { log.Write("refused", reason); });
     const bool windows = !options->headless && HasDisplay();
     std::unique_ptr<QCoreApplication> app;

@@ -13,6 +13,7 @@
 
 #include <velcore/AlarmRecord.h>
 #include <velcore/Messaging.h>
+#include <velcore/runtime/MessageLayer.h>
 
 namespace {
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ::signal(SIGTERM, &OnSignal);
+    const vel::MessageLayer messages;
     const vel::WindowHandle window = vel::RegisterWindowClass(
         argv[1], "", [](vel::WindowMessage&) { return vel::AlarmRecord::kTaken; });
     if (window == 0) {

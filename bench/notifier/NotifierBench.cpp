@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include <velcore/runtime/MessageLayer.h>
 #include <velcore/AlarmRecord.h>
 #include <velcore/Messaging.h>
 
@@ -63,6 +64,7 @@ vel::WindowHandle WaitForWindow(const char* className) {
 void SetAlarms(benchmark::State& state, Peer peer) {
     const bool notifier = peer == Peer::kNotifier;
     const char* className = notifier ? "NOTIFY" : "ECHO";
+    const vel::MessageLayer messages;
     for (auto _ : state) {
         const bench::NotifierHome home(bench::RunFolder() + "/notifier-home");
         vel::SetMessageFolder(home.MessageFolder());

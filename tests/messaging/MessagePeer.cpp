@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "velcore/Messaging.h"
+#include "velcore/runtime/MessageLayer.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: message_peer CLASS [TITLE]\n");
         return 2;
     }
+    const vel::MessageLayer messages;
     const vel::WindowHandle window =
         vel::RegisterWindowClass(argv[1], argc > 2 ? argv[2] : "", &Handle);
     if (window == 0) {

@@ -24,6 +24,7 @@
 #include "velcore/ByteOrder.h"
 #include "velcore/Diagnostics.h"
 #include "velcore/Messaging.h"
+#include "velcore/runtime/MessageLayer.h"
 
 namespace vel {
 namespace {
@@ -149,6 +150,7 @@ protected:
     }
 
     test::TempDir root_;
+    const MessageLayer messages_;
     std::string folder_;
     std::vector<WindowHandle> own_;
     std::vector<WindowMessage> received_;

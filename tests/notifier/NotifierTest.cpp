@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -31,6 +32,7 @@
 #include "velcore/HostDatabaseFile.h"
 #include "velcore/Messaging.h"
 #include "velcore/runtime/HostEnvironment.h"
+#include "velcore/runtime/MessageLayer.h"
 
 namespace vel {
 namespace {
@@ -69,6 +71,7 @@ void MakeStore(const std::string& path, const char (&kind)[5]) {
 class NotifierTest : public testing::Test {
 protected:
     void SetUp() override {
+        messages_.emplace();
         UseFolder(root_.Path() + "/run/velcore/");
         calendar_ = root_.File("MyCal.CL");
         MakeStore(calendar_, "VCAL");
@@ -238,6 +241,8 @@ protected:
     }
 
     test::TempDir root_;
+    // This program's message layer; a test that makes a host uses the host's instead.
+    std::optional<MessageLayer> messages_;
     std::string now_;  // the notifier's clock: the system's unless pinned
     std::string folder_;
     std::string calendar_;
@@ -403,6 +408,7 @@ TEST_F(NotifierTest, EditBringsTheEventBackToTheCalendarThatStartedTheNotifier) 
     ::setenv("XDG_DATA_HOME", (root_.Path() + "/data").c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::unsetenv("VELCORE_MESSAGE_DIR");
+    messages_.reset();
     HostEnvironment host(HostEnvironment::Options::UnderRoot(root_.Path() + "/host"));
     ASSERT_TRUE(host.Loader().Load(std::string(VEL_FIXTURE_DIR) + "/command_plugin.so").loaded);
     UseFolder(MessageFolder());

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cassert>
 #include <cstring>
 #include <exception>
 
@@ -56,14 +57,18 @@ bool IsOneLine(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
+// The bus of the MessageLayer alive now; one at a time.
+MessageBus* current = nullptr;
+
 }  // namespace
 
-MessageBus& MessageBus::Instance() {
-    static MessageBus bus;
-    return bus;
+MessageBus* MessageBus::Current() {
+    return current;
 }
 
 MessageBus::MessageBus() : epoll_(::epoll_create1(EPOLL_CLOEXEC)) {
+    assert(current == nullptr && "one message layer at a time");
+    current = this;
     if (!epoll_) {
         DebugPrintf("messages: no epoll descriptor: %s", std::strerror(errno));
     }
@@ -82,6 +87,7 @@ MessageBus::MessageBus() : epoll_(::epoll_create1(EPOLL_CLOEXEC)) {
 }
 
 MessageBus::~MessageBus() {
+    current = nullptr;
     // A program that ends normally takes its sockets with it; one that is killed
     // leaves them stale for the next FindWindow to remove.
     for (const auto& [handle, window] : windows_) {

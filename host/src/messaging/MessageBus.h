@@ -34,8 +34,11 @@ public:
     static constexpr int kPacketsPerPoll = 64;
     static constexpr int64_t kIdleTimeoutMs = 3000;
 
-    static MessageBus& Instance();
+    // Made and owned by a MessageLayer, which makes it the program's.
+    MessageBus();
     ~MessageBus();
+    // The program's message layer; null while none is alive.
+    static MessageBus* Current();
     MessageBus(const MessageBus&) = delete;
     MessageBus& operator=(const MessageBus&) = delete;
 
@@ -84,7 +87,6 @@ private:
         uint64_t connection = 0;  // where the answer goes; 0 for a local message
     };
 
-    MessageBus();
     WindowFolder& TheFolder();
     uint64_t AddSource(Source source);
     void RemoveSource(uint64_t id);

@@ -2,46 +2,76 @@
 
 #include "messaging/MessageBus.h"
 #include "messaging/ProgramLauncher.h"
+#include "velcore/Diagnostics.h"
+#include "velcore/runtime/MessageLayer.h"
 
 namespace vel {
 
 using messaging::MessageBus;
 
+namespace {
+
+MessageBus* Bus() {
+    MessageBus* bus = MessageBus::Current();
+    if (bus == nullptr) {
+        DebugPrintf("messages: this program has no message layer");
+    }
+    return bus;
+}
+
+}  // namespace
+
+MessageLayer::MessageLayer() : bus_(std::make_unique<MessageBus>()) {}
+
+MessageLayer::~MessageLayer() = default;
+
 void SetMessageFolder(std::string folder) {
-    MessageBus::Instance().SetFolder(std::move(folder));
+    if (MessageBus* bus = Bus()) {
+        bus->SetFolder(std::move(folder));
+    }
 }
 
 std::string MessageFolder() {
-    return MessageBus::Instance().Folder();
+    MessageBus* bus = Bus();
+    return bus != nullptr ? bus->Folder() : std::string();
 }
 
 WindowHandle RegisterWindowClass(std::string_view className, std::string_view title,
                                  MessageHandler handler, bool onlyOne) {
-    return MessageBus::Instance().Register(className, title, std::move(handler), onlyOne);
+    MessageBus* bus = Bus();
+    return bus != nullptr ? bus->Register(className, title, std::move(handler), onlyOne) : 0;
 }
 
 void DestroyWindow(WindowHandle window) {
-    MessageBus::Instance().Destroy(window);
+    if (MessageBus* bus = Bus()) {
+        bus->Destroy(window);
+    }
 }
 
 WindowHandle TheMainWindow() {
-    return MessageBus::Instance().MainWindow();
+    MessageBus* bus = Bus();
+    return bus != nullptr ? bus->MainWindow() : 0;
 }
 
 void SetMainWindow(WindowHandle window) {
-    MessageBus::Instance().SetMainWindow(window);
+    if (MessageBus* bus = Bus()) {
+        bus->SetMainWindow(window);
+    }
 }
 
 WindowHandle FindWindow(std::string_view className, std::string_view title) {
-    return MessageBus::Instance().Find(className, title);
+    MessageBus* bus = Bus();
+    return bus != nullptr ? bus->Find(className, title) : 0;
 }
 
 bool IsWindow(WindowHandle window) {
-    return MessageBus::Instance().IsWindow(window);
+    MessageBus* bus = Bus();
+    return bus != nullptr && bus->IsWindow(window);
 }
 
 bool PostMessage(WindowHandle window, WindowMessage message) {
-    return MessageBus::Instance().Post(window, std::move(message));
+    MessageBus* bus = Bus();
+    return bus != nullptr && bus->Post(window, std::move(message));
 }
 
 bool PostMessage(WindowHandle window, uint16_t command, int32_t param) {
@@ -49,7 +79,8 @@ bool PostMessage(WindowHandle window, uint16_t command, int32_t param) {
 }
 
 std::optional<int32_t> SendMessage(WindowHandle window, WindowMessage message, int timeoutMs) {
-    return MessageBus::Instance().Send(window, std::move(message), timeoutMs);
+    MessageBus* bus = Bus();
+    return bus != nullptr ? bus->Send(window, std::move(message), timeoutMs) : std::nullopt;
 }
 
 std::optional<int32_t> SendMessage(WindowHandle window, uint16_t command, int32_t param,
@@ -62,15 +93,19 @@ uint16_t WinExec(std::string_view commandLine, int16_t /*show*/) {
 }
 
 void SetRefusalHandler(RefusalHandler handler) {
-    MessageBus::Instance().SetRefusalHandler(std::move(handler));
+    if (MessageBus* bus = Bus()) {
+        bus->SetRefusalHandler(std::move(handler));
+    }
 }
 
 int MessageDescriptor() {
-    return MessageBus::Instance().Descriptor();
+    MessageBus* bus = Bus();
+    return bus != nullptr ? bus->Descriptor() : -1;
 }
 
 int PollMessages() {
-    return MessageBus::Instance().Poll();
+    MessageBus* bus = Bus();
+    return bus != nullptr ? bus->Poll() : 0;
 }
 
 }  // namespace vel

@@ -8,6 +8,7 @@
 #include "velcore/Export.h"
 #include "velcore/FrontEnd.h"
 #include "velcore/HostShell.h"
+#include "velcore/runtime/MessageLayer.h"
 #include "velcore/runtime/PluginLoader.h"
 
 namespace vel {
@@ -100,6 +101,9 @@ private:
     void RememberOpenDocuments();
 
     Options options_;
+    // First made and last gone: the host's main window and the plug-ins' links to
+    // other programs live in it.
+    MessageLayer messages_;
     std::unique_ptr<HostDialogs> dialogs_;
     std::unique_ptr<ProfileFile> prefs_;
     ResourceModule* hostModule_ = nullptr;
