@@ -10,7 +10,7 @@
 #include "velcore/HostMenus.h"
 #include "velcore/HostShell.h"
 #include "velcore/HostView.h"
-#include "velcore/runtime/HostEnvironment.h"
+#include "velcore/runtime/HostServices.h"
 
 namespace vel {
 namespace {
@@ -53,7 +53,7 @@ HostApp* FileCommands::KindApp() {
             return &app;
         }
     }
-    for (HostApp* app : HostEnvironment::Current().Loader().Apps()) {
+    for (HostApp* app : HostServices::Current().Apps()) {
         std::string extension, name;
         int16_t flag = 0;
         if (app->DocumentKind(extension, name, flag) != 0 && flag == 1) {
@@ -94,7 +94,7 @@ void FileCommands::Open() {
     if (!path) {
         return;
     }
-    HostApp* owner = HostEnvironment::Current().AppForPath(*path);
+    HostApp* owner = HostServices::Current().AppForPath(*path);
     if (owner == nullptr) {
         ReportErrorCode(TheShell(), kErrNotRecordFile, *path);
         return;

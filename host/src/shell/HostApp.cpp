@@ -6,7 +6,8 @@
 #include "velcore/FileRef.h"
 #include "velcore/HostDialogs.h"
 #include "velcore/HostMenus.h"
-#include "velcore/runtime/HostEnvironment.h"
+#include "velcore/HostShell.h"
+#include "velcore/runtime/HostServices.h"
 
 namespace vel {
 
@@ -148,7 +149,7 @@ void HostApp::ReleaseDocument(HostDocument& doc) {
 
 std::vector<HostDocument*> TheDocuments() {
     std::vector<HostDocument*> all;
-    for (HostApp* app : HostEnvironment::Current().Loader().Apps()) {
+    for (HostApp* app : HostServices::Current().Apps()) {
         for (size_t i = 0; i < app->DocumentCount(); ++i) {
             all.push_back(app->DocumentAt(i));
         }

@@ -2,12 +2,12 @@
 
 #include "velcore/Diagnostics.h"
 #include "velcore/FrontEnd.h"
-#include "velcore/runtime/HostEnvironment.h"
+#include "velcore/runtime/HostServices.h"
 
 namespace vel {
 
 HostCursor& TheCursor() {
-    return HostEnvironment::Current().Cursor();
+    return HostServices::Current().Cursor();
 }
 
 CursorKind CursorFromShape(int shape) {

@@ -5,12 +5,12 @@
 #include "velcore/FrontEnd.h"
 #include "velcore/HostShell.h"
 #include "velcore/HostView.h"
-#include "velcore/runtime/HostEnvironment.h"
+#include "velcore/runtime/HostServices.h"
 
 namespace vel {
 
 HostDesktop& TheDesktop() {
-    return HostEnvironment::Current().Desktop();
+    return HostServices::Current().Desktop();
 }
 
 void HostDesktop::Add(HostView& view) {

@@ -13,7 +13,6 @@
 #include "velcore/HostTimer.h"
 #include "velcore/HostUndo.h"
 #include "velcore/ResourceModule.h"
-#include "velcore/runtime/HostEnvironment.h"
 
 namespace vel {
 namespace {

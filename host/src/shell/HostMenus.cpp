@@ -7,12 +7,12 @@
 #include "velcore/HostDesktop.h"
 #include "velcore/MenuResource.h"
 #include "velcore/PopupRecord.h"
-#include "velcore/runtime/HostEnvironment.h"
+#include "velcore/runtime/HostServices.h"
 
 namespace vel {
 
 HostMenus& TheMenus() {
-    return HostEnvironment::Current().Menus();
+    return HostServices::Current().Menus();
 }
 
 std::string PlainCaption(std::string_view caption) {

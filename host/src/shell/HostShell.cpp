@@ -9,7 +9,7 @@
 #include "velcore/HostApp.h"
 #include "velcore/PrivacyPassword.h"
 #include "velcore/runtime/PrivateFolders.h"
-#include "velcore/runtime/HostEnvironment.h"
+#include "velcore/runtime/HostServices.h"
 
 namespace vel {
 namespace {
@@ -31,11 +31,11 @@ std::string Upper(std::string_view text) {
 }  // namespace
 
 HostShell& TheShell() {
-    return HostEnvironment::Current().Shell();
+    return HostServices::Current().Shell();
 }
 
 ProfileFile& ThePrefs() {
-    return HostEnvironment::Current().Prefs();
+    return HostServices::Current().Prefs();
 }
 
 HostShell::HostShell(Folders folders, HostDialogs& dialogs, ProfileFile& prefs,

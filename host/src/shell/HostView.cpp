@@ -15,7 +15,6 @@
 #include "velcore/HostPort.h"
 #include "velcore/HostShell.h"
 #include "velcore/RectMath.h"
-#include "velcore/runtime/HostEnvironment.h"
 
 namespace vel {
 namespace {

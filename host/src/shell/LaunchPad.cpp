@@ -5,12 +5,12 @@
 #include "velcore/ErrorFrame.h"
 #include "velcore/FrontEnd.h"
 #include "velcore/HostDesktop.h"
-#include "velcore/runtime/HostEnvironment.h"
+#include "velcore/runtime/HostServices.h"
 
 namespace vel {
 
 LaunchPad& TheLaunchPad() {
-    return HostEnvironment::Current().Pad();
+    return HostServices::Current().Pad();
 }
 
 void LaunchButton::Bind(const void* receiver, std::function<void()> action) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "velcore/HostDatabaseFile.h"
-#include "velcore/runtime/HostEnvironment.h"
+#include "velcore/runtime/HostServices.h"
 
 namespace vel {
 
 ChangeNotices& TheNotices() {
-    return HostEnvironment::Current().Notices();
+    return HostServices::Current().Notices();
 }
 
 void AnnounceRecordChange(HostRecord& record, RecordChange change) {

@@ -6,7 +6,7 @@
 #include "velcore/FrontEnd.h"
 #include "velcore/HostDesktop.h"
 #include "velcore/HostViewPane.h"
-#include "velcore/runtime/HostEnvironment.h"
+#include "velcore/runtime/HostServices.h"
 
 namespace vel {
 namespace {
@@ -24,7 +24,7 @@ public:
             return;
         }
         EndDrag();
-        HostEnvironment& host = HostEnvironment::Current();
+        HostServices& host = HostServices::Current();
         host.SetDrag(std::make_unique<DragSession>(source_, std::move(records_)));
         host.Front().StartDrag(*host.Drag());
     }
@@ -66,11 +66,11 @@ void CompleteMove(DragSession& session, const RecordPtr& record) {
 }
 
 DragSession* CurrentDrag() {
-    return HostEnvironment::Current().Drag();
+    return HostServices::Current().Drag();
 }
 
 void EndDrag() {
-    HostEnvironment& host = HostEnvironment::Current();
+    HostServices& host = HostServices::Current();
     DragSession* drag = host.Drag();
     if (drag == nullptr) {
         return;

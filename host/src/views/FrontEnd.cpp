@@ -1,13 +1,13 @@
 #include "velcore/FrontEnd.h"
 
-#include "velcore/runtime/HostEnvironment.h"
+#include "velcore/runtime/HostServices.h"
 
 namespace vel {
 
 FrontEnd::~FrontEnd() = default;
 
 FrontEnd& TheFrontEnd() {
-    return HostEnvironment::Current().Front();
+    return HostServices::Current().Front();
 }
 
 }  // namespace vel

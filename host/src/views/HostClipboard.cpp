@@ -1,12 +1,12 @@
 #include "velcore/HostClipboard.h"
 
 #include "velcore/FrontEnd.h"
-#include "velcore/runtime/HostEnvironment.h"
+#include "velcore/runtime/HostServices.h"
 
 namespace vel {
 
 HostClipboard& TheClipboard() {
-    return HostEnvironment::Current().Clipboard();
+    return HostServices::Current().Clipboard();
 }
 
 void HostClipboard::SetRecords(std::vector<RecordPtr> records) {

@@ -6,12 +6,12 @@
 #include "velcore/FrontEnd.h"
 #include "velcore/HostApp.h"
 #include "velcore/HostDesktop.h"
-#include "velcore/runtime/HostEnvironment.h"
+#include "velcore/runtime/HostServices.h"
 
 namespace vel {
 
 HostCommandQueue& TheCommandQueue() {
-    return HostEnvironment::Current().Commands();
+    return HostServices::Current().Commands();
 }
 
 void PostCommand(int16_t command, std::vector<uint8_t> data, HostApp* target) {
@@ -47,7 +47,7 @@ int HostCommandQueue::RunPosted() {
         if (posted.target != nullptr) {
             apps.push_back(posted.target);
         } else {
-            apps = HostEnvironment::Current().Loader().Apps();
+            apps = HostServices::Current().Apps();
         }
         for (HostApp* app : apps) {
             int16_t handled = 0;

@@ -8,7 +8,6 @@
 #include "velcore/HostPort.h"
 #include "velcore/RectMath.h"
 #include "velcore/Utf8.h"
-#include "velcore/runtime/HostEnvironment.h"
 #include "views/Utf8Text.h"
 
 namespace vel {

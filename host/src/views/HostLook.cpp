@@ -3,7 +3,7 @@
 #include "velcore/HostDesktop.h"
 #include "velcore/HostPort.h"
 #include "velcore/RectMath.h"
-#include "velcore/runtime/HostEnvironment.h"
+#include "velcore/runtime/HostServices.h"
 
 namespace vel {
 namespace {
@@ -20,11 +20,11 @@ int PartStart(int length, int count, int index) {
 }  // namespace
 
 const HostLook& TheLook() {
-    return HostEnvironment::Current().Look();
+    return HostServices::Current().Look();
 }
 
 void SetLook(const HostLook& look) {
-    HostEnvironment::Current().Look() = look;
+    HostServices::Current().Look() = look;
     TheDesktop().TellLookChanged();
 }
 

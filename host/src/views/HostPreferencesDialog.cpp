@@ -6,12 +6,12 @@
 #include "velcore/HostDialogs.h"
 #include "velcore/HostMenus.h"
 #include "velcore/HostShell.h"
-#include "velcore/runtime/HostEnvironment.h"
+#include "velcore/runtime/HostServices.h"
 
 namespace vel {
 
 HostPreferencesDialog::HostPreferencesDialog() {
-    for (HostApp* app : HostEnvironment::Current().Loader().Apps()) {
+    for (HostApp* app : HostServices::Current().Apps()) {
         if (!app->HasPreferencePage()) {
             continue;
         }

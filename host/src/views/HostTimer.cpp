@@ -5,7 +5,6 @@
 #include "velcore/Clock.h"
 #include "velcore/FrontEnd.h"
 #include "velcore/runtime/HostTimers.h"
-#include "velcore/runtime/HostEnvironment.h"
 
 namespace vel {
 

@@ -6,7 +6,7 @@
 #include "velcore/DateParts.h"
 #include "velcore/HostDesktop.h"
 #include "velcore/HostTimer.h"
-#include "velcore/runtime/HostEnvironment.h"
+#include "velcore/runtime/HostServices.h"
 
 namespace vel {
 namespace {
@@ -19,7 +19,7 @@ uint32_t Today() {
 }  // namespace
 
 HostTimers& TheTimers() {
-    return HostEnvironment::Current().Timers();
+    return HostServices::Current().Timers();
 }
 
 void HostTimers::Add(HostTimer& timer) {

@@ -1,7 +1,7 @@
 #include "velcore/HostUndo.h"
 
 #include "velcore/HostMenus.h"
-#include "velcore/runtime/HostEnvironment.h"
+#include "velcore/runtime/HostServices.h"
 
 namespace vel {
 namespace {
@@ -29,7 +29,7 @@ std::string CaptionWithName(const std::string& caption, const UndoableCommand* c
 }  // namespace
 
 HostUndo& TheUndo() {
-    return HostEnvironment::Current().Undo();
+    return HostServices::Current().Undo();
 }
 
 HostUndo::~HostUndo() = default;

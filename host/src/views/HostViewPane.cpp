@@ -6,7 +6,6 @@
 #include "velcore/ErrorFrame.h"
 #include "velcore/HostView.h"
 #include "velcore/RectMath.h"
-#include "velcore/runtime/HostEnvironment.h"
 
 namespace vel {
 

@@ -8,7 +8,7 @@
 #include "velcore/HostPort.h"
 #include "velcore/RecordAccessor.h"
 #include "velcore/RectMath.h"
-#include "velcore/runtime/HostEnvironment.h"
+#include "velcore/runtime/HostServices.h"
 #include "views/HostTexts.h"
 
 namespace vel {
@@ -24,7 +24,7 @@ HostApp* AppShowing(const std::string& path) {
     if (HostDocument* open = FindOpenDocument(TheDocuments(), path)) {
         return &open->App();
     }
-    return HostEnvironment::Current().AppForPath(path);
+    return HostServices::Current().AppForPath(path);
 }
 
 }  // namespace

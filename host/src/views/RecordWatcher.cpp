@@ -1,7 +1,6 @@
 #include "velcore/RecordWatcher.h"
 
 #include "velcore/ChangeNotices.h"
-#include "velcore/runtime/HostEnvironment.h"
 
 namespace vel {
 

@@ -8,6 +8,7 @@
 #include "velcore/Export.h"
 #include "velcore/FrontEnd.h"
 #include "velcore/HostShell.h"
+#include "velcore/runtime/HostServices.h"
 #include "velcore/runtime/MessageLayer.h"
 #include "velcore/runtime/PluginLoader.h"
 
@@ -31,7 +32,7 @@ struct HostLook;
 // manager, clipboard, timers, posted commands, change notices, the look, and the
 // loaded plug-ins. One exists at a time; the velcore program makes it, and so does
 // each test.
-class VEL_EXPORT HostEnvironment {
+class VEL_EXPORT HostEnvironment final : public HostServices {
 public:
     struct Options {
         HostShell::Folders folders;
@@ -59,24 +60,24 @@ public:
     static HostEnvironment& Current();
 
     const Options& GetOptions() const { return options_; }
-    HostShell& Shell() { return *shell_; }
-    ProfileFile& Prefs() { return *prefs_; }
-    HostDialogs& Dialogs() { return *dialogs_; }
-    HostMenus& Menus() { return *menus_; }
-    LaunchPad& Pad() { return *launchPad_; }
-    HostDesktop& Desktop() { return *desktop_; }
-    HostCursor& Cursor() { return *cursor_; }
+    HostShell& Shell() override { return *shell_; }
+    ProfileFile& Prefs() override { return *prefs_; }
+    HostDialogs& Dialogs() override { return *dialogs_; }
+    HostMenus& Menus() override { return *menus_; }
+    LaunchPad& Pad() override { return *launchPad_; }
+    HostDesktop& Desktop() override { return *desktop_; }
+    HostCursor& Cursor() override { return *cursor_; }
     PluginLoader& Loader() { return loader_; }
-    FrontEnd& Front() { return *frontEnd_; }
-    HostUndo& Undo() { return *undo_; }
-    HostClipboard& Clipboard() { return *clipboard_; }
-    HostTimers& Timers() { return *timers_; }
-    HostCommandQueue& Commands() { return *commands_; }
-    ChangeNotices& Notices() { return *notices_; }
-    HostLook& Look() { return *look_; }
-    // The drag in progress (DragAndDrop.h keeps it here).
-    DragSession* Drag() const { return drag_.get(); }
-    void SetDrag(std::unique_ptr<DragSession> drag);
+    FrontEnd& Front() override { return *frontEnd_; }
+    HostUndo& Undo() override { return *undo_; }
+    HostClipboard& Clipboard() override { return *clipboard_; }
+    HostTimers& Timers() override { return *timers_; }
+    HostCommandQueue& Commands() override { return *commands_; }
+    ChangeNotices& Notices() override { return *notices_; }
+    HostLook& Look() override { return *look_; }
+    DragSession* Drag() const override { return drag_.get(); }
+    void SetDrag(std::unique_ptr<DragSession> drag) override;
+    std::vector<HostApp*> Apps() const override { return loader_.Apps(); }
 
     // What the event loop runs between events (once when it starts, then whenever
     // the front end was asked to): the posted commands waiting, the timers due and
@@ -94,7 +95,7 @@ public:
     void Shutdown();
 
     // The application whose document kind has the path's extension, or null.
-    HostApp* AppForPath(const std::string& path) const;
+    HostApp* AppForPath(const std::string& path) const override;
 
 private:
     void ReopenDocuments();

@@ -120,6 +120,7 @@ HostEnvironment::HostEnvironment(Options options, std::unique_ptr<HostDialogs> d
     : options_(std::move(options)), dialogs_(std::move(dialogs)), frontEnd_(std::move(frontEnd)) {
     assert(current == nullptr && "one host environment at a time");
     current = this;
+    SetCurrent(this);
     for (const std::string* folder :
          {&options_.folders.data, &options_.folders.config, &options_.folders.runtime}) {
         std::error_code error;
@@ -191,6 +192,7 @@ HostEnvironment::~HostEnvironment() {
     CloseModuleResources(hostModule_);
     prefs_.reset();
     dialogs_.reset();
+    SetCurrent(nullptr);
     current = nullptr;
 }
 
