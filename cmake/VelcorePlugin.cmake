@@ -1,4 +1,4 @@
-# vel_add_plugin(<name> SOURCES <src>... RESOURCES <file.rc> [ART <svg>...] [DATA <file>...])
+# vel_add_plugin(<name> SOURCES <src>... RESOURCES <file.rc> [ART <svg>...])
 #
 # Builds a plug-in library <name>.so in the plug-in folder, from a static library
 # <name>_core that tests link to reach the plug-in's classes. Plug-in code sees the

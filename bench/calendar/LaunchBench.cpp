@@ -102,12 +102,13 @@ int main(int argc, char** argv) {
         }
         return std::vector<bench::SummaryRow>{
             {"launch to the drawn month, 1M calendar (whole process)", bench::Millis(million),
-             "10k calendar: " + bench::Millis(ten), bench::Times(million, ten), "<= 1.3x the 10k"},
+             std::string("10k calendar: ").append(bench::Millis(ten)), bench::Times(million, ten),
+             "<= 1.3x the 10k"},
             {"launch to the drawn month, 100k calendar (whole process)", bench::Millis(hundred),
-             "empty calendar: " + bench::Millis(empty), "+" + bench::Millis(above),
-             "< 30 ms above the empty"},
+             std::string("empty calendar: ").append(bench::Millis(empty)),
+             std::string("+").append(bench::Millis(above)), "< 30 ms above the empty"},
             {"peak memory of velcore showing the 100k month", bench::Megabytes(peak),
-             "empty calendar: " + bench::Megabytes(emptyPeak), bench::Times(peak, emptyPeak),
-             "< 40 MB"}};
+             std::string("empty calendar: ").append(bench::Megabytes(emptyPeak)),
+             bench::Times(peak, emptyPeak), "< 40 MB"}};
     });
 }

@@ -13,7 +13,9 @@ namespace {
 constexpr uint16_t kRepeatPopupMenu = 1020;
 
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted = "\"";
+    quoted.append(text).append("\"");
+    return quoted;
 }
 
 }  // namespace

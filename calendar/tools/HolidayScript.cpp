@@ -49,7 +49,9 @@ std::string Lower(std::string_view word) {
 }
 
 std::string Quoted(std::string_view word) {
-    return "\"" + std::string(word) + "\"";
+    std::string quoted = "\"";
+    quoted.append(word).append("\"");
+    return quoted;
 }
 
 std::optional<int> Number(std::string_view word) {

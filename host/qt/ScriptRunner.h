@@ -1,37 +1,31 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 #include <QTimer>
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "DialogWatcher.h"
+#include "ScriptChecks.h"
+#include "ScriptDesk.h"
+#include "ScriptGestures.h"
 #include "ScriptLine.h"
-#include "ScriptTargets.h"
-
-class QAction;
-
-namespace vel {
-class HostView;
-}
 
 namespace vel::qt {
 
 class MainWindow;
 class QtDialogs;
 class QtFrontEnd;
-class ViewWindow;
 
 // The scripted mode: runs a file of user gestures on the real widgets, one line at
 // a time from the event loop, and writes what a user would see. A line that opens a
 // modal dialog or a popup menu leaves it open for the lines after it (ok, cancel,
 // press, set, choose); an answer queued beforehand (answer) is given to the next
-// dialog instead. The script's language is described in the README.
+// dialog instead. The script's language is described in the README; the runner
+// keeps its table of commands, ScriptGestures and ScriptChecks do them.
 //
 // A line that cannot be done (an unknown command, bad arguments, a gesture that
 // hits nothing, an expectation that does not hold) stops the script with
@@ -55,57 +49,26 @@ public:
     void DialogClosed(QDialog& dialog) override;
 
 private:
-    struct OpenDialog {
-        QPointer<QDialog> dialog;
-        std::string kind;
-        std::string text;
-    };
-    using Handler = std::function<void(const ScriptLine&)>;
     struct Command {
-        Handler run;
-        bool inDialog = false;   // may run while a dialog is open
-        bool onWindows = false;  // needs the windows free of a modal dialog
+        std::function<void(const ScriptLine&)> run;
+        bool inDialog = false;  // may run while a dialog or a popup menu is open
     };
 
     void Step();
     void Schedule(int delay = 0);
     void Run(const ScriptLine& line);
     void Finish(int code);
-
-    // ---- Commands ----
-    void Menu(const ScriptLine& line);
-    void Launch(const ScriptLine& line);
-    void ClickAt(const ScriptLine& line, bool twice);
-    void Drag(const ScriptLine& line);
-    void KeyPress(const ScriptLine& line);
-    void TypeText(const ScriptLine& line);
-    void CloseWindow(const ScriptLine& line);
-    void MoveWindow(const ScriptLine& line);
-    void Answer(const ScriptLine& line);
-    void Preferences(const ScriptLine& line);
-    void Page(const ScriptLine& line);
-    void Set(const ScriptLine& line);
-    void Press(const ScriptLine& line);
-    void EndDialog(bool accept);
-    void Choose(const ScriptLine& line);
-    void Wait(const ScriptLine& line);
-    void RunProgram(const ScriptLine& line);
-    void Now(const ScriptLine& line);
-    void Screenshot(const ScriptLine& line);
-    void Print(const ScriptLine& line);
-    void Expect(const ScriptLine& line);
-
-    // ---- Helpers ----
-    QDialog* TopDialog() const;
-    QDialog& NeedDialog(const char* command) const;
-    void Out(const std::string& text) const;
+    // The user's Exit, which ends the script as well as the program.
+    void Quit(const ScriptLine& line);
+    // Acknowledges a message, or gives the dialog the first queued answer; the
+    // script waits until then.
+    void GiveAnswer(QDialog& dialog, const std::string& kind, bool acknowledged);
     // Writes a "beep" line for every beep since the last line ran.
     void ReportBeeps();
 
-    QtFrontEnd& front_;
-    MainWindow& window_;
-    QtDialogs& dialogs_;
-    ScriptTargets targets_;
+    ScriptDesk desk_;
+    ScriptGestures gestures_;
+    ScriptChecks checks_;
     std::string fileName_;
     std::vector<ScriptLine> lines_;
     std::map<std::string, Command> commands_;
@@ -113,11 +76,9 @@ private:
     const ScriptLine* current_ = nullptr;
     int lastLine_ = 0;
     QTimer timer_;
-    std::vector<OpenDialog> open_;
     // The dialog depth when each running line began: a line may only run inside a
     // line still running when that one opened a dialog or a popup.
     std::vector<size_t> running_;
-    std::vector<std::vector<std::string>> answers_;
     int activationTries_ = 0;
     int beepsReported_ = 0;
     bool paused_ = false;

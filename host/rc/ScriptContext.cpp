@@ -34,8 +34,9 @@ void ScriptContext::Add(int line, std::string_view what, ResourceType type, uint
 
 void ScriptContext::AddNamed(int line, std::string_view what, ResourceType type,
                              std::string_view name, std::vector<uint8_t> data) {
-    Define(line, what, Key{type, ResourceModule::kNamedId, std::string(name)},
-           "\"" + std::string(name) + "\"");
+    std::string label = "\"";
+    label.append(name).append("\"");
+    Define(line, what, Key{type, ResourceModule::kNamedId, std::string(name)}, label);
     container_.AddNamed(type, name, std::move(data));
 }
 

@@ -53,11 +53,9 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     }
     // Without a search path, images are found beside the script.
     if (options.searchDirs.empty()) {
-        options.searchDirs.push_back(
-            std::filesystem::path(options.script).parent_path().lexically_normal().string());
-        if (options.searchDirs.back().empty()) {
-            options.searchDirs.back() = ".";
-        }
+        std::string dir =
+            std::filesystem::path(options.script).parent_path().lexically_normal().string();
+        options.searchDirs.push_back(dir.empty() ? std::string(".") : std::move(dir));
     }
     return options;
 }

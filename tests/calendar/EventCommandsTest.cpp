@@ -36,7 +36,7 @@ Lines Contents(CalendarStore& store) {
             line += " timed";
         }
         if (fields.HasDuration()) {
-            line += " " + std::to_string(fields.Duration() / 60) + "m";
+            line.append(" ").append(std::to_string(fields.Duration() / 60)).append("m");
         }
         if (fields.Kind() == kRepeatingEvent) {
             const RecurrenceIterator series(record);

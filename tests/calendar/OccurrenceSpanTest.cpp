@@ -119,8 +119,10 @@ protected:
             for (const Occurrence& occurrence : span.LinesOn(i)) {
                 EXPECT_TRUE(vel::Midnight(occurrence.start) == span.DateAt(i) ||
                             EventAccessor(occurrence.event).Kind() == kBannerEvent);
-                line += " " + std::to_string(occurrence.event->Id()) + "@" +
-                        std::to_string(vel::TimeOfDay(occurrence.start) / 60);
+                line.append(" ")
+                    .append(std::to_string(occurrence.event->Id()))
+                    .append("@")
+                    .append(std::to_string(vel::TimeOfDay(occurrence.start) / 60));
             }
             listing.push_back(line);
         }

@@ -60,6 +60,14 @@ struct Before {
 };
 const Before kWeekly;
 
+// The weekly series ending at last, with entries for its exceptions.
+Before Weekly(vel::TimeValue last, ExceptionList entries) {
+    Before before;
+    before.last = last;
+    before.entries = std::move(entries);
+    return before;
+}
+
 Before OneTime(vel::TimeValue date) {
     Before before;
     before.kind = kOneTimeEvent;
@@ -149,25 +157,11 @@ const Row kRows[] = {
     {"delete: This && Future on the first occurrence", kWeekly, Gesture::kDelete, jan5, 0, 0, 0,
      false, kAnswerFuture, "gone"},
     {"delete: This && Future keeps earlier additions",
-     {kRepeatingEvent, kRepeatWeekly, jan5, vel::kNoLimit, {{0, Day(2025, 12, 30)}}, 9 * kHour},
-     Gesture::kDelete,
-     jan5,
-     0,
-     0,
-     0,
-     false,
-     kAnswerFuture,
-     "weekly 2026-01-05..2026-01-04 23:59 @2026-01-05 09:00 +2025-12-30"},
+     Weekly(vel::kNoLimit, {{0, Day(2025, 12, 30)}}), Gesture::kDelete, jan5, 0, 0, 0, false,
+     kAnswerFuture, "weekly 2026-01-05..2026-01-04 23:59 @2026-01-05 09:00 +2025-12-30"},
     {"delete: Delete This on the only occurrence left keeps the record",
-     {kRepeatingEvent, kRepeatWeekly, jan5, Day(2026, 1, 12), {{Day(2026, 1, 12), 0}}, 9 * kHour},
-     Gesture::kDelete,
-     jan5,
-     0,
-     0,
-     0,
-     false,
-     kAnswerThis,
-     "weekly 2026-01-05..2026-01-12 @2026-01-05 09:00 -2026-01-12 -2026-01-05"},
+     Weekly(Day(2026, 1, 12), {{Day(2026, 1, 12), 0}}), Gesture::kDelete, jan5, 0, 0, 0, false,
+     kAnswerThis, "weekly 2026-01-05..2026-01-12 @2026-01-05 09:00 -2026-01-12 -2026-01-05"},
     {"delete: Cancel", kWeekly, Gesture::kDelete, jan19, 0, 0, 0, false, kAnswerCancel, kUnchanged},
     {"delete: a one-time event goes without a question", OneTime(jan19), Gesture::kDelete, jan19, 0,
      0, 0, false, kNotAsked, "gone"},

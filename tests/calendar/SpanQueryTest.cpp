@@ -444,7 +444,8 @@ protected:
                 continue;
             }
             ++taken;
-            const std::string name = "#" + std::to_string(event->Id()) + " ";
+            const std::string name =
+                std::string("#").append(std::to_string(event->Id())).append(" ");
             runs.push_back({name + "first date", lo, lo});
             runs.push_back({name + "day before", lo - kDay, lo - kDay});
             runs.push_back({name + "last date", hi, hi});

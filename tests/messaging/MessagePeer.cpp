@@ -29,7 +29,7 @@ void Report(const vel::WindowMessage& message) {
                        std::to_string(message.Param()) + " blocks";
     for (size_t i = 1; i <= message.BlockCount(); ++i) {
         const auto block = message.GlobalLock(vel::WindowMessage::BlockHandle(i));
-        line += " " + std::string(reinterpret_cast<const char*>(block.data()), block.size());
+        line.append(" ").append(reinterpret_cast<const char*>(block.data()), block.size());
     }
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);

@@ -103,7 +103,7 @@ std::string IndexName(int index) {
 }  // namespace
 
 std::string Schema::KeyColumn(int index) {
-    return "k" + std::to_string(index);
+    return std::string("k").append(std::to_string(index));
 }
 
 void Schema::Create(const Database& db, KindCode kind, int indexCount,

@@ -154,13 +154,18 @@ TEST_F(ProfileFileTest, ReadPrefIntTakesTheLeadingInteger) {
     };
     std::string content = "[N]\n";
     for (size_t i = 0; i < std::size(cases); ++i) {
-        content += "k" + std::to_string(i) + "=" + cases[i].value + "\n";
+        content.append("k")
+            .append(std::to_string(i))
+            .append("=")
+            .append(cases[i].value)
+            .append("\n");
     }
     Existing(content);
     auto prefs = Reopen();
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].value);
-        EXPECT_EQ(prefs->ReadPrefInt("N", "k" + std::to_string(i), 99), cases[i].expected);
+        const std::string key = std::string("k").append(std::to_string(i));
+        EXPECT_EQ(prefs->ReadPrefInt("N", key, 99), cases[i].expected);
     }
 }
 

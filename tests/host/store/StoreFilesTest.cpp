@@ -298,7 +298,7 @@ TEST_F(HostFiles, ABackupInsideAnUpdateHoldsOnlyWhatIsCommitted) {
 
 TEST_F(HostFiles, WriteChangesMovesTheLogIntoTheFile) {
     for (int i = 0; i < 20; ++i) {
-        AddRecord(*store, "r" + std::to_string(i));
+        AddRecord(*store, std::string("r").append(std::to_string(i)));
     }
     struct stat st;
     ASSERT_EQ(stat((path + "-wal").c_str(), &st), 0);

@@ -25,9 +25,11 @@ using Sharing = StoreFixture;
 class Heard : public StoreObserver {
 public:
     void RecordCommitted(HostRecord& record, bool isNew) override {
-        lines.push_back((isNew ? "+" : "~") + record.Describe());
+        lines.push_back(std::string(isNew ? "+" : "~").append(record.Describe()));
     }
-    void RecordDeleted(HostRecord& record) override { lines.push_back("-" + record.Describe()); }
+    void RecordDeleted(HostRecord& record) override {
+        lines.push_back(std::string("-").append(record.Describe()));
+    }
     std::vector<std::string> Take() {
         std::vector<std::string> taken;
         taken.swap(lines);

@@ -92,7 +92,8 @@ protected:
     std::string Order() const {
         std::string order;
         for (size_t i = 0; i < list->Count(); ++i) {
-            order += (order.empty() ? "" : " ") + static_cast<TextLine*>(list->At(i))->Text();
+            order.append(order.empty() ? "" : " ")
+                .append(static_cast<TextLine*>(list->At(i))->Text());
         }
         return order;
     }
