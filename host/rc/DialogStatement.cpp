@@ -22,8 +22,7 @@ constexpr size_t kMaxItems = 65535;
 
 // KIND [Name] ID X Y WIDTH HEIGHT "TEXT"; an id of -1 marks an item that answers nothing.
 // A name stands for the item's id.
-DialogTemplate::Item ReadItem(ScriptReader& in, ScriptContext& context,
-                              const std::string& dialog) {
+DialogTemplate::Item ReadItem(ScriptReader& in, ScriptContext& context, const std::string& dialog) {
     const int line = in.Line();
     const std::string keyword = in.Word("a dialog item");
     DialogTemplate::Item item;

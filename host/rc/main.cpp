@@ -152,8 +152,12 @@ int main(int argc, char** argv) {
         }
     }
     if (!options->depfile.empty()) {
-        const std::string depfile =
-            vel::rc::OutputFiles::DepfileText(options->output, context.FilesRead());
+        // The script leads the list: a depfile without prerequisites leaves the build
+        // thinking the output is never up to date.
+        std::vector<std::string> read = {
+            std::filesystem::absolute(options->script).lexically_normal().string()};
+        read.insert(read.end(), context.FilesRead().begin(), context.FilesRead().end());
+        const std::string depfile = vel::rc::OutputFiles::DepfileText(options->output, read);
         if (!vel::rc::OutputFiles::Write(options->depfile, depfile, error)) {
             std::fprintf(stderr, "velrc: cannot write %s: %s\n", options->depfile.c_str(),
                          error.c_str());

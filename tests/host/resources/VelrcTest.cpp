@@ -34,9 +34,8 @@ protected:
         const std::string command = Quote(VELRC_PATH) + " --search " + Quote(dir_.Path()) +
                                     " --search " + Quote(VEL_TEST_DATA_DIR) + " --depfile " +
                                     Quote(DepfilePath()) + " --header " + Quote(HeaderPath()) +
-                                    " --namespace test::ids --output " + Quote(OutputPath()) +
-                                    " " + Quote(ScriptPath()) + " 2>" +
-                                    Quote(dir_.File("errors.txt"));
+                                    " --namespace test::ids --output " + Quote(OutputPath()) + " " +
+                                    Quote(ScriptPath()) + " 2>" + Quote(dir_.File("errors.txt"));
         const int raw = std::system(command.c_str());
         Result result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -70,6 +69,7 @@ TEST_F(VelrcTest, WritesModuleSourceAndDepfileListingTheImages) {
     const std::string image =
         std::filesystem::absolute(VEL_TEST_DATA_DIR "/sheet.png").lexically_normal().string();
     EXPECT_EQ(depfile.rfind(OutputPath() + ":", 0), 0u) << depfile;
+    EXPECT_NE(depfile.find(ScriptPath()), std::string::npos) << depfile;
     // Read twice, listed once.
     const size_t first = depfile.find(image);
     EXPECT_NE(first, std::string::npos) << depfile;
@@ -150,9 +150,8 @@ TEST_F(VelrcTest, WritesTheNamesOfResourcesAndItemsIntoTheHeader) {
 TEST_F(VelrcTest, NamesLeaveTheModuleAsItWasWithout) {
     ASSERT_EQ(Compile("module T\nstring 1 \"a\"\nmenu 2 {\n    item \"b\"\n}\n").status, 0);
     const std::string unnamed = test::ReadFileBytes(OutputPath());
-    ASSERT_EQ(Compile("module T\nstring One 1 \"a\"\nmenu Menu 2 {\n    item Item \"b\"\n}\n")
-                  .status,
-              0);
+    ASSERT_EQ(
+        Compile("module T\nstring One 1 \"a\"\nmenu Menu 2 {\n    item Item \"b\"\n}\n").status, 0);
     EXPECT_EQ(test::ReadFileBytes(OutputPath()), unnamed);
 }
 
@@ -211,11 +210,14 @@ TEST_F(VelrcTest, RefusesBadScriptsNamingFileAndLine) {
          "the name 'private' must start with a capital letter and hold only letters and digits"},
         {"name with an underscore", "module T\nmenu 1 {\n    item Show_All \"a\"\n}\n", 3,
          "the name 'Show_All' must start with a capital letter"},
-        {"name given twice", "module T\nstrings {\n    Title 1 \"a\"\n}\nwindow Title 2000 "
-         "\"W\" frame 1 2 3 4\n", 5, "the name 'Title' is already given on line 3"},
+        {"name given twice",
+         "module T\nstrings {\n    Title 1 \"a\"\n}\nwindow Title 2000 "
+         "\"W\" frame 1 2 3 4\n",
+         5, "the name 'Title' is already given on line 3"},
         {"name on a radio button",
          "module T\nlayout 1 {\n    radiogroup 1 2 3 4 {\n        radio Day 1 2 3 4 \"D\"\n"
-         "    }\n}\n", 4, "expected the item's left edge (a number), found 'Day'"},
+         "    }\n}\n",
+         4, "expected the item's left edge (a number), found 'Day'"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
