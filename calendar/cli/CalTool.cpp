@@ -16,7 +16,6 @@
 namespace cal {
 namespace {
 
-constexpr int kStringPrivate = 5009;
 // list gathers this many days at a time.
 constexpr uint64_t kListedDaysAtOnce = 366;
 // A day cell shows at most this much of a text.

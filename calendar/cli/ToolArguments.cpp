@@ -7,10 +7,11 @@
 #include <velcore/ErrorFrame.h>
 #include <velcore/MenuResource.h>
 
+#include "core/CalendarIds.h"
+
 namespace cal {
 namespace {
 
-constexpr uint16_t kRepeatPopupMenu = 1020;
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -109,7 +110,7 @@ std::optional<int16_t> ToolArguments::ReadRepeat(const std::string& text,
     }
     std::vector<vel::MenuResource::Item> items;
     if (vel::Guarded(nullptr,
-                     [&] { items = vel::MenuResource::Load(module, kRepeatPopupMenu).items; })) {
+                     [&] { items = vel::MenuResource::Load(module, kRepeatMenu).items; })) {
         vel::ClearPendingError();
     }
     std::string captions;

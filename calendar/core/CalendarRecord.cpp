@@ -4,13 +4,13 @@
 #include <velcore/ResourceModule.h>
 
 #include "core/CalendarApp.h"
+#include "core/CalendarIds.h"
 #include "core/EventAccessor.h"
 
 namespace cal {
 
 namespace {
 
-constexpr int kStringPrivate = 5009;
 // What the views and the notifier read of a text: 255 bytes and the terminator.
 constexpr size_t kTextBuffer = 256;
 

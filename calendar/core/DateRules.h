@@ -15,10 +15,6 @@ inline constexpr vel::TimeValue kSecondsPerFortnight = 1209600;
 // 31 December 1904 23:59:59: the last second before the first valid date.
 inline constexpr vel::TimeValue kLastInvalidLow = vel::kFirstValidTime - 1;
 
-// The messages that refuse a date outside 1905-2038.
-inline constexpr int kStringTooEarly = 5508;  // "Cannot select dates before January, 1905."
-inline constexpr int kStringTooLate = 5509;   // "Cannot select dates after December 31, 2038."
-
 constexpr bool IsTooEarly(vel::TimeValue t) {
     return t <= kLastInvalidLow;
 }

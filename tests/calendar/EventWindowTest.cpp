@@ -362,13 +362,13 @@ TEST_F(EventWindowTest, ThePrivateSwitchNeedsAPasswordAndIsStoredOnClosing) {
     const vel::RecordPtr dentist = AddDentist(Events());
     EventWindow& window = Open(dentist, kTuesday);
     ASSERT_TRUE(window.IsActive());
-    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, Privacy::kPrivacyFlagItem));
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kPrivacyFlagItem));
     EXPECT_FALSE(window.IsPrivate());
     EXPECT_NE(Dialogs().LastMessage().find("set a privacy password"), std::string::npos);
     ASSERT_TRUE(vel::PrivacyPassword(vel::ThePrefs()).Set("swordfish"));
-    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, Privacy::kPrivacyFlagItem));
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kPrivacyFlagItem));
     EXPECT_TRUE(window.IsPrivate());
-    EXPECT_EQ(vel::TheMenus().MenuItemCaption(kCalendarMenu, Privacy::kPrivacyFlagItem),
+    EXPECT_EQ(vel::TheMenus().MenuItemCaption(kCalendarMenu, kPrivacyFlagItem),
               "Remove Privacy Flag...");
     EXPECT_FALSE(EventAccessor(dentist).IsPrivate()) << "stored when the window closes";
     CloseBox(window);
@@ -376,7 +376,7 @@ TEST_F(EventWindowTest, ThePrivateSwitchNeedsAPasswordAndIsStoredOnClosing) {
     // Making it public again needs nothing (its text shown for the window first).
     App().showAllPrivate = 1;
     EventWindow& again = Open(dentist, kTuesday);
-    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, Privacy::kPrivacyFlagItem));
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kPrivacyFlagItem));
     CloseBox(again);
     EXPECT_FALSE(EventAccessor(dentist).IsPrivate());
 }

@@ -1,3 +1,4 @@
+#include "velcore/HostResources.h"
 #include "velcore/runtime/HostEnvironment.h"
 
 #include <strings.h>
@@ -35,9 +36,6 @@ namespace vel {
 namespace {
 
 HostEnvironment* current = nullptr;
-
-// File menu position of "Preferences...".
-constexpr int kPreferencesItem = 13;
 
 std::string EnvOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
@@ -162,7 +160,7 @@ HostEnvironment::HostEnvironment(Options options, std::unique_ptr<HostDialogs> d
     }
     undo_->UpdateMenu();
     menus_->BindMenuItem(
-        HostMenus::kFileMenu, kPreferencesItem, this, [](int32_t) { ShowPreferences(); }, 0);
+        HostMenus::kFileMenu, hostres::kPreferencesItem, this, [](int32_t) { ShowPreferences(); }, 0);
     FileCommands::Bind(*menus_);
     RegisterMainWindow(options_.folders.runtime);
 }
