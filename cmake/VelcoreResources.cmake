@@ -5,8 +5,10 @@
 # rendered to a PNG of the same name first, which the script names as "name.png".
 # With HEADER, the names the script gives its resources become constants in
 # <namespace>, in a header the build writes; <target> and whatever links to it
-# include it as <path.h>. The target <target>_names makes it; a target that includes
-# it without linking to <target> (an object library) depends on that one.
+# include it as <path.h>. The target <target>_names makes it, and <target>'s property
+# VEL_RESOURCE_INCLUDE_DIR names its folder: a target that includes it without
+# linking to <target> (an object library, a test that loads the plug-in) adds that
+# folder and depends on <target>_names.
 function(vel_add_resources target)
     cmake_parse_arguments(ARG "" "SCRIPT;HEADER;NAMESPACE" "ART" ${ARGN})
     if(NOT ARG_SCRIPT)
@@ -64,5 +66,6 @@ function(vel_add_resources target)
     if(ARG_HEADER)
         add_custom_target(${target}_names DEPENDS ${header})
         target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${include_dir}>)
+        set_property(TARGET ${target} PROPERTY VEL_RESOURCE_INCLUDE_DIR ${include_dir})
     endif()
 endfunction()

@@ -511,10 +511,10 @@ TEST_F(EventWindowTest, EditEventAndADoublePressOnALinesMarksOpenTheWindow) {
     // Edit Event on the selected line.
     Click(month, IconsOf(CellOf(month, kTuesday), 0));
     Front().CancelDrag();
-    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, 2));
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kEditEventItem));
     ASSERT_NE(Doc().FindEventWindow(dentist->Id()), nullptr);
     // New Event from the Event Window: a new event on its date.
-    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, 1));
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kNewEventItem));
     auto* fresh = dynamic_cast<EventWindow*>(vel::TheDesktop().ActiveView());
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->IsNew());
