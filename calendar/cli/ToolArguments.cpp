@@ -12,7 +12,6 @@
 namespace cal {
 namespace {
 
-
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }

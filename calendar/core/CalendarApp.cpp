@@ -28,12 +28,15 @@ struct ShowCommand {
     uint16_t pictures[3];
 };
 constexpr ShowCommand kShowCommands[] = {
-    {kShowMonthItem, &CalendarApp::ShowMonth,
+    {kShowMonthItem,
+     &CalendarApp::ShowMonth,
      {kMonthButtonUp, kMonthButtonDown, kMonthButtonDisabled}},
     {kShowWeekItem, &CalendarApp::ShowWeek, {kWeekButtonUp, kWeekButtonDown, kWeekButtonDisabled}},
-    {kShowTodayItem, &CalendarApp::ShowToday,
+    {kShowTodayItem,
+     &CalendarApp::ShowToday,
      {kTodayButtonUp, kTodayButtonDown, kTodayButtonDisabled}},
-    {kShowMiniMonthItem, &CalendarApp::ShowMiniMonth,
+    {kShowMiniMonthItem,
+     &CalendarApp::ShowMiniMonth,
      {kMiniMonthButtonUp, kMiniMonthButtonDown, kMiniMonthButtonDisabled}},
 };
 

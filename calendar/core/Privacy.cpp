@@ -3,9 +3,9 @@
 #include <velcore/AlarmRecord.h>
 #include <velcore/HostDialogs.h>
 #include <velcore/HostMenus.h>
+#include <velcore/HostResources.h>
 #include <velcore/HostShell.h>
 #include <velcore/PrivacyPassword.h>
-#include <velcore/HostResources.h>
 #include <velcore/ResourceModule.h>
 
 #include "core/Alarms.h"
@@ -70,7 +70,8 @@ int16_t Privacy::TogglePrivacyFlag(const vel::RecordPtr& event) {
             return 0;
         }
     } else if (!vel::TheShell().HasPrivacyPassword()) {
-        vel::ShowMessageText(vel::LoadResString(vel::TheShell().Module(), vel::hostres::kTextNoPassword));
+        vel::ShowMessageText(
+            vel::LoadResString(vel::TheShell().Module(), vel::hostres::kTextNoPassword));
         return 0;
     }
     fields.SetPrivate(!fields.IsPrivate());

@@ -89,10 +89,11 @@ void EventPanel::MakeParts(vel::TimeValue date) {
     using Mode = vel::HostPictureButton::Mode;
     earlier_ = &MakePane<vel::HostPictureButton>(vel::Point{}, host, vel::hostres::kEarlierButton,
                                                  uint16_t(vel::hostres::kEarlierButton + 1),
-                                                 uint16_t(vel::hostres::kEarlierButton + 2), Mode::kRepeat);
-    later_ = &MakePane<vel::HostPictureButton>(vel::Point{}, host, vel::hostres::kLaterButton,
-                                               uint16_t(vel::hostres::kLaterButton + 1),
-                                               uint16_t(vel::hostres::kLaterButton + 2), Mode::kRepeat);
+                                                 uint16_t(vel::hostres::kEarlierButton + 2),
+                                                 Mode::kRepeat);
+    later_ = &MakePane<vel::HostPictureButton>(
+        vel::Point{}, host, vel::hostres::kLaterButton, uint16_t(vel::hostres::kLaterButton + 1),
+        uint16_t(vel::hostres::kLaterButton + 2), Mode::kRepeat);
     bar_ = &MakePane<TimeBar>(vel::Rect{});
     earlier_->onPress = [this](vel::HostPictureButton&) { bar_->ScrollBy(-1); };
     later_->onPress = [this](vel::HostPictureButton&) { bar_->ScrollBy(1); };

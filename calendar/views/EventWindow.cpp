@@ -17,6 +17,7 @@
 #include <velcore/HostShell.h>
 #include <velcore/HostSound.h>
 #include <velcore/RecordLinks.h>
+#include <velcore/TimeConstants.h>
 
 #include "core/Alarms.h"
 #include "core/CalendarApp.h"
@@ -39,11 +40,11 @@ namespace {
 
 using Field = EventPanel::Field;
 
-constexpr vel::TimeValue kHalfDay = 43200;
-constexpr vel::TimeValue kWholeDay = 86400;
-constexpr vel::TimeValue kMinute = 60;
-constexpr vel::TimeValue kHour = 3600;
-constexpr vel::TimeValue kWeek = 604800;
+constexpr vel::TimeValue kHalfDay = vel::kSecondsPerDay / 2;
+constexpr vel::TimeValue kWholeDay = vel::kSecondsPerDay;
+constexpr vel::TimeValue kMinute = vel::kSecondsPerMinute;
+constexpr vel::TimeValue kHour = vel::kSecondsPerHour;
+constexpr vel::TimeValue kWeek = vel::kSecondsPerWeek;
 
 bool IsWeekend(vel::TimeValue date) {
     const int weekday = vel::WeekdayOf(date);
@@ -595,12 +596,12 @@ void EventWindow::BindEventItems() {
     BindCommand(kCalendarMenu, kNewEventItem, &EventWindow::NewEventHere);
     BindCommand(kCalendarMenu, kPrivacyFlagItem, &EventWindow::TogglePrivate);
     if (menus.FindMenu(kCalendarMenu) != nullptr) {
-        menus.SetMenuItemCaption(
-            kCalendarMenu, kPrivacyFlagItem,
-            CalendarString(private_ ? kStringRemoveFlag : kStringSetFlag));
+        menus.SetMenuItemCaption(kCalendarMenu, kPrivacyFlagItem,
+                                 CalendarString(private_ ? kStringRemoveFlag : kStringSetFlag));
     }
     if (vel::GetRecordLink(*event_)) {
-        BindCommand(vel::HostMenus::kEditMenu, vel::hostres::kFollowLinkItem, &EventWindow::FollowEventLink);
+        BindCommand(vel::HostMenus::kEditMenu, vel::hostres::kFollowLinkItem,
+                    &EventWindow::FollowEventLink);
     }
 }
 

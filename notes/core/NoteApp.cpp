@@ -132,10 +132,11 @@ int16_t NoteApp::HandleCommand(int16_t command, std::span<const uint8_t> data,
 void NoteApp::BindHostMenus() {
     vel::HostMenus& menus = vel::TheMenus();
     menus.BindMenuItem(
-        vel::HostMenus::kFileMenu, vel::hostres::kNewNoteItem, this, [this](int32_t) { NewNote(); }, 0);
-    menus.BindMenuItem(
-        vel::HostMenus::kWindowMenu, vel::hostres::kToggleNotesItem, this, [this](int32_t) { ToggleAllNotes(); },
+        vel::HostMenus::kFileMenu, vel::hostres::kNewNoteItem, this, [this](int32_t) { NewNote(); },
         0);
+    menus.BindMenuItem(
+        vel::HostMenus::kWindowMenu, vel::hostres::kToggleNotesItem, this,
+        [this](int32_t) { ToggleAllNotes(); }, 0);
 }
 
 std::string NoteApp::NotesFilePath() const {

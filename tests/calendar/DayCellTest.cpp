@@ -15,7 +15,7 @@
 namespace cal::test {
 namespace {
 
-constexpr vel::TimeValue kHour = 3600;
+constexpr vel::TimeValue kHour = vel::kSecondsPerHour;
 
 class DayCellTest : public CalendarViewsTest {
 protected:

@@ -17,7 +17,7 @@
 namespace cal::test {
 namespace {
 
-constexpr vel::TimeValue kHour = 3600;
+constexpr vel::TimeValue kHour = vel::kSecondsPerHour;
 
 class MonthWindowTest : public CalendarViewsTest {
 protected:
@@ -318,7 +318,8 @@ TEST_F(MonthWindowTest, ItemNineNamesThePrivacyChangeOfTheSelectedEvent) {
     Click(month, IconsOf(CellOf(month, kToday + kDay), 0));
     Front().CancelDrag();
     EXPECT_TRUE(Bound(kCalendarMenu, 9));
-    EXPECT_EQ(vel::TheMenus().MenuItemCaption(kCalendarMenu, kPrivacyFlagItem), "Remove Privacy Flag...");
+    EXPECT_EQ(vel::TheMenus().MenuItemCaption(kCalendarMenu, kPrivacyFlagItem),
+              "Remove Privacy Flag...");
     Click(month, IconsOf(CellOf(month, kToday), 0));
     Front().CancelDrag();
     EXPECT_EQ(vel::TheMenus().MenuItemCaption(kCalendarMenu, kPrivacyFlagItem), "Set Privacy Flag");

@@ -16,7 +16,6 @@
 namespace vel {
 namespace {
 
-
 std::string ExtensionOf(const HostApp& app) {
     std::string extension, name;
     int16_t flag = 0;
@@ -39,9 +38,12 @@ void ReportUnreported(int16_t status, const std::string& path) {
 }  // namespace
 
 void FileCommands::Bind(HostMenus& menus) {
-    menus.BindMenuItem(HostMenus::kFileMenu, hostres::kNewItem, &menus, [](int32_t) { New(); }, 0);
-    menus.BindMenuItem(HostMenus::kFileMenu, hostres::kOpenItem, &menus, [](int32_t) { Open(); }, 0);
-    menus.BindMenuItem(HostMenus::kFileMenu, hostres::kCloseItem, &menus, [](int32_t) { Close(); }, 0);
+    menus.BindMenuItem(
+        HostMenus::kFileMenu, hostres::kNewItem, &menus, [](int32_t) { New(); }, 0);
+    menus.BindMenuItem(
+        HostMenus::kFileMenu, hostres::kOpenItem, &menus, [](int32_t) { Open(); }, 0);
+    menus.BindMenuItem(
+        HostMenus::kFileMenu, hostres::kCloseItem, &menus, [](int32_t) { Close(); }, 0);
 }
 
 HostApp* FileCommands::KindApp() {

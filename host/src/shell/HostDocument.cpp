@@ -234,8 +234,8 @@ void HostDocument::TellDamage() {
         text = LoadResString(TheShell().Module(), hostres::kTextFileDamaged);
     } else {
         const size_t count = store_->UnreadableRecordCount();
-        text = LoadResString(TheShell().Module(),
-                             count == 1 ? hostres::kTextOneRecordUnreadable : hostres::kTextRecordsUnreadable);
+        text = LoadResString(TheShell().Module(), count == 1 ? hostres::kTextOneRecordUnreadable
+                                                             : hostres::kTextRecordsUnreadable);
         ReplaceFirst(text, "%d", std::to_string(count));
     }
     ReplaceFirst(text, "%s", name);

@@ -1,4 +1,3 @@
-#include "velcore/HostResources.h"
 #include "velcore/runtime/HostEnvironment.h"
 
 #include <strings.h>
@@ -24,6 +23,7 @@
 #include "velcore/HostDesktop.h"
 #include "velcore/HostLook.h"
 #include "velcore/HostMenus.h"
+#include "velcore/HostResources.h"
 #include "velcore/runtime/HostPreferencesDialog.h"
 #include "velcore/runtime/HostTimers.h"
 #include "velcore/HostUndo.h"
@@ -31,6 +31,7 @@
 #include "velcore/Messaging.h"
 #include "velcore/runtime/PrivateFolders.h"
 #include "velcore/ResourceModule.h"
+#include "velcore/TimeConstants.h"
 
 namespace vel {
 namespace {
@@ -160,7 +161,8 @@ HostEnvironment::HostEnvironment(Options options, std::unique_ptr<HostDialogs> d
     }
     undo_->UpdateMenu();
     menus_->BindMenuItem(
-        HostMenus::kFileMenu, hostres::kPreferencesItem, this, [](int32_t) { ShowPreferences(); }, 0);
+        HostMenus::kFileMenu, hostres::kPreferencesItem, this, [](int32_t) { ShowPreferences(); },
+        0);
     FileCommands::Bind(*menus_);
     RegisterMainWindow(options_.folders.runtime);
 }
@@ -280,7 +282,7 @@ std::optional<uint64_t> HostEnvironment::RunPending() {
     }
     // The windows hear of midnight even when no timer runs.
     const TimeValue seconds = GetNowSeconds();
-    const uint64_t midnight = now + uint64_t(86400 - seconds % 86400) * 1000;
+    const uint64_t midnight = now + uint64_t(kSecondsPerDay - seconds % kSecondsPerDay) * 1000;
     const std::optional<uint64_t> timer = timers_->NextDue();
     return timer && *timer < midnight ? *timer : midnight;
 }

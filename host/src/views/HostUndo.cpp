@@ -1,7 +1,7 @@
-#include "velcore/HostResources.h"
 #include "velcore/HostUndo.h"
 
 #include "velcore/HostMenus.h"
+#include "velcore/HostResources.h"
 #include "velcore/runtime/HostEnvironment.h"
 
 namespace vel {

@@ -1,4 +1,3 @@
-#include "velcore/HostResources.h"
 #include "velcore/PrivacyPassword.h"
 
 #include <sodium.h>
@@ -7,6 +6,7 @@
 
 #include "velcore/Diagnostics.h"
 #include "velcore/HostDialogs.h"
+#include "velcore/HostResources.h"
 #include "velcore/HostShell.h"
 #include "velcore/ProfileFile.h"
 #include "views/HostTexts.h"

@@ -1,4 +1,3 @@
-#include "velcore/HostResources.h"
 #include "velcore/RecordLinks.h"
 
 #include "velcore/ErrorFrame.h"
@@ -7,6 +6,7 @@
 #include "velcore/HostDatabaseFile.h"
 #include "velcore/HostDialogs.h"
 #include "velcore/HostPort.h"
+#include "velcore/HostResources.h"
 #include "velcore/RecordAccessor.h"
 #include "velcore/RectMath.h"
 #include "velcore/runtime/HostEnvironment.h"
