@@ -1,10 +1,12 @@
-# vel_add_plugin(<name> SOURCES <src>... RESOURCES <file.rc> [ART <svg>...])
+# vel_add_plugin(<name> SOURCES <src>... RESOURCES <file.rc> [ART <svg>...]
+#                [RESOURCE_HEADER <file.h> NAMESPACE <namespace>])
 #
 # Builds a plug-in library <name>.so in the plug-in folder, from a static library
 # <name>_core that tests link to reach the plug-in's classes. Plug-in code sees the
-# host's interface and nothing else.
+# host's interface and nothing else, and the names its script gives its resources
+# in RESOURCE_HEADER (vel_add_resources).
 function(vel_add_plugin name)
-    cmake_parse_arguments(ARG "" "RESOURCES" "SOURCES;ART" ${ARGN})
+    cmake_parse_arguments(ARG "" "RESOURCES;RESOURCE_HEADER;NAMESPACE" "SOURCES;ART" ${ARGN})
     if(NOT ARG_SOURCES OR NOT ARG_RESOURCES)
         message(FATAL_ERROR "vel_add_plugin(${name}): SOURCES and RESOURCES are required")
     endif()
@@ -17,7 +19,11 @@ function(vel_add_plugin name)
     target_link_libraries(${name}_core PUBLIC velhost)
     target_include_directories(${name}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     vel_target_defaults(${name}_core)
-    vel_add_resources(${name}_core SCRIPT ${ARG_RESOURCES} ART ${ARG_ART})
+    set(header_arguments)
+    if(ARG_RESOURCE_HEADER OR ARG_NAMESPACE)
+        set(header_arguments HEADER ${ARG_RESOURCE_HEADER} NAMESPACE ${ARG_NAMESPACE})
+    endif()
+    vel_add_resources(${name}_core SCRIPT ${ARG_RESOURCES} ART ${ARG_ART} ${header_arguments})
 
     # The entry lives in the core library; keep it in the module even though
     # nothing in the module refers to it.

@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
 
     DesktopRinger ringer(*options, windows, folders.shared + "notifier/alarm.wav");
     ScheduleStore store(own + "alarms.dat", own + "alarms.journal");
-    Notifier notifier(log, ringer, store, vel::TimeValue(options->snoozeMinutes) * 60);
+    Notifier notifier(log, ringer, store,
+                      vel::TimeValue(options->snoozeMinutes) * vel::kSecondsPerMinute);
     notifier.SetRefuseAlarms(options->refuseAlarms);
     NotifierLoop loop(notifier, log);
     ringer.Connect(notifier, [&loop] { loop.Changed(); });

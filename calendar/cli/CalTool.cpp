@@ -10,17 +10,15 @@
 #include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
 #include "core/EventAccessor.h"
+#include "core/EventFields.h"
 #include "core/OccurrenceSpan.h"
 #include "core/Recurrence.h"
 
 namespace cal {
 namespace {
 
-constexpr int kStringPrivate = 5009;
 // list gathers this many days at a time.
 constexpr uint64_t kListedDaysAtOnce = 366;
-// A day cell shows at most this much of a text.
-constexpr size_t kTextBuffer = 256;
 
 constexpr const char* kUsage =
     "usage: velcore-cal FILE.CL add TEXT DATE [START [END]] [--repeat TYPE] [--until DATE] "

@@ -7,10 +7,10 @@
 #include <velcore/ErrorFrame.h>
 #include <velcore/MenuResource.h>
 
+#include "core/CalendarIds.h"
+
 namespace cal {
 namespace {
-
-constexpr uint16_t kRepeatPopupMenu = 1020;
 
 std::string Quoted(std::string_view text) {
     std::string quoted = "\"";
@@ -111,7 +111,7 @@ std::optional<int16_t> ToolArguments::ReadRepeat(const std::string& text,
     }
     std::vector<vel::MenuResource::Item> items;
     if (vel::Guarded(nullptr,
-                     [&] { items = vel::MenuResource::Load(module, kRepeatPopupMenu).items; })) {
+                     [&] { items = vel::MenuResource::Load(module, kRepeatMenu).items; })) {
         vel::ClearPendingError();
     }
     std::string captions;

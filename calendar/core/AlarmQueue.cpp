@@ -13,6 +13,7 @@
 #include <velcore/HostDialogs.h>
 #include <velcore/ResourceModule.h>
 
+#include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
 
 namespace cal {
@@ -48,7 +49,7 @@ bool IsCalendarFile(const std::string& path) {
 }
 
 void CannotEdit(vel::HostApp& app) {
-    vel::ShowNoteText(vel::LoadResString(app.Module(), AlarmQueue::kStringCannotEdit));
+    vel::ShowNoteText(vel::LoadResString(app.Module(), kStringCannotEdit));
 }
 
 }  // namespace

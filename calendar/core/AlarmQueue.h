@@ -32,7 +32,6 @@ public:
     static constexpr int16_t kEditEvent = 1004;
     static constexpr int16_t kAlarmChanged = 1005;
     static constexpr int16_t kDrain = 1006;
-    static constexpr int kStringCannotEdit = 5404;  // "Could not find the event to edit."
 
     // Slot 17 for the three commands: returns 1 (and for 1004 and 1005 stores 1 into
     // handledOut when given); 0 for every other command. app shows the records and

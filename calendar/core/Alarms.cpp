@@ -16,16 +16,6 @@
 namespace cal {
 namespace {
 
-constexpr int kAlarmStrings = 5400;
-constexpr int kStringNoNotifier = 5405;
-// "The alarm of "%s" was not set: %s", and the reasons.
-constexpr int kStringNotSet = 5406;
-constexpr int kStringMalformed = 5407;
-constexpr int kStringNotCalendar = 5408;
-constexpr int kStringFull = 5409;
-constexpr int kStringUnsaved = 5410;
-constexpr int kStringOnRequest = 5411;
-
 // The next-occurrence operations answer 0 or 4294967295 when there is none.
 bool IsDate(vel::TimeValue t) {
     return t != 0 && t != vel::kNoLimit;
@@ -33,7 +23,7 @@ bool IsDate(vel::TimeValue t) {
 
 void ShowAlarmMessage(int id) {
     if (CalendarApp* app = CalendarApp::Loaded()) {
-        app->ShowMessage(kAlarmStrings, int16_t(id - kAlarmStrings));
+        app->ShowMessage(kAlarmMessages, int16_t(id - kAlarmMessages));
     }
 }
 

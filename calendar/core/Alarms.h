@@ -17,11 +17,6 @@ namespace cal {
 // occurrence start.
 class Alarms {
 public:
-    // Strings of the alarm messages.
-    static constexpr int kStringSelectFirst = 5401;  // "You must select an event ..."
-    static constexpr int kStringUnscheduled = 5402;  // "You cannot alarm an unscheduled ..."
-    static constexpr int kStringOccurred = 5403;     // "... has already occurred."
-
     // Hands the event's alarm to the notifier for the occurrence that starts at when,
     // or withdraws it when when is 0. A one-time or banner event starts at when; a
     // repeating event at its next occurrence from today on (when only needs to be

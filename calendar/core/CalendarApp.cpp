@@ -28,18 +28,17 @@ struct ShowCommand {
     uint16_t pictures[3];
 };
 constexpr ShowCommand kShowCommands[] = {
-    {4, &CalendarApp::ShowMonth, {10000, 10001, 10002}},
-    {5, &CalendarApp::ShowWeek, {10200, 10201, 10202}},
-    {6, &CalendarApp::ShowToday, {10300, 10301, 10302}},
-    {7, &CalendarApp::ShowMiniMonth, {10100, 10101, 10102}},
+    {kShowMonthItem,
+     &CalendarApp::ShowMonth,
+     {kMonthButtonUp, kMonthButtonDown, kMonthButtonDisabled}},
+    {kShowWeekItem, &CalendarApp::ShowWeek, {kWeekButtonUp, kWeekButtonDown, kWeekButtonDisabled}},
+    {kShowTodayItem,
+     &CalendarApp::ShowToday,
+     {kTodayButtonUp, kTodayButtonDown, kTodayButtonDisabled}},
+    {kShowMiniMonthItem,
+     &CalendarApp::ShowMiniMonth,
+     {kMiniMonthButtonUp, kMiniMonthButtonDown, kMiniMonthButtonDisabled}},
 };
-
-// The preference page's controls.
-constexpr int kAlarmedEventsBox = 2;
-constexpr int kShowEndTimeBox = 3;
-constexpr int kHolidayBox = 4;
-constexpr int kDurationField = 6;
-constexpr int kAlarmBeforeField = 9;
 
 void SetUpMinutesField(vel::HostControl& field, int16_t minutes) {
     vel::SetEditMaxLength(field, 3);
@@ -156,7 +155,7 @@ void CalendarApp::InstallLaunchButtons(vel::HostDesktop& desktop) {
 }
 
 vel::HostImage CalendarApp::AppIcon() const {
-    return vel::LoadModuleIcon(Module(), 1000);
+    return vel::LoadModuleIcon(Module(), kAppIcon);
 }
 
 std::string CalendarApp::AppTitle(int16_t /*code*/) const {

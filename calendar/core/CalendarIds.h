@@ -2,27 +2,21 @@
 
 #include <cstdint>
 
+// The ids of the calendar's resources, as calendar.rc names them: windows, menus and
+// their items, the preference page and its controls, strings, pictures and dialogs.
+#include "CalendarResources.h"
+
 namespace cal {
-
-// Window template ids, which are also the ids of the windows.
-inline constexpr uint16_t kMonthWindow = 2000;
-inline constexpr uint16_t kWeekWindow = 2001;
-inline constexpr uint16_t kDayWindow = 2002;
-inline constexpr uint16_t kEventWindow = 2003;
-inline constexpr uint16_t kMiniMonthWindow = 2004;
-inline constexpr uint16_t kPrintWindow = 2005;
-
-inline constexpr uint16_t kCalendarMenu = 1000;
-inline constexpr uint16_t kPreferencePage = 3007;
 
 // Record kinds of events.
 inline constexpr int16_t kOneTimeEvent = 1000;
 inline constexpr int16_t kBannerEvent = 1001;
 inline constexpr int16_t kRepeatingEvent = 1002;
 
-// Strings.
-inline constexpr int kStringTitle = 5004;
-inline constexpr int kStringDefaultFile = 5007;
-inline constexpr int kStringKindName = 5601;
+// The bases that HostApp::ShowMessage numbers the calendar's message groups from:
+// string base + index.
+inline constexpr int16_t kCalendarMessages = 5000;
+inline constexpr int16_t kHolidayMessages = 5050;
+inline constexpr int16_t kAlarmMessages = 5400;
 
 }  // namespace cal

@@ -4,15 +4,13 @@
 #include <velcore/ResourceModule.h>
 
 #include "core/CalendarApp.h"
+#include "core/CalendarIds.h"
 #include "core/EventAccessor.h"
+#include "core/EventFields.h"
 
 namespace cal {
 
 namespace {
-
-constexpr int kStringPrivate = 5009;
-// What the views and the notifier read of a text: 255 bytes and the terminator.
-constexpr size_t kTextBuffer = 256;
 
 // A pointer to the record that does not own it, for an accessor of a record whose
 // owner is unknown here (the store's, a test's or one on the stack).

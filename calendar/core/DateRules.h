@@ -10,14 +10,10 @@ namespace cal {
 // seconds since 1 January 1904 (local wall-clock time); a date is its midnight
 // (vel::Midnight) and every comparison is unsigned.
 
-inline constexpr vel::TimeValue kSecondsPerWeek = 604800;
-inline constexpr vel::TimeValue kSecondsPerFortnight = 1209600;
+using vel::kSecondsPerWeek;
+inline constexpr vel::TimeValue kSecondsPerFortnight = 2 * kSecondsPerWeek;
 // 31 December 1904 23:59:59: the last second before the first valid date.
 inline constexpr vel::TimeValue kLastInvalidLow = vel::kFirstValidTime - 1;
-
-// The messages that refuse a date outside 1905-2038.
-inline constexpr int kStringTooEarly = 5508;  // "Cannot select dates before January, 1905."
-inline constexpr int kStringTooLate = 5509;   // "Cannot select dates after December 31, 2038."
 
 constexpr bool IsTooEarly(vel::TimeValue t) {
     return t <= kLastInvalidLow;

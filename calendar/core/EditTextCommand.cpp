@@ -5,6 +5,7 @@
 
 #include <velcore/DateText.h>
 #include <velcore/RecordData.h>
+#include <velcore/TimeConstants.h>
 
 #include "core/Alarms.h"
 #include "core/CalendarApp.h"
@@ -24,7 +25,7 @@ bool AlarmedEvents() {
 vel::TimeValue DefaultDurationSeconds() {
     const CalendarApp* app = CalendarApp::Loaded();
     const int minutes = app != nullptr ? app->DefaultDuration() : 60;
-    return minutes > 0 ? vel::TimeValue(minutes) * 60 : 0;
+    return minutes > 0 ? vel::TimeValue(minutes) * vel::kSecondsPerMinute : 0;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <velcore/ByteOrder.h>
+#include <velcore/TimeConstants.h>
 
 #include "core/CalendarApp.h"
 #include "core/CalendarIds.h"
@@ -132,7 +133,7 @@ void EventAccessor::InitNewEvent(vel::TimeValue start, uint32_t creationLine, bo
     InitEvent(kOneTimeEvent, start, creationLine, alarmedEvents ? 1 : 0, 0);
     // A negative preference is no lead at all rather than a lead of decades.
     if (alarmTimeBefore > 0 && AlarmLead() == 0) {
-        SetAlarmLead(vel::TimeValue(alarmTimeBefore) * 60);
+        SetAlarmLead(vel::TimeValue(alarmTimeBefore) * vel::kSecondsPerMinute);
     }
 }
 

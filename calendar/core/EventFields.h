@@ -1,10 +1,17 @@
 #pragma once
 
+#include <cstddef>
+
+#include <velcore/AlarmRecord.h>
 #include <velcore/ByteOrder.h>
 #include <velcore/RecordData.h>
 #include <velcore/TimeValue.h>
 
 namespace cal {
+
+// What the views, the tools and the notifier read of an event's text: 255 bytes and
+// the terminator, as much as an alarm carries.
+inline constexpr size_t kTextBuffer = vel::AlarmRecord::kTextBytes;
 
 // Tags of the event fields (group 10).
 inline constexpr vel::FieldTag kStartTag = 0x000A;

@@ -4,16 +4,14 @@
 #include <velcore/HostShell.h>
 
 #include "core/CalendarApp.h"
+#include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
 
 namespace cal {
 namespace {
 
-constexpr int kStringHolidayFile = 5602;  // "HOLIDAYS.CL"
-// Messages 5050 + n.
-constexpr int16_t kMessages = 5050;
-constexpr int16_t kHolidaysNotFound = 2;
-constexpr int16_t kHolidaysUnreadable = 3;
+constexpr int16_t kHolidaysNotFound = kStringHolidaysNotFound - kHolidayMessages;
+constexpr int16_t kHolidaysUnreadable = kStringHolidaysUnreadable - kHolidayMessages;
 
 }  // namespace
 
@@ -25,12 +23,12 @@ HolidayFile::HolidayFile(CalendarApp& app)
 int16_t HolidayFile::CopyInto(CalendarStore& target) {
     CalendarStore holidays(path_);
     if (!vel::FileExists(vel::CreateFileRef(path_))) {
-        app_.ShowMessage(kMessages, kHolidaysNotFound);
+        app_.ShowMessage(kHolidayMessages, kHolidaysNotFound);
         return 0;
     }
     // The installed copy is read-only, and reading never needs more.
     if (holidays.OpenDatabaseFile(vel::HostDatabaseFile::OpenMode::kReadOnly) != 0) {
-        app_.ShowMessage(kMessages, kHolidaysUnreadable);
+        app_.ShowMessage(kHolidayMessages, kHolidaysUnreadable);
         return 0;
     }
     int16_t status = target.OpenDatabaseFile();
@@ -47,7 +45,7 @@ int16_t HolidayFile::CopyRecords(CalendarStore& holidays, CalendarStore& target)
     if (holidays.QueryAll(events) != 0) {
         // Damage found only once the records are read: the same as a file that does
         // not open.
-        app_.ShowMessage(kMessages, kHolidaysUnreadable);
+        app_.ShowMessage(kHolidayMessages, kHolidaysUnreadable);
         return 0;
     }
     // An error raised while copying leaves the scope and cancels the whole update,

@@ -148,7 +148,7 @@ void NotifierLink::StartFailed() {
     std::vector<Waiting> waiting;
     waiting.swap(waiting_);
     if (CalendarApp* app = CalendarApp::Loaded()) {
-        app->ShowMessage(5400, 5);
+        app->ShowMessage(kAlarmMessages, int16_t(kStringNoNotifier - kAlarmMessages));
     }
     // Told once above for all of them.
     for (const Waiting& message : waiting) {

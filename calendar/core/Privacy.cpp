@@ -3,6 +3,7 @@
 #include <velcore/AlarmRecord.h>
 #include <velcore/HostDialogs.h>
 #include <velcore/HostMenus.h>
+#include <velcore/HostResources.h>
 #include <velcore/HostShell.h>
 #include <velcore/PrivacyPassword.h>
 #include <velcore/ResourceModule.h>
@@ -15,8 +16,6 @@
 
 namespace cal {
 namespace {
-
-constexpr int kCalendarStrings = 5000;
 
 bool ShowsPrivateText() {
     const CalendarApp* app = CalendarApp::Loaded();
@@ -71,7 +70,8 @@ int16_t Privacy::TogglePrivacyFlag(const vel::RecordPtr& event) {
             return 0;
         }
     } else if (!vel::TheShell().HasPrivacyPassword()) {
-        vel::ShowMessageText(vel::LoadResString(vel::TheShell().Module(), kHostStringNoPassword));
+        vel::ShowMessageText(
+            vel::LoadResString(vel::TheShell().Module(), vel::hostres::kTextNoPassword));
         return 0;
     }
     fields.SetPrivate(!fields.IsPrivate());
@@ -88,7 +88,7 @@ bool Privacy::RefuseIfMasked(const vel::RecordPtr& event) {
         return false;
     }
     if (CalendarApp* app = CalendarApp::Loaded()) {
-        app->ShowMessage(kCalendarStrings, kStringShowFirst - kCalendarStrings);
+        app->ShowMessage(kCalendarMessages, int16_t(kStringShowFirst - kCalendarMessages));
     }
     return true;
 }

@@ -12,16 +12,6 @@ namespace cal {
 // text and refuses to edit it. Showing it needs the host's privacy password.
 class Privacy {
 public:
-    static constexpr int kStringPrivate = 5009;         // "Private"
-    static constexpr int kStringSetFlag = 5010;         // "Set Privacy Flag"
-    static constexpr int kStringRemoveFlag = 5011;      // "Remove Privacy Flag..."
-    static constexpr int kStringShowAll = 5012;         // "Show &All Private Text..."
-    static constexpr int kStringHideAll = 5013;         // "Hide &All Private Text"
-    static constexpr int kStringShowFirst = 5014;       // "Select \"Show All Private Text...\" ..."
-    static constexpr int kHostStringNoPassword = 6409;  // in the host's own strings
-    static constexpr int kShowAllItem = 10;             // of the calendar menu 1000
-    static constexpr int kPrivacyFlagItem = 9;
-
     // Shows (on nonzero) or hides the text of private events in every window of
     // every open calendar. Showing asks for the privacy password first; hiding never
     // asks. Sets the caption of calendar menu item 10 to match. Returns 0 when the

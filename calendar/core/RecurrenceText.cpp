@@ -8,20 +8,12 @@
 #include <velcore/DateText.h>
 #include <velcore/Diagnostics.h>
 
+#include "core/CalendarIds.h"
 #include "core/Recurrence.h"
 
 namespace cal {
 
 namespace {
-
-constexpr int kStringMonWedFri = 5301;
-constexpr int kStringTueThu = 5302;
-constexpr int kStringNthOfMonth = 5302;  // + N: "1st %s of month" … "4th %s of month"
-constexpr int kStringLastOfMonth = 5307;
-constexpr int kStringNthOfYear = 5307;  // + N: "1st %s of %s" … "4th %s of %s"
-constexpr int kStringLastOfYear = 5312;
-constexpr int kStringEvery = 5313;
-constexpr int kStringEveryOther = 5314;
 
 // Puts the values in place of the format's "%s", in order; a format from the string
 // table is never handed to printf.
@@ -62,11 +54,12 @@ std::string GetRecurrenceText(const vel::ResourceModule* module, int16_t type, v
         case kRepeatFortnightly:
             return Fill(vel::LoadResString(module, kStringEveryOther), {vel::DayNameOfDate(date)});
         case kRepeatNthWeekdayOfMonth: {
-            const int id = nth <= 4 ? kStringNthOfMonth + nth : kStringLastOfMonth;
+            // "1st %s of month" to "4th %s of month" follow each other.
+            const int id = nth <= 4 ? kStringFirstOfMonth + nth - 1 : kStringLastOfMonth;
             return Fill(vel::LoadResString(module, id), {vel::WeekdayName(parts.weekday)});
         }
         case kRepeatNthWeekdayOfYear: {
-            const int id = nth <= 4 ? kStringNthOfYear + nth : kStringLastOfYear;
+            const int id = nth <= 4 ? kStringFirstOfYear + nth - 1 : kStringLastOfYear;
             return Fill(vel::LoadResString(module, id),
                         {vel::WeekdayName(parts.weekday), vel::MonthName(parts.month)});
         }

@@ -6,14 +6,13 @@
 #include <velcore/HostRecord.h>
 #include <velcore/TimeValue.h>
 
+#include "core/CalendarIds.h"
 #include "core/Recurrence.h"
 
 namespace cal {
 
-// The recurrence dialogs, and their answers: the id of the button pressed.
-inline constexpr uint16_t kDeleteDialog = 6000;  // "Recurrence delete"
-inline constexpr uint16_t kChangeDialog = 6001;  // "Recurrence change"
-
+// The answers of the recurrence dialogs (kDeleteDialog, kChangeDialog): the id of the
+// button pressed.
 enum SeriesAnswer : int16_t {
     kNotAsked = -1,     // what a command holds until it has asked
     kAnswerThis = 1,    // "Delete This" / "Change This"

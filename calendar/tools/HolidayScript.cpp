@@ -7,10 +7,13 @@
 #include <velcore/DateParts.h>
 #include <velcore/DateText.h>
 
+#include "core/EventFields.h"
+
 namespace cal {
 namespace {
 
-constexpr size_t kMaxText = 255;
+// The most text an event keeps.
+constexpr size_t kMaxText = kTextBuffer - 1;
 constexpr int kFirstYear = 1905;
 constexpr int kLastYear = 2038;
 constexpr int kMaxBannerDays = 366;

@@ -11,6 +11,7 @@
 
 #include "core/BannerShape.h"
 #include "core/EventAccessor.h"
+#include "core/EventFields.h"
 
 namespace vel {
 class HostEditField;
@@ -42,7 +43,7 @@ public:
     // The in-place editor is never narrower, however short the piece.
     static constexpr int kLeastEditWidth = 80;
     // The most text a banner keeps, in bytes.
-    static constexpr size_t kMaxText = 255;
+    static constexpr size_t kMaxText = kTextBuffer - 1;
 
     BannerBar(BannerBand& band, vel::RecordPtr record);
     ~BannerBar();

@@ -7,6 +7,7 @@
 #include <velcore/HostLook.h>
 #include <velcore/HostMenus.h>
 #include <velcore/HostPort.h>
+#include <velcore/HostResources.h>
 #include <velcore/HostShell.h>
 #include <velcore/RectMath.h>
 
@@ -26,9 +27,6 @@
 namespace cal {
 namespace {
 
-constexpr int kSaveItem = 7;  // of the host's File menu
-constexpr int kNewEventItem = 1;
-constexpr int kEditEventItem = 2;
 // The drop feedback's corner strokes.
 constexpr int kCornerStroke = 4;
 
@@ -105,9 +103,9 @@ void CalendarWindow::SelectionChanged() {
 // ---- Menus ----
 
 void CalendarWindow::BindMenus() {
-    BindCommand(vel::HostMenus::kFileMenu, kSaveItem, &CalendarWindow::SaveDocument);
+    BindCommand(vel::HostMenus::kFileMenu, vel::hostres::kSaveItem, &CalendarWindow::SaveDocument);
     BindCommand(kCalendarMenu, kNewEventItem, &CalendarWindow::NewEvent);
-    BindCommand(kCalendarMenu, Privacy::kShowAllItem, &CalendarWindow::ToggleShowAllPrivate);
+    BindCommand(kCalendarMenu, kShowAllItem, &CalendarWindow::ToggleShowAllPrivate);
     BindSelectionItems();
 }
 
@@ -118,15 +116,15 @@ void CalendarWindow::BindSelectionItems() {
     }
     const Selection selection = Selected();
     menus.UnbindMenuItem(kCalendarMenu, kEditEventItem);
-    menus.UnbindMenuItem(kCalendarMenu, Privacy::kPrivacyFlagItem);
+    menus.UnbindMenuItem(kCalendarMenu, kPrivacyFlagItem);
     if (!selection.event) {
         return;
     }
     if (!selection.banner) {
         BindCommand(kCalendarMenu, kEditEventItem, &CalendarWindow::EditSelected);
     }
-    BindCommand(kCalendarMenu, Privacy::kPrivacyFlagItem, &CalendarWindow::TogglePrivacyFlag);
-    menus.SetMenuItemCaption(kCalendarMenu, Privacy::kPrivacyFlagItem,
+    BindCommand(kCalendarMenu, kPrivacyFlagItem, &CalendarWindow::TogglePrivacyFlag);
+    menus.SetMenuItemCaption(kCalendarMenu, kPrivacyFlagItem,
                              Privacy::PrivacyFlagCaption(selection.event));
 }
 

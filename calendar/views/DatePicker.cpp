@@ -3,10 +3,9 @@
 #include <velcore/HostLook.h>
 #include <velcore/HostPictureButton.h>
 #include <velcore/HostPort.h>
+#include <velcore/HostResources.h>
 #include <velcore/HostShell.h>
 #include <velcore/RectMath.h>
-
-#include "views/EventPictures.h"
 
 namespace cal {
 
@@ -18,8 +17,8 @@ DatePicker::DatePicker(vel::HostView& view, vel::Rect frame, vel::TimeValue date
         return &MakePane<vel::HostPictureButton>(vel::Point{}, host, picture, uint16_t(picture + 1),
                                                  uint16_t(picture + 2), Mode::kRepeat);
     };
-    earlier_ = make(kEarlierButton);
-    later_ = make(kLaterButton);
+    earlier_ = make(vel::hostres::kEarlierButton);
+    later_ = make(vel::hostres::kLaterButton);
     earlier_->onPress = [this](vel::HostPictureButton&) { calendar_.Step(-1); };
     later_->onPress = [this](vel::HostPictureButton&) { calendar_.Step(1); };
     PlaceButtons();

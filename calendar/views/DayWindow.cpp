@@ -15,8 +15,6 @@
 namespace cal {
 namespace {
 
-constexpr int kDayName = 5018;  // "Day: %s"
-
 vel::TimeValue Today() {
     return vel::Midnight(vel::GetNowSeconds());
 }
@@ -101,7 +99,7 @@ void DayWindow::RefreshTitle() {
 }
 
 int DayWindow::NameFormat() const {
-    return kDayName;
+    return kStringDayName;
 }
 
 }  // namespace cal

@@ -7,11 +7,12 @@
 #include <velcore/HostPictureButton.h>
 #include <velcore/HostPopupMenu.h>
 #include <velcore/HostPort.h>
+#include <velcore/HostResources.h>
 #include <velcore/HostShell.h>
 #include <velcore/RectMath.h>
 
+#include "core/CalendarIds.h"
 #include "views/DatePicker.h"
-#include "views/EventPictures.h"
 #include "views/SingleDateCalendar.h"
 #include "views/TimeBar.h"
 
@@ -86,12 +87,13 @@ void EventPanel::MakeParts(vel::TimeValue date) {
 
     const vel::ResourceModule* host = vel::TheShell().Module();
     using Mode = vel::HostPictureButton::Mode;
-    earlier_ = &MakePane<vel::HostPictureButton>(vel::Point{}, host, kEarlierButton,
-                                                 uint16_t(kEarlierButton + 1),
-                                                 uint16_t(kEarlierButton + 2), Mode::kRepeat);
-    later_ = &MakePane<vel::HostPictureButton>(vel::Point{}, host, kLaterButton,
-                                               uint16_t(kLaterButton + 1),
-                                               uint16_t(kLaterButton + 2), Mode::kRepeat);
+    earlier_ = &MakePane<vel::HostPictureButton>(vel::Point{}, host, vel::hostres::kEarlierButton,
+                                                 uint16_t(vel::hostres::kEarlierButton + 1),
+                                                 uint16_t(vel::hostres::kEarlierButton + 2),
+                                                 Mode::kRepeat);
+    later_ = &MakePane<vel::HostPictureButton>(
+        vel::Point{}, host, vel::hostres::kLaterButton, uint16_t(vel::hostres::kLaterButton + 1),
+        uint16_t(vel::hostres::kLaterButton + 2), Mode::kRepeat);
     bar_ = &MakePane<TimeBar>(vel::Rect{});
     earlier_->onPress = [this](vel::HostPictureButton&) { bar_->ScrollBy(-1); };
     later_->onPress = [this](vel::HostPictureButton&) { bar_->ScrollBy(1); };

@@ -37,18 +37,6 @@ public:
     enum class Field : uint8_t { kText, kAmount, kStart, kEnd, kDate };
     static constexpr int kFieldCount = 5;
 
-    // Strings of the labels.
-    static constexpr int kStringAlarm = 5201;
-    static constexpr int kStringRepeat = 5202;
-    static constexpr int kStringStart = 5203;
-    static constexpr int kStringEnd = 5204;
-    static constexpr int kStringDate = 5205;
-    static constexpr int kStringAlarmOff = 5206;
-    static constexpr int kStringAlarmOn = 5207;
-    static constexpr int kStringFindLink = 5208;
-    static constexpr uint16_t kAlarmPopup = 1010;
-    static constexpr uint16_t kRepeatPopup = 1020;
-
     EventPanel(vel::HostView& view, vel::Rect frame, const vel::ResourceModule* module,
                vel::TimeValue date);
     ~EventPanel() override;

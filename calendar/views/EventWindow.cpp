@@ -13,9 +13,11 @@
 #include <velcore/HostMenus.h>
 #include <velcore/HostPictureButton.h>
 #include <velcore/HostPopupMenu.h>
+#include <velcore/HostResources.h>
 #include <velcore/HostShell.h>
 #include <velcore/HostSound.h>
 #include <velcore/RecordLinks.h>
+#include <velcore/TimeConstants.h>
 
 #include "core/Alarms.h"
 #include "core/CalendarApp.h"
@@ -38,14 +40,11 @@ namespace {
 
 using Field = EventPanel::Field;
 
-constexpr vel::TimeValue kHalfDay = 43200;
-constexpr vel::TimeValue kWholeDay = 86400;
-constexpr vel::TimeValue kMinute = 60;
-constexpr vel::TimeValue kHour = 3600;
-constexpr vel::TimeValue kWeek = 604800;
-constexpr int kNewEventItem = 1;
-constexpr int kFollowLinkItem = 11;  // of the host's Edit menu
-constexpr int kAlarmStrings = 5400;
+constexpr vel::TimeValue kHalfDay = vel::kSecondsPerDay / 2;
+constexpr vel::TimeValue kWholeDay = vel::kSecondsPerDay;
+constexpr vel::TimeValue kMinute = vel::kSecondsPerMinute;
+constexpr vel::TimeValue kHour = vel::kSecondsPerHour;
+constexpr vel::TimeValue kWeek = vel::kSecondsPerWeek;
 
 bool IsWeekend(vel::TimeValue date) {
     const int weekday = vel::WeekdayOf(date);
@@ -455,14 +454,14 @@ void EventWindow::ChooseAlarm(int item) {
 void EventWindow::TogglePrivate() {
     if (!private_ && !vel::TheShell().HasPrivacyPassword()) {
         vel::ShowMessageText(
-            vel::LoadResString(vel::TheShell().Module(), Privacy::kHostStringNoPassword));
+            vel::LoadResString(vel::TheShell().Module(), vel::hostres::kTextNoPassword));
         return;
     }
     private_ = !private_;
     if (vel::TheMenus().FindMenu(kCalendarMenu) != nullptr) {
         vel::TheMenus().SetMenuItemCaption(
-            kCalendarMenu, Privacy::kPrivacyFlagItem,
-            CalendarString(private_ ? Privacy::kStringRemoveFlag : Privacy::kStringSetFlag));
+            kCalendarMenu, kPrivacyFlagItem,
+            CalendarString(private_ ? kStringRemoveFlag : kStringSetFlag));
     }
 }
 
@@ -571,7 +570,7 @@ void EventWindow::ScheduleEdited(const vel::RecordPtr& edited) const {
     }
     if (alarmOn_ && !isNew_) {
         if (CalendarApp* app = CalendarApp::Loaded()) {
-            app->ShowMessage(kAlarmStrings, int16_t(Alarms::kStringUnscheduled - kAlarmStrings));
+            app->ShowMessage(kAlarmMessages, int16_t(kStringUnscheduled - kAlarmMessages));
         }
     }
     Alarms::ScheduleAlarm(edited, 0, false);
@@ -583,7 +582,7 @@ std::string EventWindow::WindowName(bool fileForm) const {
     if (fileForm && !Document().Path().empty()) {
         return vel::FileNameOfPath(Document().Path());
     }
-    return ViewText::Fill(vel::LoadResString(Module(), kTitle),
+    return ViewText::Fill(vel::LoadResString(Module(), kStringEventTitle),
                           vel::DayNameOfDate(date_, vel::NameForm::kFull));
 }
 
@@ -595,14 +594,14 @@ void EventWindow::Activated() {
 void EventWindow::BindEventItems() {
     vel::HostMenus& menus = vel::TheMenus();
     BindCommand(kCalendarMenu, kNewEventItem, &EventWindow::NewEventHere);
-    BindCommand(kCalendarMenu, Privacy::kPrivacyFlagItem, &EventWindow::TogglePrivate);
+    BindCommand(kCalendarMenu, kPrivacyFlagItem, &EventWindow::TogglePrivate);
     if (menus.FindMenu(kCalendarMenu) != nullptr) {
-        menus.SetMenuItemCaption(
-            kCalendarMenu, Privacy::kPrivacyFlagItem,
-            CalendarString(private_ ? Privacy::kStringRemoveFlag : Privacy::kStringSetFlag));
+        menus.SetMenuItemCaption(kCalendarMenu, kPrivacyFlagItem,
+                                 CalendarString(private_ ? kStringRemoveFlag : kStringSetFlag));
     }
     if (vel::GetRecordLink(*event_)) {
-        BindCommand(vel::HostMenus::kEditMenu, kFollowLinkItem, &EventWindow::FollowEventLink);
+        BindCommand(vel::HostMenus::kEditMenu, vel::hostres::kFollowLinkItem,
+                    &EventWindow::FollowEventLink);
     }
 }
 

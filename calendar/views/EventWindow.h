@@ -39,7 +39,6 @@ public:
         kCalendar,
         kWindow,
     };
-    static constexpr int kTitle = 5019;  // "Event: %s"
     // The items of the alarm popup (menu 1010).
     enum AlarmItem : int { kAlarmOff = 1, kAlarmOn, kMinutes, kHours, kDays, kWeeks };
     // What the text editor reads of its text for the leading time.

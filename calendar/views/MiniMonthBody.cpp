@@ -2,13 +2,14 @@
 
 #include <velcore/DragAndDrop.h>
 #include <velcore/HostPictureButton.h>
+#include <velcore/HostResources.h>
 #include <velcore/HostShell.h>
 #include <velcore/HostView.h>
 
 #include "core/CalendarDocument.h"
+#include "core/CalendarIds.h"
 #include "views/CalendarWindow.h"
 #include "views/DayCell.h"
-#include "views/EventPictures.h"
 #include "views/MonthSpan.h"
 
 namespace cal {
@@ -27,8 +28,8 @@ MiniMonthBody::MiniMonthBody(vel::HostView& view, vel::Rect frame, CalendarDocum
     : vel::HostViewPane(view, frame),
       document_(document),
       span_(span),
-      previous_(&MakeButton(*this, kEarlierButton)),
-      next_(&MakeButton(*this, kLaterButton)),
+      previous_(&MakeButton(*this, vel::hostres::kEarlierButton)),
+      next_(&MakeButton(*this, vel::hostres::kLaterButton)),
       header_(span, *previous_, *next_) {
     previous_->onPress = [this](vel::HostPictureButton& button) {
         if (onStep) {

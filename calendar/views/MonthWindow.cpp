@@ -14,8 +14,6 @@
 namespace cal {
 namespace {
 
-constexpr int kMonthName = 5016;  // "Month: %s"
-
 vel::TimeValue Today() {
     return vel::Midnight(vel::GetNowSeconds());
 }
@@ -114,7 +112,7 @@ void MonthWindow::RefreshTitle() {
 }
 
 int MonthWindow::NameFormat() const {
-    return kMonthName;
+    return kStringMonthName;
 }
 
 std::string MonthWindow::NameDate() const {

@@ -7,11 +7,12 @@
 #include <velcore/DateText.h>
 #include <velcore/HostPort.h>
 #include <velcore/RectMath.h>
+#include <velcore/TimeConstants.h>
 
 namespace cal {
 namespace {
 
-constexpr vel::TimeValue kHour = 3600;
+constexpr vel::TimeValue kHour = vel::kSecondsPerHour;
 constexpr vel::TimeValue kLastSecond = 86399;
 constexpr int kLastFirstHour = 25;  // the first shown hour plus the hours shown stays below
 constexpr vel::Colour kRulerGrey{49344, 49344, 49344};

@@ -20,7 +20,7 @@ namespace cal {
 class TimeBar : public vel::HostViewPane {
 public:
     static constexpr vel::TimeValue kStep = 900;
-    static constexpr vel::TimeValue kNoon = 43200;
+    static constexpr vel::TimeValue kNoon = vel::kSecondsPerDay / 2;
     // Where an untimed event's bar begins.
     static constexpr int kUntimedFirstHour = 6;
     // How far left of the start (right of the end) a press still takes its handle.

@@ -5,10 +5,12 @@
 
 #include <velcore/HostLook.h>
 #include <velcore/HostPort.h>
+#include <velcore/HostResources.h>
 #include <velcore/HostShell.h>
 #include <velcore/HostView.h>
 #include <velcore/RectMath.h>
 
+#include "core/CalendarIds.h"
 #include "views/ViewPictures.h"
 
 namespace cal {
@@ -38,8 +40,8 @@ ViewHeader::ViewHeader(vel::HostView& view, const vel::ResourceModule* module, O
         return &MakePane<vel::HostPictureButton>(vel::Point{}, from, picture, uint16_t(picture + 1),
                                                  uint16_t(picture + 2), mode);
     };
-    next_ = make(host, kNextButton, Mode::kRepeat);
-    previous_ = make(host, kPreviousButton, Mode::kRepeat);
+    next_ = make(host, vel::hostres::kNextButton, Mode::kRepeat);
+    previous_ = make(host, vel::hostres::kPreviousButton, Mode::kRepeat);
     alarm_ = make(module, kAlarmButton, Mode::kPush);
     if (options_.pencil) {
         pencil_ = make(module, kPencilButton, Mode::kToggle);

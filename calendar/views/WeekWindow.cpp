@@ -15,8 +15,6 @@
 namespace cal {
 namespace {
 
-constexpr int kWeekTitle = 5008;  // "Week of %s"
-constexpr int kWeekName = 5017;   // "Week: %s"
 // The style of the date in the title.
 constexpr int kTitleDateStyle = 1;
 // The title's slot holds the title, the width of its date again, and this.
@@ -105,11 +103,11 @@ void WeekWindow::DayChanged() {
 void WeekWindow::RefreshTitle() {
     const std::string date = ViewText::DateTitle(Date(), kTitleDateStyle);
     Heading()->SetSlotRoom(date, kTitleSlotPixels);
-    Heading()->SetTitles({ViewText::Fill(vel::LoadResString(Module(), kWeekTitle), date)});
+    Heading()->SetTitles({ViewText::Fill(vel::LoadResString(Module(), kStringWeekTitle), date)});
 }
 
 int WeekWindow::NameFormat() const {
-    return kWeekName;
+    return kStringWeekName;
 }
 
 bool WeekWindow::HandleEvent(const vel::HostEvent& event) {

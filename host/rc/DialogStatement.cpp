@@ -20,8 +20,9 @@ constexpr KindWord kKinds[] = {
 
 constexpr size_t kMaxItems = 65535;
 
-// KIND ID X Y WIDTH HEIGHT "TEXT"; an id of -1 marks an item that answers nothing.
-DialogTemplate::Item ReadItem(ScriptReader& in, ScriptContext& context) {
+// KIND [Name] ID X Y WIDTH HEIGHT "TEXT"; an id of -1 marks an item that answers nothing.
+// A name stands for the item's id.
+DialogTemplate::Item ReadItem(ScriptReader& in, ScriptContext& context, const std::string& dialog) {
     const int line = in.Line();
     const std::string keyword = in.Word("a dialog item");
     DialogTemplate::Item item;
@@ -35,7 +36,9 @@ DialogTemplate::Item ReadItem(ScriptReader& in, ScriptContext& context) {
         in.Fail("unknown dialog item '" + keyword + "'");
     }
     item.kind = found->kind;
+    const std::string name = in.OptionalName();
     item.id = uint16_t(in.Number("the item's id", -1, 65535));
+    context.Name(line, "item of dialog " + dialog, name, item.id);
     item.x = in.Signed16("the item's x");
     item.y = in.Signed16("the item's y");
     item.width = in.Signed16("the item's width");
@@ -52,16 +55,20 @@ DialogTemplate::Item ReadItem(ScriptReader& in, ScriptContext& context) {
 
 }  // namespace
 
-// dialog ID|"NAME" "CAPTION" at X Y WIDTH HEIGHT [font "NAME" SIZE] { items }
+// dialog [Name] ID|"NAME" "CAPTION" at X Y WIDTH HEIGHT [font "NAME" SIZE] { items }
 void CompileDialog(ScriptReader& in, ScriptContext& context, int line) {
     DialogTemplate dialog;
+    const std::string symbol = in.OptionalName();
     std::string name;
     uint16_t id = 0;
     if (in.IsString()) {
         name = in.Name("the dialog's name");
+        context.NameText(line, "dialog", symbol, name);
     } else {
         id = in.ResourceId("the dialog's number or name");
+        context.Name(line, "dialog", symbol, id);
     }
+    const std::string label = name.empty() ? std::to_string(id) : "\"" + name + "\"";
     dialog.caption = in.PlainText("the dialog's caption");
     in.ExpectWord("at", "before the dialog's position");
     dialog.x = in.Signed16("the dialog's x");
@@ -79,7 +86,7 @@ void CompileDialog(ScriptReader& in, ScriptContext& context, int line) {
         if (dialog.items.size() == kMaxItems) {
             in.Fail("a dialog holds at most 65535 items");
         }
-        dialog.items.push_back(ReadItem(in, context));
+        dialog.items.push_back(ReadItem(in, context, label));
     }
     if (name.empty()) {
         context.Add(line, "dialog", kDialogResource, id, dialog.Encode());

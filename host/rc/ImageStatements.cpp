@@ -21,32 +21,38 @@ std::vector<uint8_t> ReadImageSource(ScriptReader& in, ScriptContext& context, i
 
 }  // namespace
 
-// bitmap ID|"NAME" "FILE.png" | same N
+// bitmap [Name] ID|"NAME" "FILE.png" | same N
 void CompileBitmap(ScriptReader& in, ScriptContext& context, int line) {
+    const std::string symbol = in.OptionalName();
     if (in.IsString()) {
         const std::string name = in.Name("the bitmap's name");
         std::vector<uint8_t> bytes = ReadImageSource(in, context, line);
         in.EndLine();
+        context.NameText(line, "bitmap", symbol, name);
         context.AddNamed(line, "bitmap", kBitmapResource, name, std::move(bytes));
         return;
     }
     const uint16_t id = in.ResourceId("the bitmap's number or name");
     std::vector<uint8_t> bytes = ReadImageSource(in, context, line);
     in.EndLine();
+    context.Name(line, "bitmap", symbol, id);
     context.Add(line, "bitmap", kBitmapResource, id, std::move(bytes));
 }
 
-// icon ID "FILE.png"
+// icon [Name] ID "FILE.png"
 void CompileIcon(ScriptReader& in, ScriptContext& context, int line) {
+    const std::string name = in.OptionalName();
     const uint16_t id = in.ResourceId("the icon's number");
     std::vector<uint8_t> bytes = context.ReadImage(line, in.Name("the image file"));
     in.EndLine();
+    context.Name(line, "icon", name, id);
     context.Add(line, "icon", kIconResource, id, std::move(bytes));
 }
 
-// picture ID bitmap N [mask N] rect LEFT TOP RIGHT BOTTOM
+// picture [Name] ID bitmap N [mask N] rect LEFT TOP RIGHT BOTTOM
 void CompilePicture(ScriptReader& in, ScriptContext& context, int line) {
     PictureSlice slice;
+    const std::string name = in.OptionalName();
     const uint16_t id = in.ResourceId("the picture's number");
     in.ExpectWord("bitmap", "before the picture's bitmap");
     slice.bitmap = in.ResourceId("the picture's bitmap");
@@ -61,6 +67,7 @@ void CompilePicture(ScriptReader& in, ScriptContext& context, int line) {
     slice.right = in.Signed16("the slice's right edge");
     slice.bottom = in.Signed16("the slice's bottom edge");
     in.EndLine();
+    context.Name(line, "picture", name, id);
     context.Add(line, "picture", kPictureResource, id, slice.Encode());
 }
 

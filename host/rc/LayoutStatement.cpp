@@ -71,6 +71,7 @@ void ReadOptions(ScriptReader& in, const ItemSyntax& syntax, LayoutItem& item) {
 }
 
 // KEYWORD LEFT TOP RIGHT BOTTOM [payload] [options]; the line end is left to the caller.
+// The keyword and the item's name have been read.
 LayoutItem ReadItem(ScriptReader& in, ScriptContext& context, const ItemSyntax& syntax) {
     const int line = in.Line();
     LayoutItem item;
@@ -120,12 +121,17 @@ const ItemSyntax& ReadKeyword(ScriptReader& in, bool inGroup) {
 
 void CompileLayout(ScriptReader& in, ScriptContext& context, int line) {
     Layout layout;
+    const std::string name = in.OptionalName();
     const uint16_t id = in.ResourceId("the layout's number");
+    context.Name(line, "layout", name, id);
     in.OpenBlock();
     size_t stored = 0;
     while (!in.CloseBlock(line)) {
         const int itemLine = in.Line();
         const ItemSyntax& syntax = ReadKeyword(in, false);
+        // A name stands for the control's number, which counts a radio group as one.
+        context.Name(itemLine, "control of layout " + std::to_string(id), in.OptionalName(),
+                     uint16_t(layout.items.size() + 1));
         LayoutItem item = ReadItem(in, context, syntax);
         ++stored;
         if (syntax.kind == LayoutKind::kRadioGroup) {

@@ -9,8 +9,10 @@ namespace {
 
 constexpr size_t kMaxItems = 65535;
 
-// item "CAPTION" [id N] [picture N] [checked] [disabled]   or   separator
-MenuResource::Item ReadItem(ScriptReader& in, ScriptContext& context) {
+// item [Name] "CAPTION" [id N] [picture N] [checked] [disabled]   or   separator
+// A name stands for the item's position, which counts from 1 and counts separators.
+MenuResource::Item ReadItem(ScriptReader& in, ScriptContext& context, uint16_t menuId,
+                            size_t position) {
     const int line = in.Line();
     MenuResource::Item item;
     if (in.AcceptWord("separator")) {
@@ -21,6 +23,8 @@ MenuResource::Item ReadItem(ScriptReader& in, ScriptContext& context) {
     if (!in.AcceptWord("item")) {
         in.Expected("'item' or 'separator'");
     }
+    const std::string name = in.OptionalName();
+    context.Name(line, "item of menu " + std::to_string(menuId), name, uint16_t(position));
     item.caption = in.PlainText("the item's caption");
     while (!in.AtLineEnd()) {
         if (in.AcceptWord("id")) {
@@ -44,26 +48,30 @@ MenuResource::Item ReadItem(ScriptReader& in, ScriptContext& context) {
 
 void CompileMenu(ScriptReader& in, ScriptContext& context, int line) {
     MenuResource menu;
+    const std::string name = in.OptionalName();
     const uint16_t id = in.ResourceId("the menu's number");
+    context.Name(line, "menu", name, id);
     in.OpenBlock();
     while (!in.CloseBlock(line)) {
         if (menu.items.size() == kMaxItems) {
             in.Fail("a menu holds at most 65535 items");
         }
-        menu.items.push_back(ReadItem(in, context));
+        menu.items.push_back(ReadItem(in, context, id, menu.items.size() + 1));
     }
     context.Add(line, "menu", kMenuResource, id, menu.Encode());
 }
 
-// popup ID menu N "TITLE"
+// popup [Name] ID menu N "TITLE"
 void CompilePopup(ScriptReader& in, ScriptContext& context, int line) {
     PopupRecord record;
+    const std::string name = in.OptionalName();
     const uint16_t id = in.ResourceId("the popup record's number");
     in.ExpectWord("menu", "before the popup's menu number");
     record.menuId = in.ResourceId("the popup's menu number");
     record.title = in.PlainText("the popup's title");
     in.EndLine();
     context.Require(line, "menu", kMenuResource, record.menuId);
+    context.Name(line, "popup record", name, id);
     context.Add(line, "popup record", kPopupResource, id, record.Encode());
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace vel::rc {
 namespace {
@@ -52,6 +53,19 @@ bool OutputFiles::Write(const std::string& path, const std::string& text, std::s
         return false;
     }
     return true;
+}
+
+bool OutputFiles::WriteIfChanged(const std::string& path, const std::string& text,
+                                 std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        const std::string held((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        if (!in.bad() && held == text) {
+            return true;
+        }
+    }
+    return Write(path, text, error);
 }
 
 }  // namespace vel::rc

@@ -15,6 +15,21 @@ constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n
 // Far more than a sheet of buttons needs; the container's offsets are 32-bit.
 constexpr uintmax_t kMaxImageSize = 16u << 20;
 
+// k<name> must be an identifier that no C++ rule reserves: a capital letter, then
+// letters and digits.
+bool IsGoodName(const std::string& name) {
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (name.empty() || name[0] < 'A' || name[0] > 'Z') {
+        return false;
+    }
+    for (char c : name) {
+        if (!isLetter(c) && !(c >= '0' && c <= '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void ScriptContext::Define(int line, std::string_view what, const Key& key,
@@ -92,6 +107,34 @@ void ScriptContext::RequireNamed(int line, std::string_view what, ResourceType t
                                  std::string name) {
     references_.push_back(
         {line, std::string(what), type, ResourceModule::kNamedId, std::move(name)});
+}
+
+void ScriptContext::AddName(ResourceName name) {
+    if (!IsGoodName(name.name)) {
+        throw ScriptError(name.line, "the name '" + name.name +
+                                         "' must start with a capital letter and hold only "
+                                         "letters and digits");
+    }
+    const auto [where, added] = nameLines_.emplace(name.name, name.line);
+    if (!added) {
+        throw ScriptError(name.line, "the name '" + name.name + "' is already given on line " +
+                                         std::to_string(where->second));
+    }
+    names_.push_back(std::move(name));
+}
+
+void ScriptContext::Name(int line, std::string_view what, const std::string& name,
+                         uint16_t number) {
+    if (!name.empty()) {
+        AddName({name, std::string(what), number, {}, false, line});
+    }
+}
+
+void ScriptContext::NameText(int line, std::string_view what, const std::string& name,
+                             const std::string& text) {
+    if (!name.empty()) {
+        AddName({name, std::string(what), 0, text, true, line});
+    }
 }
 
 void ScriptContext::CheckReferences() const {

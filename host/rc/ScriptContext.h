@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ResourceName.h"
 #include "resources/ContainerWriter.h"
 #include "velcore/ResourceType.h"
 
@@ -45,6 +46,15 @@ public:
 
     std::vector<uint8_t> BuildContainer() const { return container_.Build(); }
 
+    // Gives name (as read on line; empty for none) to a number or to a resource's name.
+    // Names are one set for the whole script; raises ScriptError for a repeated or
+    // malformed one. `what` says what is named ("string", "item of menu 1000").
+    void Name(int line, std::string_view what, const std::string& name, uint16_t number);
+    void NameText(int line, std::string_view what, const std::string& name,
+                  const std::string& text);
+    // The names in the order of the script.
+    const std::vector<ResourceName>& Names() const { return names_; }
+
 private:
     struct Reference {
         int line;
@@ -55,6 +65,7 @@ private:
     };
     using Key = std::tuple<ResourceType, uint16_t, std::string>;
     void Define(int line, std::string_view what, const Key& key, const std::string& label);
+    void AddName(ResourceName name);
 
     std::vector<std::string> searchDirs_;
     std::string moduleName_;
@@ -62,6 +73,8 @@ private:
     std::map<Key, int> definedOn_;
     std::vector<std::string> filesRead_;
     std::vector<Reference> references_;
+    std::vector<ResourceName> names_;
+    std::map<std::string, int, std::less<>> nameLines_;
 };
 
 }  // namespace vel::rc

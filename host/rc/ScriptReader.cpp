@@ -77,6 +77,10 @@ std::string ScriptReader::Name(std::string_view what) {
     return Next().text;
 }
 
+std::string ScriptReader::OptionalName() {
+    return Peek().kind == Token::Kind::kWord ? Next().text : std::string();
+}
+
 void ScriptReader::EndLine() {
     if (AtEndOfFile()) {
         return;

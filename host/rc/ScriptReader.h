@@ -44,6 +44,10 @@ public:
     // A name: exactly one string, not empty and without NUL.
     std::string Name(std::string_view what);
 
+    // The symbolic name that may stand first in a statement or an item: a word there,
+    // or empty when none stands.
+    std::string OptionalName();
+
     // The statement ends here.
     void EndLine();
     // A `{` that ends the line.

@@ -15,12 +15,14 @@ constexpr int kDefaultVolume = 80;
 
 }  // namespace
 
-// sound "NAME" { tone FREQUENCY MS [volume PERCENT] | rest MS ... }
+// sound [Name] "NAME" { tone FREQUENCY MS [volume PERCENT] | rest MS ... }
 void CompileSound(ScriptReader& in, ScriptContext& context, int line) {
+    const std::string symbol = in.OptionalName();
     if (!in.IsString()) {
         in.Expected("the sound's name (a string; sounds are named, not numbered)");
     }
     const std::string name = in.Name("the sound's name");
+    context.NameText(line, "sound", symbol, name);
     in.OpenBlock();
     SoundSynthesizer sound;
     while (!in.CloseBlock(line)) {

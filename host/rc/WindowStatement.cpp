@@ -5,9 +5,10 @@
 
 namespace vel::rc {
 
-// window ID "NAME" frame TOP LEFT BOTTOM RIGHT [style A B]
+// window [Name] ID "NAME" frame TOP LEFT BOTTOM RIGHT [style A B]
 void CompileWindow(ScriptReader& in, ScriptContext& context, int line) {
     WindowTemplate window;
+    const std::string name = in.OptionalName();
     const uint16_t id = in.ResourceId("the window's number");
     window.name = in.PlainText("the window's name");
     in.ExpectWord("frame", "before the window's frame");
@@ -20,6 +21,7 @@ void CompileWindow(ScriptReader& in, ScriptContext& context, int line) {
         window.styleB = in.Word16("the window's style B");
     }
     in.EndLine();
+    context.Name(line, "window", name, id);
     context.Add(line, "window", kWindowResource, id, window.Encode());
 }
 

@@ -1,9 +1,13 @@
 // velrc: compiles a resource script into a C++ source that embeds the module's
 // resources.
 //
-//   velrc [--search DIR]... [--depfile FILE] --output FILE SCRIPT
+//   velrc [--search DIR]... [--depfile FILE] [--header FILE --namespace NS]
+//         --output FILE SCRIPT
 //
-// A fault in the script is reported as FILE:LINE: message, and nothing is written.
+// --header also writes the names the script gives its resources, as constants in the
+// C++ namespace NS. A fault in the script is reported as FILE:LINE: message, and
+// nothing is written.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,12 +28,36 @@ namespace {
 struct Options {
     std::vector<std::string> searchDirs;
     std::string depfile;
+    std::string header;
+    std::string namespaceName;
     std::string output;
     std::string script;
 };
 
 constexpr int kScriptFault = 1;
 constexpr int kUsageFault = 2;
+
+// A C++ namespace: identifiers joined by "::".
+bool IsNamespace(const std::string& text) {
+    size_t start = 0;
+    for (;;) {
+        const size_t end = std::min(text.find("::", start), text.size());
+        if (end == start) {
+            return false;
+        }
+        for (size_t i = start; i < end; ++i) {
+            const char c = text[i];
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+            if (!letter && !(i > start && c >= '0' && c <= '9')) {
+                return false;
+            }
+        }
+        if (end == text.size()) {
+            return true;
+        }
+        start = end + 2;
+    }
+}
 
 std::optional<Options> ParseArguments(int argc, char** argv) {
     Options options;
@@ -40,6 +68,10 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
             options.searchDirs.push_back(argv[++i]);
         } else if (argument == "--depfile" && hasValue) {
             options.depfile = argv[++i];
+        } else if (argument == "--header" && hasValue) {
+            options.header = argv[++i];
+        } else if (argument == "--namespace" && hasValue) {
+            options.namespaceName = argv[++i];
         } else if (argument == "--output" && hasValue) {
             options.output = argv[++i];
         } else if (argument.starts_with("-") || !options.script.empty()) {
@@ -49,6 +81,10 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         }
     }
     if (options.output.empty() || options.script.empty()) {
+        return std::nullopt;
+    }
+    if (options.header.empty() != options.namespaceName.empty() ||
+        (!options.header.empty() && !IsNamespace(options.namespaceName))) {
         return std::nullopt;
     }
     // Without a search path, images are found beside the script.
@@ -77,7 +113,8 @@ int main(int argc, char** argv) {
     const std::optional<Options> options = ParseArguments(argc, argv);
     if (!options) {
         std::fprintf(stderr,
-                     "usage: velrc [--search DIR]... [--depfile FILE] --output FILE SCRIPT\n");
+                     "usage: velrc [--search DIR]... [--depfile FILE] "
+                     "[--header FILE --namespace NS] --output FILE SCRIPT\n");
         return kUsageFault;
     }
     std::string source;
@@ -102,9 +139,23 @@ int main(int argc, char** argv) {
                      error.c_str());
         return kScriptFault;
     }
+    if (!options->header.empty()) {
+        const std::string header = vel::rc::CppEmitter::NamesHeader(
+            options->namespaceName, context.Names(), options->script);
+        if (!vel::rc::OutputFiles::WriteIfChanged(options->header, header, error)) {
+            std::fprintf(stderr, "velrc: cannot write %s: %s\n", options->header.c_str(),
+                         error.c_str());
+            std::remove(options->output.c_str());
+            return kScriptFault;
+        }
+    }
     if (!options->depfile.empty()) {
-        const std::string depfile =
-            vel::rc::OutputFiles::DepfileText(options->output, context.FilesRead());
+        // The script leads the list: a depfile without prerequisites leaves the build
+        // thinking the output is never up to date.
+        std::vector<std::string> read = {
+            std::filesystem::absolute(options->script).lexically_normal().string()};
+        read.insert(read.end(), context.FilesRead().begin(), context.FilesRead().end());
+        const std::string depfile = vel::rc::OutputFiles::DepfileText(options->output, read);
         if (!vel::rc::OutputFiles::Write(options->depfile, depfile, error)) {
             std::fprintf(stderr, "velrc: cannot write %s: %s\n", options->depfile.c_str(),
                          error.c_str());

@@ -7,6 +7,7 @@
 #include <velcore/HostDesktop.h>
 #include <velcore/HostDialogs.h>
 #include <velcore/HostMenus.h>
+#include <velcore/HostResources.h>
 #include <velcore/HostShell.h>
 #include <velcore/LaunchPad.h>
 
@@ -131,10 +132,11 @@ int16_t NoteApp::HandleCommand(int16_t command, std::span<const uint8_t> data,
 void NoteApp::BindHostMenus() {
     vel::HostMenus& menus = vel::TheMenus();
     menus.BindMenuItem(
-        vel::HostMenus::kFileMenu, kNewNoteItem, this, [this](int32_t) { NewNote(); }, 0);
-    menus.BindMenuItem(
-        vel::HostMenus::kWindowMenu, kToggleNotesItem, this, [this](int32_t) { ToggleAllNotes(); },
+        vel::HostMenus::kFileMenu, vel::hostres::kNewNoteItem, this, [this](int32_t) { NewNote(); },
         0);
+    menus.BindMenuItem(
+        vel::HostMenus::kWindowMenu, vel::hostres::kToggleNotesItem, this,
+        [this](int32_t) { ToggleAllNotes(); }, 0);
 }
 
 std::string NoteApp::NotesFilePath() const {
@@ -163,7 +165,7 @@ void NoteApp::ToggleAllNotes() {
         notesHidden_ = hide ? 1 : 0;
     }
     vel::TheMenus().SetMenuItemCaption(
-        vel::HostMenus::kWindowMenu, kToggleNotesItem,
+        vel::HostMenus::kWindowMenu, vel::hostres::kToggleNotesItem,
         vel::LoadResString(Module(), notesHidden_ != 0 ? kStringShowAll : kStringHideAll));
 }
 

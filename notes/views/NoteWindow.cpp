@@ -9,6 +9,7 @@
 #include <velcore/HostLook.h>
 #include <velcore/HostMenus.h>
 #include <velcore/HostPort.h>
+#include <velcore/HostResources.h>
 #include <velcore/HostShell.h>
 #include <velcore/HostTextEditor.h>
 #include <velcore/ModalDialog.h>
@@ -295,7 +296,7 @@ void NoteWindow::Deactivated() {
 void NoteWindow::BindFollowLink() {
     const vel::ViewKey key = Key();
     vel::TheMenus().BindMenuItem(
-        vel::HostMenus::kEditMenu, kFollowLinkItem, this,
+        vel::HostMenus::kEditMenu, vel::hostres::kFollowLinkItem, this,
         [key](int32_t) {
             if (auto* window = dynamic_cast<NoteWindow*>(vel::TheDesktop().FindView(key))) {
                 window->FollowNoteLink();
@@ -307,11 +308,11 @@ void NoteWindow::BindFollowLink() {
 void NoteWindow::UnbindFollowLink() {
     vel::HostMenus& menus = vel::TheMenus();
     const vel::HostMenus::Menu* menu = menus.FindMenu(vel::HostMenus::kEditMenu);
-    if (menu == nullptr || menu->items.size() < size_t(kFollowLinkItem) ||
-        menu->items[kFollowLinkItem - 1].receiver != this) {
+    if (menu == nullptr || menu->items.size() < size_t(vel::hostres::kFollowLinkItem) ||
+        menu->items[vel::hostres::kFollowLinkItem - 1].receiver != this) {
         return;
     }
-    menus.UnbindMenuItem(vel::HostMenus::kEditMenu, kFollowLinkItem);
+    menus.UnbindMenuItem(vel::HostMenus::kEditMenu, vel::hostres::kFollowLinkItem);
 }
 
 void NoteWindow::FollowNoteLink() {

@@ -38,7 +38,8 @@ std::optional<NotifierOptions> NotifierOptions::Parse(int argc, char** argv, std
             options.desktopNotification = false;
         } else if (option == "--snooze") {
             const std::optional<std::string_view> text = value();
-            const std::optional<int> minutes = text ? Number(*text, 1, 1440) : std::nullopt;
+            const std::optional<int> minutes =
+                text ? Number(*text, 1, vel::kMinutesPerDay) : std::nullopt;
             if (!minutes) {
                 error = error.empty() ? "--snooze takes minutes from 1 to 1440" : error;
                 return std::nullopt;
@@ -63,7 +64,8 @@ std::optional<NotifierOptions> NotifierOptions::Parse(int argc, char** argv, std
             options.refuseAlarms = true;
         } else if (option == "--exit-after") {
             const std::optional<std::string_view> text = value();
-            const std::optional<int> seconds = text ? Number(*text, 1, 86400) : std::nullopt;
+            const std::optional<int> seconds =
+                text ? Number(*text, 1, int(vel::kSecondsPerDay)) : std::nullopt;
             if (!seconds) {
                 error = error.empty() ? "--exit-after takes seconds from 1 to 86400" : error;
                 return std::nullopt;

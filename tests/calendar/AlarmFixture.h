@@ -26,8 +26,8 @@ namespace cal::test {
 // (Sunday 20 December 2026, 09:00).
 class AlarmFixture : public CalendarFixture {
 protected:
-    static constexpr vel::TimeValue kHour = 3600;
-    static constexpr vel::TimeValue kMinute = 60;
+    static constexpr vel::TimeValue kHour = vel::kSecondsPerHour;
+    static constexpr vel::TimeValue kMinute = vel::kSecondsPerMinute;
 
     explicit AlarmFixture(bool withNotifier = true) {
         if (withNotifier) {

@@ -20,7 +20,7 @@
 namespace cal::test {
 namespace {
 
-constexpr vel::TimeValue kHour = 3600;
+constexpr vel::TimeValue kHour = vel::kSecondsPerHour;
 
 // The grid of December 2026 runs from Sunday 29 November to Saturday 2 January.
 class BannerBandTest : public CalendarViewsTest {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CalendarResources.h"
 #include "TempDir.h"
 #include "velcore/Clock.h"
 #include "velcore/ErrorCodes.h"
@@ -15,7 +16,7 @@
 namespace vel {
 namespace {
 
-constexpr uint16_t kCalendarMenu = 1000;
+using cal::kCalendarMenu;
 
 // The calendar as the host sees it: loaded from its library into a host whose
 // folders are all under a temporary root.
@@ -89,13 +90,16 @@ TEST_F(CalendarAppTest, LoadsWithItsMenuAndLaunchButtons) {
     for (int position = 1; position <= 10; ++position) {
         SCOPED_TRACE(position);
         EXPECT_EQ(TheMenus().IsMenuItemBound(kCalendarMenu, position),
-                  position >= 4 && position <= 7);
+                  position >= cal::kShowMonthItem && position <= cal::kShowMiniMonthItem);
     }
 
     const auto& buttons = TheLaunchPad().Buttons();
     ASSERT_EQ(buttons.size(), 4u);
     const uint16_t order[][3] = {
-        {10000, 10001, 10002}, {10200, 10201, 10202}, {10300, 10301, 10302}, {10100, 10101, 10102}};
+        {cal::kMonthButtonUp, cal::kMonthButtonDown, cal::kMonthButtonDisabled},
+        {cal::kWeekButtonUp, cal::kWeekButtonDown, cal::kWeekButtonDisabled},
+        {cal::kTodayButtonUp, cal::kTodayButtonDown, cal::kTodayButtonDisabled},
+        {cal::kMiniMonthButtonUp, cal::kMiniMonthButtonDown, cal::kMiniMonthButtonDisabled}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(buttons[i]->UpPicture(), order[i][0]);
         EXPECT_EQ(buttons[i]->DownPicture(), order[i][1]);
@@ -118,15 +122,15 @@ TEST_F(CalendarAppTest, PreferencesHaveTheirDefaultsAndSurviveASave) {
     HostLayoutPage page;
     app->FillPreferencePage(page);
     EXPECT_EQ(LayoutControl(page, 1).Text(), "C A L E N D A R");
-    EXPECT_EQ(GetControlValue(LayoutControl(page, 2)), 0);  // alarmed events
-    EXPECT_EQ(GetControlValue(LayoutControl(page, 3)), 1);  // show end time
-    EXPECT_EQ(GetControlValue(LayoutControl(page, 4)), 1);  // holidays
-    EXPECT_EQ(GetEditNumber(LayoutControl(page, 6)), 60);
-    EXPECT_EQ(GetEditNumber(LayoutControl(page, 9)), 0);
+    EXPECT_EQ(GetControlValue(LayoutControl(page, cal::kAlarmedEventsBox)), 0);
+    EXPECT_EQ(GetControlValue(LayoutControl(page, cal::kShowEndTimeBox)), 1);
+    EXPECT_EQ(GetControlValue(LayoutControl(page, cal::kHolidayBox)), 1);
+    EXPECT_EQ(GetEditNumber(LayoutControl(page, cal::kDurationField)), 60);
+    EXPECT_EQ(GetEditNumber(LayoutControl(page, cal::kAlarmBeforeField)), 0);
 
-    SetControlValue(LayoutControl(page, 2), 1);
-    SetEditText(LayoutControl(page, 6), "45");
-    SetEditText(LayoutControl(page, 9), "10");
+    SetControlValue(LayoutControl(page, cal::kAlarmedEventsBox), 1);
+    SetEditText(LayoutControl(page, cal::kDurationField), "45");
+    SetEditText(LayoutControl(page, cal::kAlarmBeforeField), "10");
     app->ReadPreferencePage(page);
     app->SetPrintPageSize(1);
     app->SavePreferences();
@@ -144,17 +148,17 @@ TEST_F(CalendarAppTest, PreferencesHaveTheirDefaultsAndSurviveASave) {
     app->LoadPreferences();
     HostLayoutPage again;
     app->FillPreferencePage(again);
-    EXPECT_EQ(GetEditNumber(LayoutControl(again, 6)), 45);
+    EXPECT_EQ(GetEditNumber(LayoutControl(again, cal::kDurationField)), 45);
     EXPECT_EQ(app->GetPrintPageSize(), 1);
 }
 
 TEST_F(CalendarAppTest, OnlyTheEndTimeBoxAsksForARedraw) {
     HostLayoutPage page;
     app->FillPreferencePage(page);
-    SetEditText(LayoutControl(page, 6), "90");
+    SetEditText(LayoutControl(page, cal::kDurationField), "90");
     EXPECT_FALSE(app->ReadPreferencePage(page)) << "a new duration needs no redraw";
 
-    SetControlValue(LayoutControl(page, 3), 0);
+    SetControlValue(LayoutControl(page, cal::kShowEndTimeBox), 0);
     EXPECT_TRUE(app->ReadPreferencePage(page)) << "the end-time box changes what windows show";
     EXPECT_FALSE(app->ReadPreferencePage(page)) << "reading the same page again changes nothing";
 }
@@ -177,21 +181,21 @@ TEST_F(CalendarAppTest, MinuteFieldsTakeAtMostThreeDigits) {
 TEST_F(CalendarAppTest, ShowTodayWithoutACalendarHasTheHostOpenOne) {
     // First press: no calendar exists, so the host creates the default one, and a new
     // calendar opens on its month.
-    EXPECT_TRUE(Button(10300).Press());
+    EXPECT_TRUE(Button(cal::kTodayButtonUp).Press());
     ASSERT_EQ(app->DocumentCount(), 1u);
     EXPECT_TRUE(FileExists(CreateFileRef(DefaultPath())));
-    EXPECT_EQ(WindowIds(), std::vector<uint16_t>{2000});
+    EXPECT_EQ(WindowIds(), std::vector<uint16_t>{cal::kMonthWindow});
     CloseAll();
 
     // Second press: the host opens the existing file, which shows today's day window.
-    EXPECT_TRUE(TheMenus().ChooseMenuItem(kCalendarMenu, 6));
+    EXPECT_TRUE(TheMenus().ChooseMenuItem(kCalendarMenu, cal::kShowTodayItem));
     ASSERT_EQ(app->DocumentCount(), 1u);
-    EXPECT_EQ(WindowIds(), std::vector<uint16_t>{2002});
+    EXPECT_EQ(WindowIds(), std::vector<uint16_t>{cal::kDayWindow});
     CloseAll();
 
     // Nothing is pending any more: a plain open restores what was open when it closed.
     ASSERT_EQ(app->OpenDocument(DefaultPath()), 0);
-    EXPECT_EQ(WindowIds(), std::vector<uint16_t>{2002});
+    EXPECT_EQ(WindowIds(), std::vector<uint16_t>{cal::kDayWindow});
 }
 
 TEST_F(CalendarAppTest, ShowCommandsUseTheOpenCalendar) {
@@ -200,20 +204,21 @@ TEST_F(CalendarAppTest, ShowCommandsUseTheOpenCalendar) {
     EXPECT_TRUE(TheMenus().ChooseMenuItem("&Calendar", "Show Mini-Month"));
     EXPECT_TRUE(TheMenus().ChooseMenuItem("&Calendar", "Show Month"));
     EXPECT_EQ(app->DocumentCount(), 1u);
-    EXPECT_EQ(WindowIds(), (std::vector<uint16_t>{2000, 2001, 2004}));
+    EXPECT_EQ(WindowIds(),
+              (std::vector<uint16_t>{cal::kMonthWindow, cal::kWeekWindow, cal::kMiniMonthWindow}));
 }
 
 TEST_F(CalendarAppTest, ACalendarReopensWithTheWindowsItClosedWith) {
     ASSERT_EQ(app->NewDocument(DefaultPath(), 0), 0);
     HostDocument* doc = app->DocumentAt(0);
-    TheMenus().ChooseMenuItem(kCalendarMenu, 5);  // week
-    TheMenus().ChooseMenuItem(kCalendarMenu, 7);  // mini-month
-    doc->WindowAt(0)->Close();                    // the month window
-    ASSERT_EQ(WindowIds(), (std::vector<uint16_t>{2001, 2004}));
+    TheMenus().ChooseMenuItem(kCalendarMenu, cal::kShowWeekItem);
+    TheMenus().ChooseMenuItem(kCalendarMenu, cal::kShowMiniMonthItem);
+    doc->WindowAt(0)->Close();  // the month window
+    ASSERT_EQ(WindowIds(), (std::vector<uint16_t>{cal::kWeekWindow, cal::kMiniMonthWindow}));
     CloseAll();
 
     ASSERT_EQ(app->OpenDocument(DefaultPath()), 0);
-    EXPECT_EQ(WindowIds(), (std::vector<uint16_t>{2001, 2004}));
+    EXPECT_EQ(WindowIds(), (std::vector<uint16_t>{cal::kWeekWindow, cal::kMiniMonthWindow}));
 }
 
 TEST_F(CalendarAppTest, TheDefaultCalendarIsMadeOnlyWhenItIsMissing) {

@@ -15,7 +15,7 @@
 namespace cal::test {
 namespace {
 
-constexpr vel::TimeValue kHour = 3600;
+constexpr vel::TimeValue kHour = vel::kSecondsPerHour;
 
 class DayCellTest : public CalendarViewsTest {
 protected:
@@ -184,7 +184,7 @@ TEST_F(DayCellTest, ALineShowsItsMarksInTheIconColumnAndItsTextAfterIt) {
     const vel::Rect line = cell.At(0)->Frame();
     vel::HeadlessPort port;
     Render(Month(), port);
-    const auto bells = port.Pictures(10600);
+    const auto bells = port.Pictures(kBellPicture);
     ASSERT_EQ(bells.size(), 1u);
     EXPECT_EQ(bells[0]->at.x, line.left + 1);
     // The narrow month cell cuts the text with an ellipsis.

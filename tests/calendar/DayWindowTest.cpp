@@ -8,7 +8,7 @@
 namespace cal::test {
 namespace {
 
-constexpr vel::TimeValue kHour = 3600;
+constexpr vel::TimeValue kHour = vel::kSecondsPerHour;
 
 class DayWindowTest : public CalendarViewsTest {
 protected:

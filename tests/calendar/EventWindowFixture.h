@@ -20,8 +20,8 @@
 
 namespace cal::test {
 
-inline constexpr vel::TimeValue kHour = 3600;
-inline constexpr vel::TimeValue kMinute = 60;
+inline constexpr vel::TimeValue kHour = vel::kSecondsPerHour;
+inline constexpr vel::TimeValue kMinute = vel::kSecondsPerMinute;
 inline constexpr vel::TimeValue kTuesday = 3880742400;  // 22 December 2026
 
 class EventWindowTest : public CalendarViewsTest {

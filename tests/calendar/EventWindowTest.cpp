@@ -362,13 +362,13 @@ TEST_F(EventWindowTest, ThePrivateSwitchNeedsAPasswordAndIsStoredOnClosing) {
     const vel::RecordPtr dentist = AddDentist(Events());
     EventWindow& window = Open(dentist, kTuesday);
     ASSERT_TRUE(window.IsActive());
-    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, Privacy::kPrivacyFlagItem));
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kPrivacyFlagItem));
     EXPECT_FALSE(window.IsPrivate());
     EXPECT_NE(Dialogs().LastMessage().find("set a privacy password"), std::string::npos);
     ASSERT_TRUE(vel::PrivacyPassword(vel::ThePrefs()).Set("swordfish"));
-    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, Privacy::kPrivacyFlagItem));
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kPrivacyFlagItem));
     EXPECT_TRUE(window.IsPrivate());
-    EXPECT_EQ(vel::TheMenus().MenuItemCaption(kCalendarMenu, Privacy::kPrivacyFlagItem),
+    EXPECT_EQ(vel::TheMenus().MenuItemCaption(kCalendarMenu, kPrivacyFlagItem),
               "Remove Privacy Flag...");
     EXPECT_FALSE(EventAccessor(dentist).IsPrivate()) << "stored when the window closes";
     CloseBox(window);
@@ -376,7 +376,7 @@ TEST_F(EventWindowTest, ThePrivateSwitchNeedsAPasswordAndIsStoredOnClosing) {
     // Making it public again needs nothing (its text shown for the window first).
     App().showAllPrivate = 1;
     EventWindow& again = Open(dentist, kTuesday);
-    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, Privacy::kPrivacyFlagItem));
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kPrivacyFlagItem));
     CloseBox(again);
     EXPECT_FALSE(EventAccessor(dentist).IsPrivate());
 }
@@ -511,10 +511,10 @@ TEST_F(EventWindowTest, EditEventAndADoublePressOnALinesMarksOpenTheWindow) {
     // Edit Event on the selected line.
     Click(month, IconsOf(CellOf(month, kTuesday), 0));
     Front().CancelDrag();
-    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, 2));
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kEditEventItem));
     ASSERT_NE(Doc().FindEventWindow(dentist->Id()), nullptr);
     // New Event from the Event Window: a new event on its date.
-    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, 1));
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kNewEventItem));
     auto* fresh = dynamic_cast<EventWindow*>(vel::TheDesktop().ActiveView());
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->IsNew());

@@ -16,7 +16,7 @@
 namespace cal::test {
 namespace {
 
-constexpr vel::TimeValue kHour = 3600;
+constexpr vel::TimeValue kHour = vel::kSecondsPerHour;
 constexpr int kFirstDate = MiniMonthHeader::kFirstDateCell;
 
 class MiniMonthWindowTest : public CalendarViewsTest {

@@ -17,7 +17,7 @@
 namespace cal::test {
 namespace {
 
-constexpr vel::TimeValue kHour = 3600;
+constexpr vel::TimeValue kHour = vel::kSecondsPerHour;
 
 class MonthWindowTest : public CalendarViewsTest {
 protected:
@@ -244,7 +244,7 @@ TEST_F(MonthWindowTest, NewEventWithTheBandSelectedIsForTodayNotTheBannersDate) 
     const vel::Rect piece = month.Grid().Band().PiecesAt(0)[0];
     Click(month, vel::Point{int16_t(piece.left + 5), int16_t(piece.top + 3)});
     ASSERT_TRUE(month.Grid().BandSelected());
-    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, 1));
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kNewEventItem));
     EventWindow& party = Opened();
     EXPECT_EQ(party.EventDate(), kToday);
     Type(party, "Party");
@@ -252,7 +252,7 @@ TEST_F(MonthWindowTest, NewEventWithTheBandSelectedIsForTodayNotTheBannersDate) 
     EXPECT_EQ(Lines(CellOf(month, kToday)), std::vector<std::string>{"Party"});
     // With a cell selected, that cell's date.
     Click(month, EmptyPartOf(CellOf(month, Day(2026, 12, 24))));
-    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, 1));
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kNewEventItem));
     EventWindow& eve = Opened();
     Type(eve, "6pm Eve");
     EXPECT_TRUE(eve.RequestClose());
@@ -266,7 +266,7 @@ TEST_F(MonthWindowTest, EditEventChangesOneOccurrenceOfASeriesWhenAskedTo) {
         AddSeries(Store(doc), kRepeatDaily, Day(2026, 12, 1) + 7 * kHour, vel::kNoLimit, "Walk");
     Click(month, IconsOf(CellOf(month, Day(2026, 12, 10)), 0));
     Front().CancelDrag();
-    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, 2));
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kEditEventItem));
     // The Event Window takes the new time and text; dialog 6001 answers "Change This".
     EventWindow& editor = Opened();
     editor.Panel().Editor().SelectAll();
@@ -318,10 +318,11 @@ TEST_F(MonthWindowTest, ItemNineNamesThePrivacyChangeOfTheSelectedEvent) {
     Click(month, IconsOf(CellOf(month, kToday + kDay), 0));
     Front().CancelDrag();
     EXPECT_TRUE(Bound(kCalendarMenu, 9));
-    EXPECT_EQ(vel::TheMenus().MenuItemCaption(kCalendarMenu, 9), "Remove Privacy Flag...");
+    EXPECT_EQ(vel::TheMenus().MenuItemCaption(kCalendarMenu, kPrivacyFlagItem),
+              "Remove Privacy Flag...");
     Click(month, IconsOf(CellOf(month, kToday), 0));
     Front().CancelDrag();
-    EXPECT_EQ(vel::TheMenus().MenuItemCaption(kCalendarMenu, 9), "Set Privacy Flag");
+    EXPECT_EQ(vel::TheMenus().MenuItemCaption(kCalendarMenu, kPrivacyFlagItem), "Set Privacy Flag");
     EXPECT_TRUE(Bound(kCalendarMenu, 2));
 }
 
@@ -367,7 +368,7 @@ TEST_F(MonthWindowTest, TheBellAlarmsTheSelectedEventAndMarksItsLine) {
     EXPECT_EQ(EventAccessor(call).Alarm(), kToday + kDay + 15 * kHour - 600);
     vel::HeadlessPort port;
     Render(month, port);
-    EXPECT_EQ(port.Pictures(10601).size(), 1u) << "the bell of a selected line";
+    EXPECT_EQ(port.Pictures(kBellPicture + 1).size(), 1u) << "the bell of a selected line";
     Click(month, bell);
     EXPECT_EQ(EventAccessor(call).Alarm(), 0u) << "an alarm to come is withdrawn";
 }

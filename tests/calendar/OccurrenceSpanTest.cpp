@@ -15,7 +15,7 @@ namespace cal {
 namespace {
 
 constexpr vel::TimeValue kDay = vel::kSecondsPerDay;
-constexpr vel::TimeValue kHour = 3600;
+constexpr vel::TimeValue kHour = vel::kSecondsPerHour;
 constexpr vel::TimeValue kMonday = 3880137600;  // 14 December 2026
 
 // An event of one of the three kinds, with no store behind it.

@@ -17,7 +17,7 @@ protected:
         ASSERT_TRUE(vel::PrivacyPassword(vel::ThePrefs()).Set("swordfish"));
     }
     static std::string ItemTen() {
-        return vel::TheMenus().MenuItemCaption(kCalendarMenu, Privacy::kShowAllItem);
+        return vel::TheMenus().MenuItemCaption(kCalendarMenu, kShowAllItem);
     }
     size_t PasswordPrompts() {
         size_t prompts = 0;

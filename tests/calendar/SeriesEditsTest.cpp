@@ -13,7 +13,7 @@
 namespace cal::test {
 namespace {
 
-constexpr vel::TimeValue kHour = 3600;
+constexpr vel::TimeValue kHour = vel::kSecondsPerHour;
 
 const char* TypeName(int16_t type) {
     static const char* const kNames[] = {"none",         "daily",       "weekdays", "mwf/tth",

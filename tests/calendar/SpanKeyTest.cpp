@@ -19,7 +19,7 @@ namespace cal::test {
 namespace {
 
 constexpr vel::TimeValue kDay = vel::kSecondsPerDay;
-constexpr vel::TimeValue kHour = 3600;
+constexpr vel::TimeValue kHour = vel::kSecondsPerHour;
 
 std::string Le32(uint32_t value) {
     std::string bytes(4, '\0');

@@ -16,7 +16,7 @@
 namespace cal::test {
 namespace {
 
-constexpr vel::TimeValue kHour = 3600;
+constexpr vel::TimeValue kHour = vel::kSecondsPerHour;
 // The week of kToday (Sunday 20 December 2026) began on Monday the 14th.
 constexpr vel::TimeValue kMonday = 3880569600 - 6 * vel::kSecondsPerDay;
 

@@ -2,6 +2,7 @@
 // close box and its confirmation, drops from other windows and the link.
 #include <gtest/gtest.h>
 
+#include "CalendarResources.h"
 #include "NotesFixture.h"
 #include "velcore/ByteOrder.h"
 #include "velcore/DialogTemplate.h"
@@ -236,7 +237,8 @@ TEST_F(NotesTest, TheConfirmationShowsItsPictureOnWhiteAndItsCheckBoxTheStoredAn
     Start();
     const DialogProc confirm = ConfirmProc();
     ASSERT_NE(confirm, nullptr) << "the library exports Confirm";
-    const DialogTemplate dialog = DialogTemplate::LoadNamed(Notes().Module(), "CONFIRMCLOSE");
+    const DialogTemplate dialog =
+        DialogTemplate::LoadNamed(Notes().Module(), notes::kConfirmDialog);
     EXPECT_EQ(dialog.caption, "Confirm Delete");
     EXPECT_EQ(dialog.font, "Arial");
     EXPECT_EQ(dialog.pointSize, 8);
@@ -245,7 +247,7 @@ TEST_F(NotesTest, TheConfirmationShowsItsPictureOnWhiteAndItsCheckBoxTheStoredAn
     ASSERT_EQ(dialog.items.size(), 4u);
     EXPECT_EQ(dialog.items[0].kind, DialogTemplate::ItemKind::kDefaultButton);
     EXPECT_EQ(dialog.items[0].text, "Yes");
-    EXPECT_EQ(dialog.items[2].id, 101);
+    EXPECT_EQ(dialog.items[2].id, notes::kDoNotAskBox);
     EXPECT_EQ(dialog.items[2].text, "Do not ask me again!");
     EXPECT_EQ(dialog.items[3].text, "NO");
 
@@ -254,7 +256,7 @@ TEST_F(NotesTest, TheConfirmationShowsItsPictureOnWhiteAndItsCheckBoxTheStoredAn
         ThePrefs().WritePrefInt("General", "Do Not Ask Again", stored);
         HostModalDialog modal(dialog, Notes().Module(), confirm);
         modal.Start();
-        EXPECT_EQ(modal.IsChecked(101), stored == 1);
+        EXPECT_EQ(modal.IsChecked(notes::kDoNotAskBox), stored == 1);
 
         HeadlessPort port;
         modal.Paint(port);
@@ -263,12 +265,12 @@ TEST_F(NotesTest, TheConfirmationShowsItsPictureOnWhiteAndItsCheckBoxTheStoredAn
         EXPECT_EQ(port.Ops()[0].rect.left, 10);
         EXPECT_EQ(port.Ops()[0].rect.top, 10);
         EXPECT_EQ(modal.ColoursOf(65535).text, kBlack) << "the question in black";
-        for (uint16_t id : {uint16_t(1), uint16_t(2), uint16_t(101), uint16_t(65535)}) {
+        for (uint16_t id : {uint16_t(1), uint16_t(2), notes::kDoNotAskBox, uint16_t(65535)}) {
             EXPECT_EQ(modal.ColoursOf(id).back, kWhite) << id;
         }
 
         // The box takes effect at once; the buttons end the dialog with their ids.
-        modal.Press(101);
+        modal.Press(notes::kDoNotAskBox);
         EXPECT_EQ(TheShell().SkipConfirmation(), stored == 0);
         modal.Press(2);
         EXPECT_TRUE(modal.IsEnded());
@@ -482,17 +484,19 @@ TEST_F(NoteDropTest, ANoteCarriesItsLinkToACalendarEvent) {
     EXPECT_GE(frames[0].top, 16);
 
     // Follow Link is there while the note is the active window.
-    EXPECT_FALSE(TheMenus().IsMenuItemBound(kEditMenu, 11)) << "the link came after activation";
+    EXPECT_FALSE(TheMenus().IsMenuItemBound(kEditMenu, hostres::kFollowLinkItem))
+        << "the link came after activation";
     source->BringToFront();
     TheDesktop().Select(note.Key());
-    EXPECT_TRUE(TheMenus().IsMenuItemBound(kEditMenu, 11));
+    EXPECT_TRUE(TheMenus().IsMenuItemBound(kEditMenu, hostres::kFollowLinkItem));
     source->BringToFront();
-    EXPECT_FALSE(TheMenus().IsMenuItemBound(kEditMenu, 11));
+    EXPECT_FALSE(TheMenus().IsMenuItemBound(kEditMenu, hostres::kFollowLinkItem));
     TheDesktop().Select(note.Key());
 
     EXPECT_TRUE(TheMenus().ChooseMenuItem("Edit", "Follow Link"));
     ASSERT_NE(TheDesktop().ActiveView(), nullptr);
-    EXPECT_EQ(TheDesktop().ActiveView()->WindowId(), 2002) << "the calendar's day window shows the event";
+    EXPECT_EQ(TheDesktop().ActiveView()->WindowId(), cal::kDayWindow)
+        << "the calendar's day window shows the event";
 }
 
 TEST_F(NoteDropTest, ALinkToAnEventThatIsGoneCanBeRemoved) {
@@ -506,9 +510,9 @@ TEST_F(NoteDropTest, ALinkToAnEventThatIsGoneCanBeRemoved) {
     TheDesktop().Select(note.Key());
 
     Dialogs().QueueAnswer("yes");
-    EXPECT_TRUE(TheMenus().ChooseMenuItem(kEditMenu, 11));
+    EXPECT_TRUE(TheMenus().ChooseMenuItem(kEditMenu, hostres::kFollowLinkItem));
     EXPECT_FALSE(GetRecordLink(*record));
-    EXPECT_FALSE(TheMenus().IsMenuItemBound(kEditMenu, 11));
+    EXPECT_FALSE(TheMenus().IsMenuItemBound(kEditMenu, hostres::kFollowLinkItem));
     EXPECT_TRUE(note.IsActive());
     HeadlessPort port;
     Front().Render(note.Key(), port);

@@ -36,13 +36,14 @@ TEST_F(NotesTest, LoadsWithItsLaunchButtonAndTheHostMenuItemsItServes) {
 
     ASSERT_EQ(TheLaunchPad().Buttons().size(), 1u);
     const LaunchButton& button = *TheLaunchPad().Buttons()[0];
-    EXPECT_EQ(button.UpPicture(), 4100);
-    EXPECT_EQ(button.DownPicture(), 4102);
-    EXPECT_EQ(button.DisabledPicture(), 4104);
+    EXPECT_EQ(button.UpPicture(), notes::kButtonUp);
+    EXPECT_EQ(button.DownPicture(), notes::kButtonDown);
+    EXPECT_EQ(button.DisabledPicture(), notes::kButtonDisabled);
     EXPECT_TRUE(button.IsBound());
-    EXPECT_TRUE(TheMenus().IsMenuItemBound(kFileMenu, 4));
-    EXPECT_TRUE(TheMenus().IsMenuItemBound(kWindowMenu, 2));
-    EXPECT_EQ(TheMenus().MenuItemCaption(kWindowMenu, 2), "Hide All &Notes");
+    EXPECT_TRUE(TheMenus().IsMenuItemBound(kFileMenu, hostres::kNewNoteItem));
+    EXPECT_TRUE(TheMenus().IsMenuItemBound(kWindowMenu, hostres::kToggleNotesItem));
+    EXPECT_EQ(TheMenus().MenuItemCaption(kWindowMenu, hostres::kToggleNotesItem),
+              "Hide All &Notes");
 
     MiniAppInfo* descriptor = Host().Loader().Plugins()[0].descriptor;
     descriptor->CreateApp(descriptor);
@@ -163,15 +164,17 @@ TEST_F(NotesTest, HideAllAndShowAllTwiceWithTheirCaptions) {
     NewNoteWithText("two");
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_TRUE(TheMenus().ChooseMenuItem(kWindowMenu, 2));
-        EXPECT_EQ(TheMenus().MenuItemCaption(kWindowMenu, 2), "Show All &Notes");
+        EXPECT_TRUE(TheMenus().ChooseMenuItem(kWindowMenu, hostres::kToggleNotesItem));
+        EXPECT_EQ(TheMenus().MenuItemCaption(kWindowMenu, hostres::kToggleNotesItem),
+                  "Show All &Notes");
         for (HostView* window : NoteWindows()) {
             EXPECT_FALSE(window->IsVisible());
         }
         EXPECT_TRUE(TheDesktop().Views().empty());
 
         EXPECT_TRUE(TheMenus().ChooseMenuItem("Window", "Show All Notes"));
-        EXPECT_EQ(TheMenus().MenuItemCaption(kWindowMenu, 2), "Hide All &Notes");
+        EXPECT_EQ(TheMenus().MenuItemCaption(kWindowMenu, hostres::kToggleNotesItem),
+                  "Hide All &Notes");
         for (HostView* window : NoteWindows()) {
             EXPECT_TRUE(window->IsVisible());
         }
@@ -183,25 +186,27 @@ TEST_F(NotesTest, HideAllAndShowAllTwiceWithTheirCaptions) {
 TEST_F(NotesTest, NewNoteWhileTheNotesAreHiddenStillShowsTheNewNote) {
     Start();
     HostView& old = NewNoteWithText("hidden");
-    EXPECT_TRUE(TheMenus().ChooseMenuItem(kWindowMenu, 2));
+    EXPECT_TRUE(TheMenus().ChooseMenuItem(kWindowMenu, hostres::kToggleNotesItem));
     HostView& fresh = NewNote();
     EXPECT_TRUE(fresh.IsVisible());
     EXPECT_TRUE(fresh.IsActive());
     EXPECT_FALSE(old.IsVisible());
     // Show All brings back the others; the caption follows.
-    EXPECT_TRUE(TheMenus().ChooseMenuItem(kWindowMenu, 2));
+    EXPECT_TRUE(TheMenus().ChooseMenuItem(kWindowMenu, hostres::kToggleNotesItem));
     EXPECT_TRUE(old.IsVisible());
-    EXPECT_EQ(TheMenus().MenuItemCaption(kWindowMenu, 2), "Hide All &Notes");
+    EXPECT_EQ(TheMenus().MenuItemCaption(kWindowMenu, hostres::kToggleNotesItem),
+              "Hide All &Notes");
 }
 
 TEST_F(NotesTest, HiddenNotesComeBackShownAfterARestart) {
     Start();
     NewNoteWithText("out of sight");
-    EXPECT_TRUE(TheMenus().ChooseMenuItem(kWindowMenu, 2));
+    EXPECT_TRUE(TheMenus().ChooseMenuItem(kWindowMenu, hostres::kToggleNotesItem));
     Restart();
     ASSERT_EQ(NoteWindows().size(), 1u);
     EXPECT_TRUE(NoteWindows()[0]->IsVisible());
-    EXPECT_EQ(TheMenus().MenuItemCaption(kWindowMenu, 2), "Hide All &Notes");
+    EXPECT_EQ(TheMenus().MenuItemCaption(kWindowMenu, hostres::kToggleNotesItem),
+              "Hide All &Notes");
 }
 
 TEST_F(NotesTest, ShowRecordShowsAHiddenNoteAndRaisesAVisibleOne) {

@@ -95,8 +95,8 @@ TEST_P(BadNotesFiles, GiveAClearMessageAndStayAsTheyWere) {
     EXPECT_EQ(Notes().DocumentCount(), 0u);
 
     // Without its file the plug-in makes no notes, and writes nothing anywhere.
-    EXPECT_TRUE(TheLaunchPad().FindButton(Notes().Module(), 4100)->Press());
-    EXPECT_TRUE(TheMenus().ChooseMenuItem(kFileMenu, 4));
+    EXPECT_TRUE(TheLaunchPad().FindButton(Notes().Module(), notes::kButtonUp)->Press());
+    EXPECT_TRUE(TheMenus().ChooseMenuItem(kFileMenu, hostres::kNewNoteItem));
     EXPECT_TRUE(TheDesktop().AllViews().empty());
     Stop();
     holder.reset();

@@ -83,7 +83,7 @@ RecordList NotesTest::AllNotes() {
 }
 
 HostView& NotesTest::NewNote() {
-    LaunchButton* button = TheLaunchPad().FindButton(Notes().Module(), 4100);
+    LaunchButton* button = TheLaunchPad().FindButton(Notes().Module(), notes::kButtonUp);
     EXPECT_NE(button, nullptr);
     const size_t before = NoteWindows().size();
     EXPECT_TRUE(button != nullptr && button->Press());

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "NotesResources.h"
 #include "TempDir.h"
 #include "velcore/Colour.h"
 #include "velcore/testing/HeadlessFrontEnd.h"
 #include "velcore/HostApp.h"
 #include "velcore/HostDatabaseFile.h"
 #include "velcore/HostDialogs.h"
+#include "velcore/HostResources.h"
 #include "velcore/HostTextEditor.h"
 #include "velcore/HostView.h"
 #include "velcore/ModalDialog.h"
@@ -42,11 +44,11 @@ namespace vel::test {
 // session on the same folders.
 class NotesTest : public ::testing::Test {
 protected:
-    static constexpr uint16_t kNoteWindow = 2000;
+    static constexpr uint16_t kNoteWindow = notes::kNoteWindow;
     static constexpr Rect kTemplateFrame{110, 90, 270, 250};
-    static constexpr uint16_t kFileMenu = 200;
-    static constexpr uint16_t kEditMenu = 300;
-    static constexpr uint16_t kWindowMenu = 520;
+    static constexpr uint16_t kFileMenu = hostres::kFileMenu;
+    static constexpr uint16_t kEditMenu = hostres::kEditMenu;
+    static constexpr uint16_t kWindowMenu = hostres::kWindowMenu;
 
     void SetUp() override { UsePlugin("jotpad.so"); }
     void TearDown() override { Stop(); }

@@ -112,8 +112,12 @@ VEL_EXPORT std::optional<std::string> ChooseFileToOpen(std::string_view extensio
 VEL_EXPORT std::optional<std::string> ChooseFileToSave(std::string_view extension,
                                                        std::string_view prompt,
                                                        std::string_view suggestedPath);
-// The file choosers of a plug-in with its own prompts: string 802 of the module to
-// open, string 801 to save as.
+// The strings every plug-in's module carries for the host to read: the prompts of
+// its file choosers.
+inline constexpr int kSaveAsPromptString = 801;
+inline constexpr int kOpenPromptString = 802;
+// The file choosers of a plug-in with its own prompts: kOpenPromptString of the
+// module to open, kSaveAsPromptString to save as.
 VEL_EXPORT std::optional<std::string> ChooseDocumentToOpen(const ResourceModule* module,
                                                            std::string_view extension);
 VEL_EXPORT std::optional<std::string> ChooseDocumentToSave(const ResourceModule* module,

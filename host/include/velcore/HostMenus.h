@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "velcore/Export.h"
+#include "velcore/HostResources.h"
 #include "velcore/ResourceModule.h"
 
 namespace vel {
@@ -19,10 +20,11 @@ using MenuHandler = std::function<void(int32_t context)>;
 // gains and loses activation.
 class VEL_EXPORT HostMenus {
 public:
-    // Host menus and the commands the plug-ins bind in them by position.
-    static constexpr uint16_t kFileMenu = 200;
-    static constexpr uint16_t kEditMenu = 300;
-    static constexpr uint16_t kWindowMenu = 520;
+    // Host menus (host.rc) and the commands the plug-ins bind in them by position
+    // (their positions are in velcore/HostResources.h).
+    static constexpr uint16_t kFileMenu = hostres::kFileMenu;
+    static constexpr uint16_t kEditMenu = hostres::kEditMenu;
+    static constexpr uint16_t kWindowMenu = hostres::kWindowMenu;
 
     struct Item {
         uint16_t commandId = 65535;

@@ -10,6 +10,7 @@
 #include "velcore/HostCursor.h"
 #include "velcore/HostEvent.h"
 #include "velcore/HostRecord.h"
+#include "velcore/HostResources.h"
 
 namespace vel {
 
@@ -27,13 +28,13 @@ class HostView;
 // press gets the moves and the release that follow, wherever the pointer goes.
 class VEL_EXPORT HostViewPane {
 public:
-    // Positions of the Edit menu (menu 300) items a pane can serve.
+    // Positions of the Edit menu items a pane can serve.
     enum class EditCommand : uint8_t {
-        kCut = 3,
-        kCopy = 4,
-        kPaste = 5,
-        kClear = 6,
-        kSelectAll = 8
+        kCut = hostres::kCutItem,
+        kCopy = hostres::kCopyItem,
+        kPaste = hostres::kPasteItem,
+        kClear = hostres::kClearItem,
+        kSelectAll = hostres::kSelectAllItem
     };
 
     HostViewPane(HostView& view, Rect frame);

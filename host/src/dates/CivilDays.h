@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "velcore/TimeConstants.h"
+
 namespace vel::dates {
 
 // Day counts of the proleptic Gregorian calendar (H. Hinnant's days_from_civil and
@@ -47,7 +49,7 @@ constexpr int64_t FloorDiv(int64_t a, int64_t b) {
 // Day number of 1 January 1904, the origin of time values.
 inline constexpr int64_t kEpochDays = DaysFromCivil(1904, 1, 1);
 // Seconds from 1 January 1904 to 1 January 1970.
-inline constexpr int64_t kUnixEpochOffset = -kEpochDays * 86400;
+inline constexpr int64_t kUnixEpochOffset = -kEpochDays * int64_t(kSecondsPerDay);
 static_assert(kUnixEpochOffset == 2082844800);
 
 }  // namespace vel::dates

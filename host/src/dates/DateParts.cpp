@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dates/CivilDays.h"
+#include "velcore/TimeConstants.h"
 
 namespace vel {
 
@@ -22,9 +23,9 @@ void SecondsToDateParts(TimeValue t, DateParts& parts) {
     const int64_t days = t / kSecondsPerDay;
     const int64_t secondOfDay = t % kSecondsPerDay;
     const dates::CivilDate date = CivilFromDays(kEpochDays + days);
-    parts.second = int16_t(secondOfDay % 60);
-    parts.minute = int16_t(secondOfDay / 60 % 60);
-    parts.hour = int16_t(secondOfDay / 3600);
+    parts.second = int16_t(secondOfDay % kSecondsPerMinute);
+    parts.minute = int16_t(secondOfDay / kSecondsPerMinute % kMinutesPerHour);
+    parts.hour = int16_t(secondOfDay / kSecondsPerHour);
     parts.day = int16_t(date.day);
     parts.month = int16_t(date.month - 1);
     parts.year = int16_t(date.year);
@@ -39,8 +40,8 @@ bool DatePartsToSeconds(const DateParts& parts, TimeValue& out) {
     const int64_t year = FloorDiv(months, 12);
     const int month = int(months - year * 12);
     const int64_t days = DaysFromCivil(year, month + 1, 1) + (parts.day - 1) - kEpochDays;
-    const int64_t seconds =
-        days * kSecondsPerDay + int64_t(parts.hour) * 3600 + parts.minute * 60 + parts.second;
+    const int64_t seconds = days * kSecondsPerDay + int64_t(parts.hour) * kSecondsPerHour +
+                            parts.minute * int64_t(kSecondsPerMinute) + parts.second;
     if (seconds < 0 || seconds > kLargestTime) {
         return false;
     }

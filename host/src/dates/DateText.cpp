@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "velcore/DateParts.h"
+#include "velcore/TimeConstants.h"
 
 namespace vel {
 
@@ -67,9 +68,9 @@ std::string FormatDate(TimeValue t) {
 }
 
 std::string FormatTime(TimeValue t) {
-    const int minuteOfDay = int(TimeOfDay(t) / 60);
-    const int hour = minuteOfDay / 60;
-    const int minute = minuteOfDay % 60;
+    const int minuteOfDay = int(TimeOfDay(t) / kSecondsPerMinute);
+    const int hour = minuteOfDay / kMinutesPerHour;
+    const int minute = minuteOfDay % kMinutesPerHour;
     char text[32];
     if (use24HourClock) {
         std::snprintf(text, sizeof text, "%d:%02d", hour, minute);

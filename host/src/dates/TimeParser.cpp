@@ -71,7 +71,7 @@ LeadingTime ParseLeadingTime(std::string_view text, size_t maxChars) {
     scan.SkipBlanks();
     LeadingTime result;
     result.found = true;
-    result.secondsOfDay = TimeValue(hour * 3600 + minute * 60);
+    result.secondsOfDay = TimeValue(hour * kSecondsPerHour + minute * kSecondsPerMinute);
     result.length = std::min(scan.Position(), maxChars);
     return result;
 }

@@ -23,6 +23,7 @@
 #include "velcore/HostDesktop.h"
 #include "velcore/HostLook.h"
 #include "velcore/HostMenus.h"
+#include "velcore/HostResources.h"
 #include "velcore/runtime/HostPreferencesDialog.h"
 #include "velcore/runtime/HostTimers.h"
 #include "velcore/HostUndo.h"
@@ -30,14 +31,12 @@
 #include "velcore/Messaging.h"
 #include "velcore/runtime/PrivateFolders.h"
 #include "velcore/ResourceModule.h"
+#include "velcore/TimeConstants.h"
 
 namespace vel {
 namespace {
 
 HostEnvironment* current = nullptr;
-
-// File menu position of "Preferences...".
-constexpr int kPreferencesItem = 13;
 
 std::string EnvOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
@@ -163,7 +162,8 @@ HostEnvironment::HostEnvironment(Options options, std::unique_ptr<HostDialogs> d
     }
     undo_->UpdateMenu();
     menus_->BindMenuItem(
-        HostMenus::kFileMenu, kPreferencesItem, this, [](int32_t) { ShowPreferences(); }, 0);
+        HostMenus::kFileMenu, hostres::kPreferencesItem, this, [](int32_t) { ShowPreferences(); },
+        0);
     FileCommands::Bind(*menus_);
     RegisterMainWindow(options_.folders.runtime);
 }
@@ -284,7 +284,7 @@ std::optional<uint64_t> HostEnvironment::RunPending() {
     }
     // The windows hear of midnight even when no timer runs.
     const TimeValue seconds = GetNowSeconds();
-    const uint64_t midnight = now + uint64_t(86400 - seconds % 86400) * 1000;
+    const uint64_t midnight = now + uint64_t(kSecondsPerDay - seconds % kSecondsPerDay) * 1000;
     const std::optional<uint64_t> timer = timers_->NextDue();
     return timer && *timer < midnight ? *timer : midnight;
 }

@@ -8,16 +8,13 @@
 #include "velcore/HostDesktop.h"
 #include "velcore/HostDialogs.h"
 #include "velcore/HostMenus.h"
+#include "velcore/HostResources.h"
 #include "velcore/HostShell.h"
 #include "velcore/HostView.h"
 #include "velcore/runtime/HostServices.h"
 
 namespace vel {
 namespace {
-
-constexpr int kNewItem = 1;
-constexpr int kOpenItem = 2;
-constexpr int kCloseItem = 3;
 
 std::string ExtensionOf(const HostApp& app) {
     std::string extension, name;
@@ -41,9 +38,12 @@ void ReportUnreported(int16_t status, const std::string& path) {
 }  // namespace
 
 void FileCommands::Bind(HostMenus& menus) {
-    menus.BindMenuItem(HostMenus::kFileMenu, kNewItem, &menus, [](int32_t) { New(); }, 0);
-    menus.BindMenuItem(HostMenus::kFileMenu, kOpenItem, &menus, [](int32_t) { Open(); }, 0);
-    menus.BindMenuItem(HostMenus::kFileMenu, kCloseItem, &menus, [](int32_t) { Close(); }, 0);
+    menus.BindMenuItem(
+        HostMenus::kFileMenu, hostres::kNewItem, &menus, [](int32_t) { New(); }, 0);
+    menus.BindMenuItem(
+        HostMenus::kFileMenu, hostres::kOpenItem, &menus, [](int32_t) { Open(); }, 0);
+    menus.BindMenuItem(
+        HostMenus::kFileMenu, hostres::kCloseItem, &menus, [](int32_t) { Close(); }, 0);
 }
 
 HostApp* FileCommands::KindApp() {

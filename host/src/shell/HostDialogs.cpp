@@ -30,13 +30,13 @@ std::optional<std::string> ChooseFileToSave(std::string_view extension, std::str
 
 std::optional<std::string> ChooseDocumentToOpen(const ResourceModule* module,
                                                 std::string_view extension) {
-    return ChooseFileToOpen(extension, LoadResString(module, 802));
+    return ChooseFileToOpen(extension, LoadResString(module, kOpenPromptString));
 }
 
 std::optional<std::string> ChooseDocumentToSave(const ResourceModule* module,
                                                 std::string_view extension,
                                                 std::string_view suggestedPath) {
-    return ChooseFileToSave(extension, LoadResString(module, 801), suggestedPath);
+    return ChooseFileToSave(extension, LoadResString(module, kSaveAsPromptString), suggestedPath);
 }
 
 }  // namespace vel

@@ -9,6 +9,7 @@
 #include "velcore/HostCommandQueue.h"
 #include "velcore/HostCursor.h"
 #include "velcore/HostDialogs.h"
+#include "velcore/HostResources.h"
 #include "velcore/HostShell.h"
 #include "velcore/HostTimer.h"
 #include "velcore/HostUndo.h"
@@ -19,11 +20,6 @@ namespace {
 
 // Other programs' changes to an open file show within about this time.
 constexpr int32_t kOutsideChangesPeriod = 1000;
-
-// Host strings of the damage messages.
-constexpr int kTextRecordsUnreadable = 9101;
-constexpr int kTextOneRecordUnreadable = 9102;
-constexpr int kTextFileDamaged = 9103;
 
 void ReplaceFirst(std::string& text, std::string_view slot, const std::string& value) {
     const size_t at = text.find(slot);
@@ -234,11 +230,11 @@ void HostDocument::TellDamage() {
     const std::string backup = name + store_->BackupExtension();
     std::string text;
     if (store_->IsDamaged()) {
-        text = LoadResString(TheShell().Module(), kTextFileDamaged);
+        text = LoadResString(TheShell().Module(), hostres::kTextFileDamaged);
     } else {
         const size_t count = store_->UnreadableRecordCount();
-        text = LoadResString(TheShell().Module(),
-                             count == 1 ? kTextOneRecordUnreadable : kTextRecordsUnreadable);
+        text = LoadResString(TheShell().Module(), count == 1 ? hostres::kTextOneRecordUnreadable
+                                                             : hostres::kTextRecordsUnreadable);
         ReplaceFirst(text, "%d", std::to_string(count));
     }
     ReplaceFirst(text, "%s", name);

@@ -87,8 +87,8 @@ int16_t HostShell::OpenDocumentOfKind(HostApp& app, std::string_view extension) 
         return created;
     }
     // The default document exists but is not the one opened last: let the user pick.
-    const std::optional<std::string> chosen =
-        dialogs_.ChooseFileToOpen(extension, LoadResString(app.Module(), 802), folders_.data);
+    const std::optional<std::string> chosen = dialogs_.ChooseFileToOpen(
+        extension, LoadResString(app.Module(), kOpenPromptString), folders_.data);
     if (!chosen) {
         return kErrCancelled;
     }

@@ -6,6 +6,7 @@
 #include "velcore/DateParts.h"
 #include "velcore/HostDesktop.h"
 #include "velcore/HostTimer.h"
+#include "velcore/TimeConstants.h"
 #include "velcore/runtime/HostServices.h"
 
 namespace vel {
@@ -13,7 +14,7 @@ namespace {
 
 uint32_t Today() {
     const TimeValue now = GetNowSeconds();
-    return now - now % 86400;
+    return now - now % kSecondsPerDay;
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 #include "velcore/HostUndo.h"
 
 #include "velcore/HostMenus.h"
+#include "velcore/HostResources.h"
 #include "velcore/runtime/HostServices.h"
 
 namespace vel {
 namespace {
-
-constexpr int kUndoItem = 1;
-constexpr int kRedoItem = 2;
 
 // The resource's caption with the command's name after its word: "&Undo\tCtrl+Z"
 // becomes "&Undo Cut\tCtrl+Z".
@@ -91,7 +89,7 @@ void HostUndo::Clear() {
 void HostUndo::UpdateMenu() {
     HostMenus& menus = TheMenus();
     const HostMenus::Menu* menu = menus.FindMenu(HostMenus::kEditMenu);
-    if (menu == nullptr || menu->items.size() < size_t(kRedoItem)) {
+    if (menu == nullptr || menu->items.size() < size_t(hostres::kRedoItem)) {
         return;
     }
     struct Slot {
@@ -99,8 +97,8 @@ void HostUndo::UpdateMenu() {
         const UndoableCommand* command;
         void (HostUndo::*action)();
     };
-    for (const Slot& slot : {Slot{kUndoItem, NextUndo(), &HostUndo::Undo},
-                             Slot{kRedoItem, NextRedo(), &HostUndo::Redo}}) {
+    for (const Slot& slot : {Slot{hostres::kUndoItem, NextUndo(), &HostUndo::Undo},
+                             Slot{hostres::kRedoItem, NextRedo(), &HostUndo::Redo}}) {
         const std::string caption = CaptionWithName(
             menus.MenuItemCaption(HostMenus::kEditMenu, slot.position), slot.command);
         if (caption != menus.MenuItemCaption(HostMenus::kEditMenu, slot.position)) {

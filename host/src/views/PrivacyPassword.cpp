@@ -6,6 +6,7 @@
 
 #include "velcore/Diagnostics.h"
 #include "velcore/HostDialogs.h"
+#include "velcore/HostResources.h"
 #include "velcore/HostShell.h"
 #include "velcore/ProfileFile.h"
 #include "views/HostTexts.h"
@@ -38,7 +39,7 @@ private:
 
 std::optional<std::string> Prompt(HostDialogs& dialogs, int textId) {
     return dialogs.AskPassword(views::HostText(textId),
-                               views::HostText(views::kTextPasswordCaption));
+                               views::HostText(hostres::kTextPasswordCaption));
 }
 
 bool AskFor(const PrivacyPassword& password, HostDialogs& dialogs, int textId) {
@@ -52,7 +53,7 @@ bool AskFor(const PrivacyPassword& password, HostDialogs& dialogs, int textId) {
     if (password.Verify(*typed)) {
         return true;
     }
-    dialogs.ShowMessageText(views::HostText(views::kTextPasswordWrong));
+    dialogs.ShowMessageText(views::HostText(hostres::kTextPasswordWrong));
     return false;
 }
 
@@ -93,27 +94,27 @@ bool PrivacyPassword::Set(std::string_view password) {
 }
 
 bool PrivacyPassword::Ask(HostDialogs& dialogs) const {
-    return AskFor(*this, dialogs, views::kTextPasswordPrompt);
+    return AskFor(*this, dialogs, hostres::kTextPasswordPrompt);
 }
 
 bool PrivacyPassword::Change(HostDialogs& dialogs) {
-    if (!AskFor(*this, dialogs, views::kTextPasswordOld)) {
+    if (!AskFor(*this, dialogs, hostres::kTextPasswordOld)) {
         return false;
     }
-    const Typed first(Prompt(dialogs, views::kTextPasswordNew));
+    const Typed first(Prompt(dialogs, hostres::kTextPasswordNew));
     if (!first) {
         return false;
     }
-    const Typed second(Prompt(dialogs, views::kTextPasswordAgain));
+    const Typed second(Prompt(dialogs, hostres::kTextPasswordAgain));
     if (!second) {
         return false;
     }
     if (*first != *second) {
-        dialogs.ShowMessageText(views::HostText(views::kTextPasswordsDiffer));
+        dialogs.ShowMessageText(views::HostText(hostres::kTextPasswordsDiffer));
         return false;
     }
     if (!Set(*first)) {
-        dialogs.ShowMessageText(views::HostText(views::kTextPasswordNotStored));
+        dialogs.ShowMessageText(views::HostText(hostres::kTextPasswordNotStored));
         return false;
     }
     return true;

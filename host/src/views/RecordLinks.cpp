@@ -6,6 +6,7 @@
 #include "velcore/HostDatabaseFile.h"
 #include "velcore/HostDialogs.h"
 #include "velcore/HostPort.h"
+#include "velcore/HostResources.h"
 #include "velcore/RecordAccessor.h"
 #include "velcore/RectMath.h"
 #include "velcore/runtime/HostServices.h"
@@ -96,8 +97,8 @@ bool FollowLink(HostRecord& record) {
     if (shown != 0) {
         return true;
     }
-    if (AskQuestionText(views::HostText(views::kTextLinkMissing),
-                        views::HostText(views::kTextLinkCaption)) == 1) {
+    if (AskQuestionText(views::HostText(hostres::kTextLinkMissing),
+                        views::HostText(hostres::kTextLinkCaption)) == 1) {
         RemoveRecordLink(record);
         if (HostDatabaseFile* store = record.Store(); store != nullptr && store->IsOpen()) {
             store->CommitRecord(record);
