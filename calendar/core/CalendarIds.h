@@ -15,11 +15,6 @@ inline constexpr uint16_t kPrintWindow = 2005;
 inline constexpr uint16_t kCalendarMenu = 1000;
 inline constexpr uint16_t kPreferencePage = 3007;
 
-// Record kinds of events.
-inline constexpr int16_t kOneTimeEvent = 1000;
-inline constexpr int16_t kBannerEvent = 1001;
-inline constexpr int16_t kRepeatingEvent = 1002;
-
 // Strings.
 inline constexpr int kStringTitle = 5004;
 inline constexpr int kStringDefaultFile = 5007;

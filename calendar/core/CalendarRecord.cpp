@@ -4,7 +4,8 @@
 #include <velcore/ResourceModule.h>
 
 #include "core/CalendarApp.h"
-#include "core/EventAccessor.h"
+#include "core/Privacy.h"
+#include "rules/EventAccessor.h"
 
 namespace cal {
 

@@ -6,7 +6,7 @@
 #include <velcore/HostRecord.h>
 #include <velcore/TimeValue.h>
 
-#include "core/Recurrence.h"
+#include "rules/Recurrence.h"
 
 namespace cal {
 

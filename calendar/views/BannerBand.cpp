@@ -14,12 +14,13 @@
 #include <velcore/RectMath.h>
 
 #include "core/CalendarDocument.h"
-#include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
 #include "core/CommandSupport.h"
 #include "core/CopyBannerCommand.h"
 #include "core/DeleteEventCommand.h"
 #include "core/MoveBannerCommand.h"
+#include "core/Privacy.h"
+#include "rules/EventFields.h"
 #include "views/BannerBar.h"
 #include "views/MonthGrid.h"
 

@@ -10,7 +10,7 @@
 #include <velcore/HostRecord.h>
 
 #include "core/BannerShape.h"
-#include "core/EventAccessor.h"
+#include "rules/EventAccessor.h"
 
 namespace vel {
 class HostEditField;

@@ -5,9 +5,9 @@
 
 #include <velcore/HostRecord.h>
 
-#include "core/CalendarIds.h"
-#include "core/EventAccessor.h"
-#include "core/Recurrence.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 
 namespace vel::notify {
 namespace {

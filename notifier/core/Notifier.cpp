@@ -6,8 +6,8 @@
 #include <velcore/Clock.h>
 #include <velcore/DateText.h>
 
-#include "core/CalendarIds.h"
 #include "core/NextRingTime.h"
+#include "rules/EventFields.h"
 
 namespace vel::notify {
 namespace {

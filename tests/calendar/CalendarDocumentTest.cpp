@@ -12,6 +12,7 @@
 #include "core/EventKey.h"
 #include "core/SpanKey.h"
 #include "core/WindowStateBlock.h"
+#include "rules/EventFields.h"
 #include "views/CalendarWindow.h"
 #include "views/EventWindow.h"
 

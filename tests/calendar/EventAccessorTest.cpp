@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "EventFixture.h"
-#include "core/EventAccessor.h"
+#include "core/Privacy.h"
+#include "rules/EventAccessor.h"
 
 namespace cal::test {
 namespace {

@@ -16,10 +16,9 @@
 #include <velcore/TimeValue.h>
 
 #include "TempDir.h"
-#include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
-#include "core/EventFields.h"
-#include "core/Recurrence.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 
 namespace cal::test {
 

@@ -6,8 +6,8 @@
 #include <velcore/Diagnostics.h>
 
 #include "EventFixture.h"
-#include "core/EventAccessor.h"
-#include "core/Recurrence.h"
+#include "rules/EventAccessor.h"
+#include "rules/Recurrence.h"
 
 namespace cal::test {
 namespace {

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include <velcore/RecordAccessor.h>
-#include <velcore/ResourceModule.h>
 #include <velcore/TimeValue.h>
 
-#include "core/RuleWalker.h"
+#include "rules/RuleWalker.h"
 
 namespace cal {
 
@@ -88,12 +86,5 @@ private:
     std::vector<vel::TimeValue> excluded_;
     std::vector<vel::TimeValue> added_;
 };
-
-// The Repeat menu caption of a type for an event on date, from the module's strings
-// ("every Monday", "last Friday of month", …); caption is returned unchanged for the
-// types whose caption needs no date. A type outside 1-11 writes a diagnostic and
-// returns caption unchanged.
-std::string GetRecurrenceText(const vel::ResourceModule* module, int16_t type, vel::TimeValue date,
-                              std::string caption);
 
 }  // namespace cal

@@ -5,8 +5,8 @@
 #include <velcore/RecordAccessor.h>
 #include <velcore/TimeValue.h>
 
-#include "core/EventFields.h"
-#include "core/Recurrence.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 
 namespace cal {
 
@@ -90,10 +90,6 @@ public:
     // Removes the rule and the exceptions, as an event that stops repeating.
     void RemoveRecurrence();
 };
-
-// Whether the event's text is hidden: it is private and the calendar is not showing
-// all private text (CalendarApp::showAllPrivate; hidden without an application).
-bool IsMasked(const EventAccessor& event);
 
 // Whether the event occurs on date (a midnight): a one-time event when its start is
 // that day, a banner when its bar touches the day, a repeating event when its

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
 #include <velcore/ByteOrder.h>
 #include <velcore/RecordData.h>
 #include <velcore/TimeValue.h>
 
 namespace cal {
+
+// Record kinds of events.
+inline constexpr int16_t kOneTimeEvent = 1000;
+inline constexpr int16_t kBannerEvent = 1001;
+inline constexpr int16_t kRepeatingEvent = 1002;
 
 // Tags of the event fields (group 10).
 inline constexpr vel::FieldTag kStartTag = 0x000A;

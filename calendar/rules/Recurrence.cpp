@@ -1,12 +1,11 @@
-#include "core/Recurrence.h"
+#include "rules/Recurrence.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include <velcore/Diagnostics.h>
 
-#include "core/CalendarIds.h"
-#include "core/EventAccessor.h"
+#include "rules/EventAccessor.h"
 
 namespace cal {
 

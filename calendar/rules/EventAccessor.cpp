@@ -1,12 +1,11 @@
-#include "core/EventAccessor.h"
+#include "rules/EventAccessor.h"
 
 #include <string>
 #include <string_view>
 
 #include <velcore/ByteOrder.h>
 
-#include "core/CalendarApp.h"
-#include "core/CalendarIds.h"
+#include "rules/EventFields.h"
 
 namespace cal {
 
@@ -189,12 +188,6 @@ void EventAccessor::WriteExceptions(const ExceptionList& entries) {
 void EventAccessor::RemoveRecurrence() {
     RemoveField(kRuleTag);
     RemoveField(kExceptionsTag);
-}
-
-bool IsMasked(const EventAccessor& event) {
-    const CalendarApp* app = CalendarApp::Loaded();
-    const bool showAll = app != nullptr && app->showAllPrivate != 0;
-    return !showAll && event.IsPrivate();
 }
 
 bool OccursOn(const vel::RecordPtr& event, vel::TimeValue date) {
