@@ -1,4 +1,4 @@
-#include "core/NextRingTime.h"
+#include "notifier/core/NextRingTime.h"
 
 #include <algorithm>
 #include <memory>
