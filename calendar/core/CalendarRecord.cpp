@@ -15,12 +15,6 @@ constexpr int kStringPrivate = 5009;
 // What the views and the notifier read of a text: 255 bytes and the terminator.
 constexpr size_t kTextBuffer = 256;
 
-// A pointer to the record that does not own it, for an accessor of a record whose
-// owner is unknown here (the store's, a test's or one on the stack).
-vel::RecordPtr Unowned(const CalendarRecord* record) {
-    return vel::RecordPtr(vel::RecordPtr(), const_cast<CalendarRecord*>(record));
-}
-
 std::string PrivateText() {
     const CalendarApp* app = CalendarApp::Loaded();
     if (app == nullptr || app->Module() == nullptr) {
@@ -37,7 +31,7 @@ bool ShowsEndTime() {
 }  // namespace
 
 std::string CalendarRecord::Describe() const {
-    const EventAccessor event(Unowned(this));
+    const ConstEventAccessor event(this);
     std::string text = IsMasked(event) ? PrivateText() : event.GetRecordText(kTextBuffer);
     const vel::TimeValue start = event.Start();
     if (event.IsTimed()) {
@@ -47,7 +41,7 @@ std::string CalendarRecord::Describe() const {
 }
 
 bool CalendarRecord::IsEmpty() const {
-    const EventAccessor event(Unowned(this));
+    const ConstEventAccessor event(this);
     return event.GetFieldLength(vel::kTextTag) == -1 && !event.IsTimed();
 }
 

@@ -106,7 +106,7 @@ std::string Privacy::AlarmText(const vel::RecordPtr& event) {
                               : fields.GetRecordText(vel::AlarmRecord::kMaxTextBytes + 1);
 }
 
-bool IsMasked(const EventAccessor& event) {
+bool IsMasked(const ConstEventAccessor& event) {
     const CalendarApp* app = CalendarApp::Loaded();
     const bool showAll = app != nullptr && app->showAllPrivate != 0;
     return !showAll && event.IsPrivate();

@@ -60,6 +60,6 @@ public:
 
 // Whether the event's text is hidden: it is private and the calendar is not showing
 // all private text (CalendarApp::showAllPrivate; hidden without an application).
-bool IsMasked(const EventAccessor& event);
+bool IsMasked(const ConstEventAccessor& event);
 
 }  // namespace cal

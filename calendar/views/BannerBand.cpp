@@ -79,7 +79,7 @@ bool BannerBand::Accepts(const vel::HostRecord& record) const {
         record.Store() != grid_.Document().Store()) {
         return false;
     }
-    const EventAccessor banner(std::const_pointer_cast<vel::HostRecord>(record.shared_from_this()));
+    const ConstEventAccessor banner(&record);
     const MonthSpan& span = grid_.Span();
     const uint64_t end = uint64_t(banner.Start()) + banner.Duration();
     return banner.Start() <= span.LastShown() && end >= span.FirstShown();

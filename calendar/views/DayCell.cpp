@@ -41,10 +41,6 @@ bool IsEventKind(int16_t kind) {
     return kind >= kOneTimeEvent && kind <= kRepeatingEvent;
 }
 
-vel::RecordPtr PtrOf(const vel::HostRecord& record) {
-    return std::const_pointer_cast<vel::HostRecord>(record.shared_from_this());
-}
-
 // The key a line keeps of its record; read afresh for a line of another class.
 LineOrder::Key OrderKeyOf(const vel::HostListEntry& line) {
     if (const auto* event = dynamic_cast<const EventEntry*>(&line)) {
@@ -314,7 +310,8 @@ bool DayCell::Accepts(const vel::HostRecord& record) const {
             return start <= last && end >= date_;
         }
         case kRepeatingEvent:
-            return RecurrenceIterator(PtrOf(record)).NextAfter(date_ - 1) == date_;
+            return ConstRecurrenceIterator(ConstEventAccessor(&record)).NextAfter(date_ - 1) ==
+                   date_;
         default:
             return false;
     }
