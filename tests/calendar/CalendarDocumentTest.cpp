@@ -146,6 +146,11 @@ struct OpeningCase {
     std::vector<uint16_t> windows;
 };
 
+// Test listings show the case's name rather than its bytes.
+void PrintTo(const OpeningCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CalendarOpeningTest : public CalendarDocumentTest,
                             public ::testing::WithParamInterface<OpeningCase> {};
 
