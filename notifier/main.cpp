@@ -12,12 +12,12 @@
 #include <velcore/runtime/HostEnvironment.h>
 #include <velcore/runtime/MessageLayer.h>
 
-#include "core/Notifier.h"
-#include "core/NotifierLog.h"
-#include "core/NotifierOptions.h"
-#include "core/ScheduleStore.h"
-#include "desktop/DesktopRinger.h"
-#include "desktop/NotifierLoop.h"
+#include "notifier/core/Notifier.h"
+#include "notifier/core/NotifierLog.h"
+#include "notifier/core/NotifierOptions.h"
+#include "notifier/core/ScheduleStore.h"
+#include "notifier/desktop/DesktopRinger.h"
+#include "notifier/desktop/NotifierLoop.h"
 
 namespace {
 

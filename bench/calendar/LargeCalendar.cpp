@@ -9,10 +9,10 @@
 #include <velcore/DateText.h>
 #include <velcore/ErrorFrame.h>
 
-#include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
-#include "core/EventAccessor.h"
-#include "core/Recurrence.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 
 namespace bench {
 namespace {

@@ -11,12 +11,12 @@
 #include "BenchMain.h"
 #include "HistoryFiles.h"
 #include "LargeCalendar.h"
-#include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
-#include "core/EventAccessor.h"
 #include "core/EventKey.h"
 #include "core/OccurrenceSpan.h"
-#include "core/Recurrence.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 
 namespace {
 

@@ -14,10 +14,9 @@
 #include <velcore/RecordAccessor.h>
 
 #include "BenchMain.h"
-#include "core/CalendarIds.h"
 #include "core/CalendarRecord.h"
-#include "core/EventFields.h"
-#include "core/Recurrence.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 
 namespace {
 

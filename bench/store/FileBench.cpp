@@ -18,9 +18,9 @@
 #include "LargeCalendar.h"
 #include "PlainEvents.h"
 #include "RunFolder.h"
-#include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
-#include "core/EventAccessor.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
 
 namespace {
 

@@ -9,10 +9,11 @@
 #include "cli/ToolArguments.h"
 #include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
-#include "core/EventAccessor.h"
-#include "core/EventFields.h"
 #include "core/OccurrenceSpan.h"
-#include "core/Recurrence.h"
+#include "core/Privacy.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 
 namespace cal {
 namespace {

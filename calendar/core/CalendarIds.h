@@ -8,11 +8,6 @@
 
 namespace cal {
 
-// Record kinds of events.
-inline constexpr int16_t kOneTimeEvent = 1000;
-inline constexpr int16_t kBannerEvent = 1001;
-inline constexpr int16_t kRepeatingEvent = 1002;
-
 // The bases that HostApp::ShowMessage numbers the calendar's message groups from:
 // string base + index.
 inline constexpr int16_t kCalendarMessages = 5000;

@@ -5,18 +5,13 @@
 
 #include "core/CalendarApp.h"
 #include "core/CalendarIds.h"
-#include "core/EventAccessor.h"
-#include "core/EventFields.h"
+#include "core/Privacy.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
 
 namespace cal {
 
 namespace {
-
-// A pointer to the record that does not own it, for an accessor of a record whose
-// owner is unknown here (the store's, a test's or one on the stack).
-vel::RecordPtr Unowned(const CalendarRecord* record) {
-    return vel::RecordPtr(vel::RecordPtr(), const_cast<CalendarRecord*>(record));
-}
 
 std::string PrivateText() {
     const CalendarApp* app = CalendarApp::Loaded();
@@ -34,7 +29,7 @@ bool ShowsEndTime() {
 }  // namespace
 
 std::string CalendarRecord::Describe() const {
-    const EventAccessor event(Unowned(this));
+    const ConstEventAccessor event(this);
     std::string text = IsMasked(event) ? PrivateText() : event.GetRecordText(kTextBuffer);
     const vel::TimeValue start = event.Start();
     if (event.IsTimed()) {
@@ -44,7 +39,7 @@ std::string CalendarRecord::Describe() const {
 }
 
 bool CalendarRecord::IsEmpty() const {
-    const EventAccessor event(Unowned(this));
+    const ConstEventAccessor event(this);
     return event.GetFieldLength(vel::kTextTag) == -1 && !event.IsTimed();
 }
 

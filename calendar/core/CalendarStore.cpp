@@ -7,12 +7,11 @@
 #include <velcore/RecordAccessor.h>
 
 #include "core/CalendarApp.h"
-#include "core/CalendarIds.h"
 #include "core/CalendarRecord.h"
-#include "core/EventFields.h"
 #include "core/EventKey.h"
 #include "core/HolidayFile.h"
 #include "core/SpanKey.h"
+#include "rules/EventFields.h"
 
 namespace cal {
 namespace {

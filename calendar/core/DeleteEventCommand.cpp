@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "core/Alarms.h"
-#include "core/CalendarIds.h"
 #include "core/CommandSupport.h"
-#include "core/EventAccessor.h"
 #include "core/RecurrenceDialogs.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
 
 namespace cal {
 

@@ -9,10 +9,10 @@
 
 #include "core/Alarms.h"
 #include "core/CalendarApp.h"
-#include "core/CalendarIds.h"
 #include "core/CommandSupport.h"
-#include "core/EventAccessor.h"
 #include "core/RecurrenceDialogs.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
 
 namespace cal {
 namespace {

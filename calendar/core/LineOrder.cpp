@@ -4,8 +4,8 @@
 
 #include <velcore/Utf8.h>
 
-#include "core/CalendarIds.h"
-#include "core/EventAccessor.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
 
 namespace cal {
 namespace {

@@ -12,9 +12,10 @@
 
 #include "core/CalendarApp.h"
 #include "core/CalendarIds.h"
-#include "core/EventAccessor.h"
 #include "core/Privacy.h"
-#include "core/Recurrence.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 
 namespace cal {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/CalendarStore.h"
-#include "core/EventAccessor.h"
 #include "core/LineOrder.h"
-#include "core/Recurrence.h"
+#include "rules/EventAccessor.h"
+#include "rules/Recurrence.h"
 
 namespace cal {
 namespace {

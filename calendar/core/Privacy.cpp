@@ -12,7 +12,8 @@
 #include "core/CalendarApp.h"
 #include "core/CalendarIds.h"
 #include "core/CommandSupport.h"
-#include "core/EventAccessor.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
 
 namespace cal {
 namespace {
@@ -103,6 +104,12 @@ std::string Privacy::AlarmText(const vel::RecordPtr& event) {
     // The notifier takes the whole text, up to what it shows.
     return fields.IsPrivate() ? PrivateText()
                               : fields.GetRecordText(vel::AlarmRecord::kMaxTextBytes + 1);
+}
+
+bool IsMasked(const ConstEventAccessor& event) {
+    const CalendarApp* app = CalendarApp::Loaded();
+    const bool showAll = app != nullptr && app->showAllPrivate != 0;
+    return !showAll && event.IsPrivate();
 }
 
 }  // namespace cal

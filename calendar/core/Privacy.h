@@ -5,6 +5,8 @@
 
 #include <velcore/HostRecord.h>
 
+#include "rules/EventAccessor.h"
+
 namespace cal {
 
 // Private events: while private text is hidden (CalendarApp::showAllPrivate is 0,
@@ -45,5 +47,9 @@ public:
     // AlarmRecord::kMaxTextBytes).
     static std::string AlarmText(const vel::RecordPtr& event);
 };
+
+// Whether the event's text is hidden: it is private and the calendar is not showing
+// all private text (CalendarApp::showAllPrivate; hidden without an application).
+bool IsMasked(const ConstEventAccessor& event);
 
 }  // namespace cal

@@ -1,5 +1,7 @@
 // The captions of the Repeat popup that name the event's date: "every Monday",
 // "last Friday of month", "2nd Tuesday of March".
+#include "core/RecurrenceText.h"
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -9,7 +11,7 @@
 #include <velcore/Diagnostics.h>
 
 #include "core/CalendarIds.h"
-#include "core/Recurrence.h"
+#include "rules/Recurrence.h"
 
 namespace cal {
 

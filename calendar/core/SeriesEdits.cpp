@@ -5,8 +5,8 @@
 #include <velcore/ErrorFrame.h>
 #include <velcore/HostDatabaseFile.h>
 
-#include "core/CalendarIds.h"
-#include "core/EventAccessor.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
 
 namespace cal {
 

@@ -7,7 +7,7 @@
 #include <velcore/TimeValue.h>
 
 #include "core/CalendarIds.h"
-#include "core/Recurrence.h"
+#include "rules/Recurrence.h"
 
 namespace cal {
 

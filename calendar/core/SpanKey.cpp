@@ -5,9 +5,8 @@
 
 #include <velcore/ByteOrder.h>
 
-#include "core/CalendarIds.h"
-#include "core/EventFields.h"
-#include "core/Recurrence.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 
 namespace cal {
 namespace {

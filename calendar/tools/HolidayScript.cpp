@@ -7,7 +7,7 @@
 #include <velcore/DateParts.h>
 #include <velcore/DateText.h>
 
-#include "core/EventFields.h"
+#include "rules/EventFields.h"
 
 namespace cal {
 namespace {

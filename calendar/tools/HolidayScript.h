@@ -8,7 +8,7 @@
 
 #include <velcore/TimeValue.h>
 
-#include "core/EventAccessor.h"
+#include "rules/EventAccessor.h"
 
 namespace cal {
 

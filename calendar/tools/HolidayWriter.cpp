@@ -4,9 +4,9 @@
 
 #include <velcore/DateParts.h>
 
-#include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
-#include "core/Recurrence.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 
 namespace cal {
 namespace {

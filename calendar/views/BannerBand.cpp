@@ -14,12 +14,13 @@
 #include <velcore/RectMath.h>
 
 #include "core/CalendarDocument.h"
-#include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
 #include "core/CommandSupport.h"
 #include "core/CopyBannerCommand.h"
 #include "core/DeleteEventCommand.h"
 #include "core/MoveBannerCommand.h"
+#include "core/Privacy.h"
+#include "rules/EventFields.h"
 #include "views/BannerBar.h"
 #include "views/MonthGrid.h"
 
@@ -78,7 +79,7 @@ bool BannerBand::Accepts(const vel::HostRecord& record) const {
         record.Store() != grid_.Document().Store()) {
         return false;
     }
-    const EventAccessor banner(std::const_pointer_cast<vel::HostRecord>(record.shared_from_this()));
+    const ConstEventAccessor banner(&record);
     const MonthSpan& span = grid_.Span();
     const uint64_t end = uint64_t(banner.Start()) + banner.Duration();
     return banner.Start() <= span.LastShown() && end >= span.FirstShown();

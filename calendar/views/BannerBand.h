@@ -11,7 +11,7 @@
 #include <velcore/TimeValue.h>
 
 #include "core/BannerShape.h"
-#include "core/EventAccessor.h"
+#include "rules/EventAccessor.h"
 
 namespace cal {
 

@@ -10,8 +10,8 @@
 #include <velcore/HostRecord.h>
 
 #include "core/BannerShape.h"
-#include "core/EventAccessor.h"
-#include "core/EventFields.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
 
 namespace vel {
 class HostEditField;

@@ -8,8 +8,8 @@
 #include <velcore/RectMath.h>
 #include <velcore/Utf8.h>
 
-#include "core/EventAccessor.h"
 #include "core/Privacy.h"
+#include "rules/EventAccessor.h"
 #include "views/DayCell.h"
 #include "views/EventEntry.h"
 #include "views/ViewText.h"

@@ -17,14 +17,15 @@
 #include "core/Alarms.h"
 #include "core/CalendarApp.h"
 #include "core/CalendarDocument.h"
-#include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
 #include "core/CutEventCommand.h"
 #include "core/DeleteEventCommand.h"
-#include "core/EventAccessor.h"
 #include "core/LineOrder.h"
-#include "core/Recurrence.h"
+#include "core/Privacy.h"
 #include "core/SeriesEdits.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 #include "views/BannerEntry.h"
 #include "views/CalendarWindow.h"
 #include "views/EventEntry.h"
@@ -38,10 +39,6 @@ constexpr size_t kDroppedChars = 40;
 
 bool IsEventKind(int16_t kind) {
     return kind >= kOneTimeEvent && kind <= kRepeatingEvent;
-}
-
-vel::RecordPtr PtrOf(const vel::HostRecord& record) {
-    return std::const_pointer_cast<vel::HostRecord>(record.shared_from_this());
 }
 
 // The key a line keeps of its record; read afresh for a line of another class.
@@ -313,7 +310,8 @@ bool DayCell::Accepts(const vel::HostRecord& record) const {
             return start <= last && end >= date_;
         }
         case kRepeatingEvent:
-            return RecurrenceIterator(PtrOf(record)).NextAfter(date_ - 1) == date_;
+            return ConstRecurrenceIterator(ConstEventAccessor(&record)).NextAfter(date_ - 1) ==
+                   date_;
         default:
             return false;
     }

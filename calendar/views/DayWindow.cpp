@@ -7,7 +7,7 @@
 
 #include "core/CalendarDocument.h"
 #include "core/CalendarIds.h"
-#include "core/DateRules.h"
+#include "rules/DateRules.h"
 #include "views/DayBody.h"
 #include "views/ViewHeader.h"
 #include "views/ViewText.h"

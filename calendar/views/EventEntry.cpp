@@ -18,11 +18,11 @@
 #include <velcore/Utf8.h>
 
 #include "core/Alarms.h"
-#include "core/CalendarIds.h"
 #include "core/DeleteEventCommand.h"
 #include "core/EditTextCommand.h"
-#include "core/EventAccessor.h"
 #include "core/Privacy.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
 #include "views/CalendarWindow.h"
 #include "views/DayCell.h"
 #include "views/ViewPictures.h"

@@ -11,9 +11,9 @@
 #include <velcore/RectMath.h>
 
 #include "core/CalendarDocument.h"
-#include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
 #include "core/OccurrenceSpan.h"
+#include "rules/EventFields.h"
 #include "views/BannerBand.h"
 #include "views/CalendarWindow.h"
 #include "views/DayCell.h"

@@ -4,7 +4,7 @@
 
 #include <velcore/DateParts.h>
 
-#include "core/DateRules.h"
+#include "rules/DateRules.h"
 
 namespace cal {
 

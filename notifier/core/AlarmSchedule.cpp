@@ -1,6 +1,6 @@
-#include "core/AlarmSchedule.h"
+#include "notifier/core/AlarmSchedule.h"
 
-#include "core/EntryCodec.h"
+#include "notifier/core/EntryCodec.h"
 
 namespace vel::notify {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AlarmEntry.h"
+#include "notifier/core/AlarmEntry.h"
 
 namespace vel::notify {
 

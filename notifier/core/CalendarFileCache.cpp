@@ -1,8 +1,8 @@
-#include "core/CalendarFileCache.h"
+#include "notifier/core/CalendarFileCache.h"
 
 #include <sys/stat.h>
 
-#include "core/CalendarFileCheck.h"
+#include "notifier/core/CalendarFileCheck.h"
 
 namespace vel::notify {
 namespace {

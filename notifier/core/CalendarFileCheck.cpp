@@ -1,4 +1,4 @@
-#include "core/CalendarFileCheck.h"
+#include "notifier/core/CalendarFileCheck.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 #include <velcore/HostDatabaseFile.h>
 #include <velcore/KindCode.h>
 
-#include "core/NotifierLog.h"
+#include "notifier/core/NotifierLog.h"
 
 namespace vel::notify {
 

@@ -1,9 +1,9 @@
-#include "core/EntryCodec.h"
+#include "notifier/core/EntryCodec.h"
 
 #include <span>
 #include <vector>
 
-#include "core/ScheduleBytes.h"
+#include "notifier/core/ScheduleBytes.h"
 
 namespace vel::notify {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/AlarmEntry.h"
+#include "notifier/core/AlarmEntry.h"
 
 namespace vel::notify {
 

@@ -1,13 +1,13 @@
-#include "core/NextRingTime.h"
+#include "notifier/core/NextRingTime.h"
 
 #include <algorithm>
 #include <memory>
 
 #include <velcore/HostRecord.h>
 
-#include "core/CalendarIds.h"
-#include "core/EventAccessor.h"
-#include "core/Recurrence.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 
 namespace vel::notify {
 namespace {

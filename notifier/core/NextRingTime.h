@@ -2,7 +2,7 @@
 
 #include <velcore/TimeValue.h>
 
-#include "core/AlarmEntry.h"
+#include "notifier/core/AlarmEntry.h"
 
 namespace vel::notify {
 

@@ -1,4 +1,4 @@
-#include "core/Notifier.h"
+#include "notifier/core/Notifier.h"
 
 #include <cstdio>
 
@@ -6,8 +6,8 @@
 #include <velcore/Clock.h>
 #include <velcore/DateText.h>
 
-#include "core/CalendarIds.h"
-#include "core/NextRingTime.h"
+#include "notifier/core/NextRingTime.h"
+#include "rules/EventFields.h"
 
 namespace vel::notify {
 namespace {

@@ -9,12 +9,12 @@
 #include <velcore/Messaging.h>
 #include <velcore/WindowMessage.h>
 
-#include "core/AlarmSchedule.h"
-#include "core/CalendarFileCache.h"
-#include "core/NotifierLog.h"
-#include "core/Ringer.h"
-#include "core/ScheduleChange.h"
-#include "core/ScheduleStore.h"
+#include "notifier/core/AlarmSchedule.h"
+#include "notifier/core/CalendarFileCache.h"
+#include "notifier/core/NotifierLog.h"
+#include "notifier/core/Ringer.h"
+#include "notifier/core/ScheduleChange.h"
+#include "notifier/core/ScheduleStore.h"
 
 namespace vel::notify {
 

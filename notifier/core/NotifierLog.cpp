@@ -1,4 +1,4 @@
-#include "core/NotifierLog.h"
+#include "notifier/core/NotifierLog.h"
 
 #include <filesystem>
 

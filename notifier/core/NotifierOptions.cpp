@@ -1,4 +1,4 @@
-#include "core/NotifierOptions.h"
+#include "notifier/core/NotifierOptions.h"
 
 #include <charconv>
 #include <string_view>

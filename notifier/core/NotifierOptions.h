@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/Notifier.h"
+#include "notifier/core/Notifier.h"
 
 namespace vel::notify {
 

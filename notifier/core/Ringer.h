@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/AlarmEntry.h"
+#include "notifier/core/AlarmEntry.h"
 
 namespace vel::notify {
 

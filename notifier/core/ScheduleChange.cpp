@@ -1,7 +1,7 @@
-#include "core/ScheduleChange.h"
+#include "notifier/core/ScheduleChange.h"
 
-#include "core/EntryCodec.h"
-#include "core/ScheduleBytes.h"
+#include "notifier/core/EntryCodec.h"
+#include "notifier/core/ScheduleBytes.h"
 
 namespace vel::notify {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/ScheduleFile.h"
+#include "notifier/core/ScheduleFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,9 +12,9 @@
 
 #include <velcore/runtime/PrivateFolders.h>
 
-#include "core/EntryCodec.h"
-#include "core/ScheduleBytes.h"
-#include "core/SetAside.h"
+#include "notifier/core/EntryCodec.h"
+#include "notifier/core/ScheduleBytes.h"
+#include "notifier/core/SetAside.h"
 
 namespace vel::notify {
 namespace {

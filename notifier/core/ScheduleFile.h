@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/AlarmSchedule.h"
+#include "notifier/core/AlarmSchedule.h"
 
 namespace vel::notify {
 

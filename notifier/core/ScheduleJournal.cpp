@@ -1,4 +1,4 @@
-#include "core/ScheduleJournal.h"
+#include "notifier/core/ScheduleJournal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 
 #include <velcore/runtime/PrivateFolders.h>
 
-#include "core/ScheduleBytes.h"
-#include "core/SetAside.h"
+#include "notifier/core/ScheduleBytes.h"
+#include "notifier/core/SetAside.h"
 
 namespace vel::notify {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/AlarmSchedule.h"
-#include "core/ScheduleChange.h"
+#include "notifier/core/AlarmSchedule.h"
+#include "notifier/core/ScheduleChange.h"
 
 namespace vel::notify {
 

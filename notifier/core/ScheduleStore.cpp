@@ -1,4 +1,4 @@
-#include "core/ScheduleStore.h"
+#include "notifier/core/ScheduleStore.h"
 
 #include <algorithm>
 

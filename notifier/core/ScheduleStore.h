@@ -5,10 +5,10 @@
 #include <span>
 #include <string>
 
-#include "core/AlarmSchedule.h"
-#include "core/ScheduleChange.h"
-#include "core/ScheduleFile.h"
-#include "core/ScheduleJournal.h"
+#include "notifier/core/AlarmSchedule.h"
+#include "notifier/core/ScheduleChange.h"
+#include "notifier/core/ScheduleFile.h"
+#include "notifier/core/ScheduleJournal.h"
 
 namespace vel::notify {
 

@@ -1,4 +1,4 @@
-#include "core/SetAside.h"
+#include "notifier/core/SetAside.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "desktop/AlarmWindow.h"
+#include "notifier/desktop/AlarmWindow.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

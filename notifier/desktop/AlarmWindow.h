@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-#include "core/AlarmEntry.h"
-#include "core/Notifier.h"
+#include "notifier/core/AlarmEntry.h"
+#include "notifier/core/Notifier.h"
 
 class QPushButton;
 

@@ -1,4 +1,4 @@
-#include "desktop/DesktopNotifier.h"
+#include "notifier/desktop/DesktopNotifier.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

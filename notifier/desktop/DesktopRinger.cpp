@@ -1,4 +1,4 @@
-#include "desktop/DesktopRinger.h"
+#include "notifier/desktop/DesktopRinger.h"
 
 #include <QTimer>
 

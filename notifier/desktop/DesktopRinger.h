@@ -5,11 +5,11 @@
 
 #include <QPointer>
 
-#include "core/NotifierOptions.h"
-#include "core/Ringer.h"
-#include "desktop/AlarmWindow.h"
-#include "desktop/DesktopNotifier.h"
-#include "desktop/SoundPlayer.h"
+#include "notifier/core/NotifierOptions.h"
+#include "notifier/core/Ringer.h"
+#include "notifier/desktop/AlarmWindow.h"
+#include "notifier/desktop/DesktopNotifier.h"
+#include "notifier/desktop/SoundPlayer.h"
 
 namespace vel::notify {
 

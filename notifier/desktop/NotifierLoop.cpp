@@ -1,4 +1,4 @@
-#include "desktop/NotifierLoop.h"
+#include "notifier/desktop/NotifierLoop.h"
 
 #include <fcntl.h>
 #include <signal.h>

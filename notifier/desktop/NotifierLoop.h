@@ -3,8 +3,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include "core/Notifier.h"
-#include "core/NotifierLog.h"
+#include "notifier/core/Notifier.h"
+#include "notifier/core/NotifierLog.h"
 
 namespace vel::notify {
 

@@ -1,4 +1,4 @@
-#include "desktop/SoundPlayer.h"
+#include "notifier/desktop/SoundPlayer.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -12,7 +12,7 @@
 
 #include "CalendarFixture.h"
 #include "core/AlarmQueue.h"
-#include "core/CalendarIds.h"
+#include "rules/EventFields.h"
 #include "views/CalendarWindow.h"
 
 namespace cal::test {

@@ -7,8 +7,8 @@
 
 #include "AlarmFixture.h"
 #include "core/Alarms.h"
-#include "core/CalendarIds.h"
-#include "core/Recurrence.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 
 namespace cal::test {
 namespace {

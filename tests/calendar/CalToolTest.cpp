@@ -8,7 +8,7 @@
 #include "RunProgram.h"
 #include "TempDir.h"
 #include "core/CalendarStore.h"
-#include "core/EventAccessor.h"
+#include "rules/EventAccessor.h"
 
 namespace cal::test {
 namespace {

@@ -12,6 +12,7 @@
 #include "core/EventKey.h"
 #include "core/SpanKey.h"
 #include "core/WindowStateBlock.h"
+#include "rules/EventFields.h"
 #include "views/CalendarWindow.h"
 #include "views/EventWindow.h"
 
@@ -144,6 +145,11 @@ struct OpeningCase {
     uint16_t pending;
     std::vector<uint16_t> windows;
 };
+
+// Test listings show the case's name rather than its bytes.
+void PrintTo(const OpeningCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CalendarOpeningTest : public CalendarDocumentTest,
                             public ::testing::WithParamInterface<OpeningCase> {};

@@ -17,8 +17,8 @@
 #include "core/CalendarApp.h"
 #include "core/CalendarDocument.h"
 #include "core/CalendarStore.h"
-#include "core/EventAccessor.h"
-#include "core/Recurrence.h"
+#include "rules/EventAccessor.h"
+#include "rules/Recurrence.h"
 
 namespace cal::test {
 

@@ -14,7 +14,8 @@
 #include "EventFixture.h"
 #include "core/CalendarApp.h"
 #include "core/CalendarRecord.h"
-#include "core/EventAccessor.h"
+#include "core/Privacy.h"
+#include "rules/EventAccessor.h"
 
 namespace cal::test {
 namespace {

@@ -19,6 +19,7 @@
 
 #include "CalendarFixture.h"
 #include "core/CalendarIds.h"
+#include "rules/EventFields.h"
 #include "views/DayBody.h"
 #include "views/DayCell.h"
 #include "views/DayWindow.h"

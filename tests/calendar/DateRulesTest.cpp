@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EventFixture.h"
-#include "core/DateRules.h"
+#include "rules/DateRules.h"
 
 namespace cal::test {
 namespace {

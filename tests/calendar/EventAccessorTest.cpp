@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "EventFixture.h"
-#include "core/EventAccessor.h"
+#include "core/Privacy.h"
+#include "rules/EventAccessor.h"
 
 namespace cal::test {
 namespace {
@@ -82,6 +83,41 @@ TEST_F(EventAccessorTest, NumbersAreLittleEndianAndBlobsBigEndian) {
     EXPECT_FALSE(event.HasField(kExceptionsTag));
     event.RemoveRecurrence();
     EXPECT_FALSE(event.HasField(kRuleTag));
+}
+
+TEST_F(EventAccessorTest, AReadOnlyAccessorReadsWhatTheAccessorReads) {
+    const vel::RecordPtr record = store.NewRecord();
+    EventAccessor event(record);
+    event.InitEvent(kRepeatingEvent, 0x01020304, 7, 0x11121314,
+                    EventAccessor::kTimedFlag | EventAccessor::kPrivateFlag);
+    event.SetDuration(0x21222324);
+    event.SetAlarmLead(0x31323334);
+    event.SetPlacement({0x0102, -2});
+    event.SetBannerColour({0x0102, 0x0304, 0xFFFE});
+    event.WriteRule({kRepeatMonthly, 0xA1A2A3A4, 0xB1B2B3B4});
+    event.WriteExceptions({{0x01020304, 0}, {0, 0x05060708}});
+
+    const vel::HostRecord& held = *record;
+    const ConstEventAccessor read(&held);
+    EXPECT_EQ(read.Kind(), event.Kind());
+    EXPECT_EQ(read.Start(), event.Start());
+    EXPECT_EQ(read.Alarm(), event.Alarm());
+    EXPECT_EQ(read.Flags(), event.Flags());
+    EXPECT_TRUE(read.IsTimed());
+    EXPECT_TRUE(read.IsPrivate());
+    EXPECT_EQ(read.End(), event.End());
+    EXPECT_EQ(read.AlarmLead(), event.AlarmLead());
+    EXPECT_EQ(read.Placement(), event.Placement());
+    EXPECT_EQ(read.BannerColour(), event.BannerColour());
+    StoredRule rule;
+    ASSERT_TRUE(read.ReadRule(rule));
+    EXPECT_EQ(rule, (StoredRule{kRepeatMonthly, 0xA1A2A3A4, 0xB1B2B3B4}));
+    ExceptionList entries;
+    ASSERT_TRUE(read.ReadExceptions(entries));
+    EXPECT_EQ(entries, (ExceptionList{{0x01020304, 0}, {0, 0x05060708}}));
+    // Any accessor reads as a read-only one of the same record.
+    const ConstEventAccessor converted = event;
+    EXPECT_EQ(converted.Record(), record.get());
 }
 
 TEST_F(EventAccessorTest, BlobsOfTheWrongLengthReadAsAbsent) {

@@ -9,11 +9,11 @@
 
 #include "AlarmFixture.h"
 #include "core/Alarms.h"
-#include "core/CalendarIds.h"
 #include "core/CutEventCommand.h"
 #include "core/DeleteEventCommand.h"
 #include "core/EditTextCommand.h"
-#include "core/Recurrence.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 
 namespace cal::test {
 namespace {

@@ -16,10 +16,9 @@
 #include <velcore/TimeValue.h>
 
 #include "TempDir.h"
-#include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
-#include "core/EventFields.h"
-#include "core/Recurrence.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 
 namespace cal::test {
 
@@ -112,7 +111,7 @@ protected:
 
 // Every occurrence NextAfter gives from the start of the series up to limit, with a
 // step cap that a correct walk never reaches.
-inline std::vector<vel::TimeValue> Walk(const RecurrenceIterator& series, vel::TimeValue from,
+inline std::vector<vel::TimeValue> Walk(const ConstRecurrenceIterator& series, vel::TimeValue from,
                                         vel::TimeValue limit, size_t cap = 60000) {
     std::vector<vel::TimeValue> dates;
     for (vel::TimeValue t = series.NextAfter(from); t != 0 && t != vel::kNoLimit && t <= limit;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/CalendarIds.h"
 #include "core/EventKey.h"
+#include "rules/EventFields.h"
 
 namespace cal {
 namespace {

@@ -7,9 +7,9 @@
 #include <velcore/HostShell.h>
 
 #include "CalendarFixture.h"
-#include "core/CalendarIds.h"
 #include "core/HolidayFile.h"
 #include "core/OccurrenceSpan.h"
+#include "rules/EventFields.h"
 
 namespace cal::test {
 namespace {

@@ -6,11 +6,11 @@
 
 #include "RunProgram.h"
 #include "TempDir.h"
-#include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
-#include "core/EventAccessor.h"
 #include "core/OccurrenceSpan.h"
-#include "core/Recurrence.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 
 namespace cal::test {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "EventFixture.h"
-#include "core/DateRules.h"
+#include "rules/DateRules.h"
 #include "views/MonthSpan.h"
 
 namespace cal::test {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "EventFixture.h"
-#include "core/Recurrence.h"
+#include "rules/Recurrence.h"
 
 namespace cal::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <velcore/Diagnostics.h>
 
 #include "EventFixture.h"
-#include "core/EventAccessor.h"
-#include "core/Recurrence.h"
+#include "rules/EventAccessor.h"
+#include "rules/Recurrence.h"
 
 namespace cal::test {
 namespace {
@@ -262,6 +262,21 @@ TEST_F(RecurrenceTest, CopiedExceptionsWriteBackForUndo) {
     series.WriteExceptions(saved);
     EXPECT_EQ(vel::RecordAccessor(event).GetFieldBytes(kExceptionsTag), ExceptionBlob(entries));
     EXPECT_EQ(series.NextAfter(Day(2026, 1, 11)), Day(2026, 1, 14));
+}
+
+TEST_F(RecurrenceTest, AReadOnlySeriesAnswersAsTheSeriesOfItsRecord) {
+    const ExceptionList entries = {{Day(2026, 1, 12), 0}, {0, Day(2026, 1, 14)}};
+    const vel::RecordPtr event =
+        NewSeries(kRepeatWeekly, Day(2026, 1, 5), Day(2026, 3, 30), entries);
+    const vel::HostRecord& held = *event;
+    const ConstRecurrenceIterator read{ConstEventAccessor(&held)};
+    const RecurrenceIterator series(event);
+    EXPECT_EQ(read.Type(), kRepeatWeekly);
+    EXPECT_EQ(read.First(), Day(2026, 1, 5));
+    EXPECT_EQ(read.Last(), Day(2026, 3, 30));
+    EXPECT_EQ(read.Exceptions(), entries);
+    EXPECT_EQ(Walk(read, 0, vel::kNoLimit), Walk(series, 0, vel::kNoLimit));
+    EXPECT_EQ(read.NearestRuleOccurrence(Day(2026, 1, 13)), Day(2026, 1, 12));
 }
 
 TEST_F(RecurrenceTest, RecordsThatAreNotSeriesReadAsTypeNone) {

@@ -5,7 +5,8 @@
 #include <velcore/ResourceModule.h>
 
 #include "EventFixture.h"
-#include "core/Recurrence.h"
+#include "core/RecurrenceText.h"
+#include "rules/Recurrence.h"
 
 namespace cal::test {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "EventFixture.h"
 #include "core/CalendarRecord.h"
-#include "core/EventAccessor.h"
 #include "core/SeriesEdits.h"
+#include "rules/EventAccessor.h"
 
 namespace cal::test {
 namespace {

@@ -10,10 +10,9 @@
 #include <velcore/ByteOrder.h>
 
 #include "EventFixture.h"
-#include "core/CalendarIds.h"
-#include "core/EventFields.h"
-#include "core/Recurrence.h"
 #include "core/SpanKey.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 
 namespace cal::test {
 namespace {

@@ -16,16 +16,15 @@
 
 #include "EventFixture.h"
 #include "TempDir.h"
-#include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
-#include "core/EventAccessor.h"
-#include "core/EventFields.h"
 #include "core/EventKey.h"
 #include "core/LineOrder.h"
 #include "core/OccurrenceSpan.h"
-#include "core/Recurrence.h"
-#include "core/RuleWalker.h"
 #include "core/SpanKey.h"
+#include "rules/EventAccessor.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
+#include "rules/RuleWalker.h"
 
 namespace cal::test {
 namespace {

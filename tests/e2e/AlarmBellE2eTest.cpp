@@ -22,7 +22,7 @@
 #include "TempDir.h"
 #include "VelcoreRun.h"
 #include "core/CalendarStore.h"
-#include "core/EventAccessor.h"
+#include "rules/EventAccessor.h"
 
 namespace vel::e2e {
 namespace {

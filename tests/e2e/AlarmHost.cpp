@@ -47,8 +47,8 @@
 #include "core/CalendarDocument.h"
 #include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
-#include "core/EventAccessor.h"
 #include "core/NotifierLink.h"
+#include "rules/EventAccessor.h"
 
 extern "C" MiniAppInfo* _GETMINIAPPINFO();
 

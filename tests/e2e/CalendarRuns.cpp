@@ -5,8 +5,8 @@
 #include <velcore/DateText.h>
 
 #include "core/CalendarStore.h"
-#include "core/EventAccessor.h"
 #include "core/OccurrenceSpan.h"
+#include "rules/EventAccessor.h"
 
 namespace vel::e2e {
 

@@ -28,9 +28,9 @@
 #include "VelcoreRun.h"
 #include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
-#include "core/EventAccessor.h"
 #include "core/OccurrenceSpan.h"
-#include "core/Recurrence.h"
+#include "rules/EventAccessor.h"
+#include "rules/Recurrence.h"
 
 namespace vel::e2e {
 namespace {

@@ -157,6 +157,11 @@ struct BadFile {
     bool calendar;  // a calendar file under the notes file's name, else plain text
 };
 
+// Test listings show the case's name rather than its bytes.
+void PrintTo(const BadFile& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BadNotesFile : public testing::TestWithParam<BadFile> {};
 
 TEST_P(BadNotesFile, GivesAClearMessageAndStaysByteForByte) {

@@ -62,6 +62,11 @@ struct DisplayCase {
     SchemeColours first, second, third;  // after the start and after one, two clicks
 };
 
+// Test listings show the case's name rather than its bytes.
+void PrintTo(const DisplayCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ColourTables : public NotesTest, public testing::WithParamInterface<DisplayCase> {};
 
 TEST_P(ColourTables, FollowTheDisplaysColourLevel) {

@@ -6,11 +6,11 @@
 
 #include "AlarmFixtures.h"
 #include "TempDir.h"
-#include "core/Notifier.h"
-#include "core/NotifierLog.h"
-#include "core/Ringer.h"
-#include "core/ScheduleFile.h"
-#include "core/ScheduleStore.h"
+#include "notifier/core/Notifier.h"
+#include "notifier/core/NotifierLog.h"
+#include "notifier/core/Ringer.h"
+#include "notifier/core/ScheduleFile.h"
+#include "notifier/core/ScheduleStore.h"
 #include "velcore/Clock.h"
 
 namespace vel::notify {

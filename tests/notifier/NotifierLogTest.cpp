@@ -5,8 +5,8 @@
 
 #include "AlarmFixtures.h"
 #include "TempDir.h"
-#include "core/CalendarFileCache.h"
-#include "core/NotifierLog.h"
+#include "notifier/core/CalendarFileCache.h"
+#include "notifier/core/NotifierLog.h"
 
 namespace vel::notify {
 namespace {

@@ -291,7 +291,10 @@ TEST_F(NotifierTest, APinnedClockRingsWhatIsDueAtItsTimeAndNothingLater) {
     ASSERT_TRUE(WaitForLog("scheduled id 41 \"Due after nine\""));
     EXPECT_NE(LineWith("scheduled id 41").find("to ring at 2026-12-20 09:00:01"),
               std::string::npos);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // A pinned clock sets no timer, so only the pass that follows a batch of messages
+    // could ring 41. A message sent now waits for the batch after the one that set 41,
+    // so its answer comes once that pass is over.
+    EXPECT_EQ(SendMessage(notify_, AlarmRecord::kNotifierStarted, 0), std::optional<int32_t>(1));
     EXPECT_EQ(Log().find("rang id 41"), std::string::npos) << "the pinned clock stands still";
 }
 

@@ -9,11 +9,11 @@
 
 #include "AlarmFixtures.h"
 #include "TempDir.h"
-#include "core/AlarmSchedule.h"
-#include "core/EntryCodec.h"
-#include "core/ScheduleChange.h"
-#include "core/ScheduleFile.h"
-#include "core/ScheduleJournal.h"
+#include "notifier/core/AlarmSchedule.h"
+#include "notifier/core/EntryCodec.h"
+#include "notifier/core/ScheduleChange.h"
+#include "notifier/core/ScheduleFile.h"
+#include "notifier/core/ScheduleJournal.h"
 #include "velcore/ByteOrder.h"
 
 namespace vel::notify {

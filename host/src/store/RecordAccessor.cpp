@@ -17,7 +17,7 @@ const uint8_t* AsUnsigned(const std::string& bytes) {
 
 }  // namespace
 
-const std::string* RecordAccessor::Field(FieldTag tag) const {
+const std::string* ConstRecordAccessor::Field(FieldTag tag) const {
     if (!record_) {
         return nullptr;
     }
@@ -31,23 +31,23 @@ RecordData& RecordAccessor::Writable() const {
     return record_->MutableData();
 }
 
-RecordId RecordAccessor::GetRecordId() const {
+RecordId ConstRecordAccessor::GetRecordId() const {
     return record_ ? record_->Id() : 0;
 }
 
-int16_t RecordAccessor::GetRecordKind() const {
+int16_t ConstRecordAccessor::GetRecordKind() const {
     return record_ ? record_->Data().Kind() : 0;
 }
 
-std::string RecordAccessor::GetRecordText(size_t bufferSize) const {
+std::string ConstRecordAccessor::GetRecordText(size_t bufferSize) const {
     return GetFieldText(kTextTag, bufferSize);
 }
 
-bool RecordAccessor::HasField(FieldTag tag) const {
+bool ConstRecordAccessor::HasField(FieldTag tag) const {
     return Field(tag) != nullptr;
 }
 
-int32_t RecordAccessor::GetFieldLength(FieldTag tag) const {
+int32_t ConstRecordAccessor::GetFieldLength(FieldTag tag) const {
     const std::string* field = Field(tag);
     return field == nullptr ? -1 : int32_t(field->size());
 }
@@ -59,7 +59,7 @@ void RecordAccessor::RemoveField(FieldTag tag) {
     Writable().Remove(tag);
 }
 
-int16_t RecordAccessor::GetFieldShort(FieldTag tag, int16_t absent) const {
+int16_t ConstRecordAccessor::GetFieldShort(FieldTag tag, int16_t absent) const {
     const std::string* field = Field(tag);
     if (field == nullptr || field->size() != 2) {
         return absent;
@@ -73,7 +73,7 @@ void RecordAccessor::SetFieldShort(FieldTag tag, int16_t value) {
     Writable().Set(tag, AsBytes(bytes, sizeof bytes));
 }
 
-uint32_t RecordAccessor::GetFieldLong(FieldTag tag, uint32_t absent) const {
+uint32_t ConstRecordAccessor::GetFieldLong(FieldTag tag, uint32_t absent) const {
     const std::string* field = Field(tag);
     if (field == nullptr || field->size() != 4) {
         return absent;
@@ -87,7 +87,7 @@ void RecordAccessor::SetFieldLong(FieldTag tag, uint32_t value) {
     Writable().Set(tag, AsBytes(bytes, sizeof bytes));
 }
 
-std::string RecordAccessor::GetFieldText(FieldTag tag, size_t bufferSize) const {
+std::string ConstRecordAccessor::GetFieldText(FieldTag tag, size_t bufferSize) const {
     const std::string* field = Field(tag);
     if (field == nullptr || bufferSize == 0) {
         return {};
@@ -101,7 +101,7 @@ void RecordAccessor::SetFieldText(FieldTag tag, std::string_view text) {
     Writable().Set(tag, text);
 }
 
-std::optional<std::string> RecordAccessor::GetFieldBytes(FieldTag tag) const {
+std::optional<std::string> ConstRecordAccessor::GetFieldBytes(FieldTag tag) const {
     const std::string* field = Field(tag);
     if (field == nullptr) {
         return std::nullopt;

@@ -107,6 +107,54 @@ TEST(RecordAccessor, CutsTextAsABufferWouldReceiveIt) {
     }
 }
 
+TEST(ConstRecordAccessor, ReadsARecordHeldConstAndNoRecordAsAbsent) {
+    auto record = std::make_shared<HostRecord>();
+    RecordAccessor write(record);
+    write.SetFieldShort(kKindTag, 1000);
+    write.SetFieldText(kTextTag, "lunch");
+    write.SetFieldLong(0x0014, 0xDEADBEEF);
+    const HostRecord& held = *record;
+    const ConstRecordAccessor read(&held);
+    EXPECT_EQ(read.Record(), record.get());
+    EXPECT_EQ(read.GetRecordKind(), 1000);
+    EXPECT_EQ(read.GetRecordText(3), "lu");
+    EXPECT_EQ(read.GetFieldLong(0x0014), 0xDEADBEEFu);
+    EXPECT_EQ(read.GetFieldShort(0x0014, -1), -1);
+    EXPECT_EQ(read.GetFieldBytes(0x0014), write.GetFieldBytes(0x0014));
+    EXPECT_EQ(read.GetFieldLength(0x0314), -1);
+
+    const ConstRecordAccessor none;
+    EXPECT_EQ(none.GetRecordId(), 0u);
+    EXPECT_EQ(none.GetRecordKind(), 0);
+    EXPECT_FALSE(none.HasField(kTextTag));
+    EXPECT_EQ(none.GetFieldLong(0x0014, 7), 7u);
+}
+
+TEST(RecordAccessor, ReadsTheRecordItHoldsAfterALoadACopyAndAMove) {
+    auto first = std::make_shared<HostRecord>();
+    auto second = std::make_shared<HostRecord>();
+    RecordAccessor(first).SetFieldText(kTextTag, "first");
+    RecordAccessor(second).SetFieldText(kTextTag, "second");
+
+    RecordAccessor access(first);
+    access.LoadRecord(second);
+    EXPECT_EQ(access.GetRecordText(), "second");
+    RecordAccessor copy = access;
+    copy.LoadRecord(first);
+    EXPECT_EQ(access.GetRecordText(), "second");
+    access = copy;
+    EXPECT_EQ(access.GetRecordText(), "first");
+
+    // A moved-from accessor still holds what it reads, even once every other owner
+    // has let the record go.
+    RecordAccessor from(std::make_shared<HostRecord>());
+    from.SetFieldText(kTextTag, "kept");
+    RecordAccessor to(std::move(from));
+    to.LoadRecord(nullptr);
+    EXPECT_EQ(from.GetRecordText(), "kept");
+    EXPECT_EQ(to.GetFieldLength(kTextTag), -1);
+}
+
 TEST(HostRecord, DefaultsDescribeTheFirstLineAndCountOnlyRealFields) {
     auto record = std::make_shared<HostRecord>();
     RecordAccessor access(record);

@@ -24,6 +24,11 @@ struct FaultCase {
     int16_t expected;
 };
 
+// Test listings show the case's name rather than its bytes.
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 // Fails every step of a commit in turn (each write, or each sync, from the nth on)
 // and shows that the failure is reported, that nothing committed before is lost, and
 // that the file still opens.

@@ -5,8 +5,8 @@
 #include <velcore/RecordAccessor.h>
 #include <velcore/TimeValue.h>
 
-#include "core/EventFields.h"
-#include "core/Recurrence.h"
+#include "rules/EventFields.h"
+#include "rules/Recurrence.h"
 
 namespace cal {
 
@@ -33,41 +33,68 @@ struct BannerPlacement {
     friend bool operator==(const BannerPlacement&, const BannerPlacement&) = default;
 };
 
-// The event fields of a calendar record, read and written through the host's
-// accessor. Absent fields read as their absent values; the three blobs (rule,
-// exceptions, colour) are big-endian in the record and native here, and a blob of
-// the wrong length reads as absent.
-class EventAccessor : public vel::RecordAccessor {
+// The event fields of a calendar record as they are read, over the host's read-only
+// accessor (ConstEventAccessor) or its read-write one (EventAccessor). Absent fields
+// read as their absent values; the three blobs (rule, exceptions, colour) are
+// big-endian in the record and native here, and a blob of the wrong length reads as
+// absent.
+template <class Fields>
+class EventReader : public Fields {
 public:
     static constexpr uint32_t kTimedFlag = 0x1;
     static constexpr uint32_t kPrivateFlag = 0x2;
 
-    using vel::RecordAccessor::RecordAccessor;
+    using Fields::Fields;
 
-    int16_t Kind() const { return GetRecordKind(); }
+    int16_t Kind() const { return this->GetRecordKind(); }
     vel::TimeValue Start() const;
-    void SetStart(vel::TimeValue start);
     vel::TimeValue Alarm() const;
-    void SetAlarm(vel::TimeValue alarm);
     uint32_t Flags() const;
     bool IsTimed() const;
-    void SetTimed(bool timed);
     bool IsPrivate() const;
-    void SetPrivate(bool isPrivate);
     vel::TimeValue Duration() const;
     bool HasDuration() const;
-    void SetDuration(vel::TimeValue duration);
     vel::TimeValue AlarmLead() const;
-    void SetAlarmLead(vel::TimeValue lead);
     vel::TimeValue End() const { return Start() + Duration(); }
+    BannerPlacement Placement() const;
+    Colour BannerColour() const;
+
+    // The recurrence blobs: false (and out left empty for the exceptions) when the
+    // field is absent or of the wrong length.
+    bool ReadRule(StoredRule& out) const;
+    bool ReadExceptions(ExceptionList& out) const;
+};
+
+extern template class EventReader<vel::ConstRecordAccessor>;
+extern template class EventReader<vel::RecordAccessor>;
+
+// The event fields of a record the caller holds read-only. Any accessor of a record
+// reads as one, so a function that only reads an event takes this.
+class ConstEventAccessor : public EventReader<vel::ConstRecordAccessor> {
+public:
+    using EventReader::EventReader;
+    // Implicit on purpose: an EventAccessor is passed where only reads are wanted.
+    ConstEventAccessor(const vel::ConstRecordAccessor& fields) : EventReader(fields.Record()) {}
+};
+
+// The event fields of a calendar record, read and written through the host's
+// accessor.
+class EventAccessor : public EventReader<vel::RecordAccessor> {
+public:
+    using EventReader::EventReader;
+
+    void SetStart(vel::TimeValue start);
+    void SetAlarm(vel::TimeValue alarm);
+    void SetTimed(bool timed);
+    void SetPrivate(bool isPrivate);
+    void SetDuration(vel::TimeValue duration);
+    void SetAlarmLead(vel::TimeValue lead);
 
     // Sets kind, start, creation line, alarm and flags, in this order.
     void InitEvent(int16_t kind, vel::TimeValue start, uint32_t creationLine, vel::TimeValue alarm,
                    uint32_t flags);
 
-    BannerPlacement Placement() const;
     void SetPlacement(BannerPlacement placement);
-    Colour BannerColour() const;
     void SetBannerColour(Colour colour);
     // Kind 1001, start, duration, then the placement.
     void MakeBanner(vel::TimeValue start, vel::TimeValue duration, BannerPlacement placement);
@@ -80,20 +107,12 @@ public:
     void InitNewEvent(vel::TimeValue start, uint32_t creationLine, bool alarmedEvents,
                       int alarmTimeBefore);
 
-    // The recurrence blobs. Reading gives false (and leaves out empty for the
-    // exceptions) when the field is absent or of the wrong length. Writing an empty
-    // exception list removes the field.
-    bool ReadRule(StoredRule& out) const;
+    // Writing an empty exception list removes the field.
     void WriteRule(const StoredRule& rule);
-    bool ReadExceptions(ExceptionList& out) const;
     void WriteExceptions(const ExceptionList& entries);
     // Removes the rule and the exceptions, as an event that stops repeating.
     void RemoveRecurrence();
 };
-
-// Whether the event's text is hidden: it is private and the calendar is not showing
-// all private text (CalendarApp::showAllPrivate; hidden without an application).
-bool IsMasked(const EventAccessor& event);
 
 // Whether the event occurs on date (a midnight): a one-time event when its start is
 // that day, a banner when its bar touches the day, a repeating event when its

@@ -1,12 +1,11 @@
-#include "core/Recurrence.h"
+#include "rules/Recurrence.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include <velcore/Diagnostics.h>
 
-#include "core/CalendarIds.h"
-#include "core/EventAccessor.h"
+#include "rules/EventAccessor.h"
 
 namespace cal {
 
@@ -36,20 +35,22 @@ bool Contains(const std::vector<vel::TimeValue>& sorted, vel::TimeValue date) {
 
 }  // namespace
 
-RecurrenceIterator::RecurrenceIterator(vel::RecordPtr event) : event_(std::move(event)) {
-    const EventAccessor fields(event_.RecordRef());
+ConstRecurrenceIterator::ConstRecurrenceIterator(const ConstEventAccessor& event) {
     StoredRule stored;
-    if (fields.Kind() != kRepeatingEvent || !fields.ReadRule(stored)) {
+    if (event.Kind() != kRepeatingEvent || !event.ReadRule(stored)) {
         return;
     }
     // A first date is a midnight; one written otherwise is read as its date, so
     // that its occurrences still fall on dates.
     rule_ = RuleWalker(stored.type, vel::Midnight(stored.first), stored.last);
-    fields.ReadExceptions(exceptions_);
+    event.ReadExceptions(exceptions_);
     IndexEntries();
 }
 
-int16_t RecurrenceIterator::GetRule(vel::TimeValue& first, vel::TimeValue& last) const {
+RecurrenceIterator::RecurrenceIterator(vel::RecordPtr event)
+    : ConstRecurrenceIterator(ConstEventAccessor(event.get())), event_(std::move(event)) {}
+
+int16_t ConstRecurrenceIterator::GetRule(vel::TimeValue& first, vel::TimeValue& last) const {
     first = First();
     last = Last();
     return Type();
@@ -73,11 +74,11 @@ void RecurrenceIterator::SetRule(int16_t type, vel::TimeValue first, vel::TimeVa
     IndexEntries();
 }
 
-vel::TimeValue RecurrenceIterator::RuleNextAfter(vel::TimeValue t) const {
+vel::TimeValue ConstRecurrenceIterator::RuleNextAfter(vel::TimeValue t) const {
     return rule_.NextAfter(t);
 }
 
-vel::TimeValue RecurrenceIterator::NextAfter(vel::TimeValue t) const {
+vel::TimeValue ConstRecurrenceIterator::NextAfter(vel::TimeValue t) const {
     vel::TimeValue next = rule_.NextAfter(t);
     // Each step is later than the one before, and there are no more excluded dates
     // than entries, so this ends.
@@ -92,7 +93,7 @@ vel::TimeValue RecurrenceIterator::NextAfter(vel::TimeValue t) const {
     return added;
 }
 
-bool RecurrenceIterator::IsSeriesEmpty() const {
+bool ConstRecurrenceIterator::IsSeriesEmpty() const {
     vel::TimeValue start = First();
     if (!added_.empty() && added_.front() < start) {
         start = added_.front();
@@ -138,7 +139,7 @@ void RecurrenceIterator::IncludeDate(vel::TimeValue t) {
     WriteEntries();
 }
 
-vel::TimeValue RecurrenceIterator::NearestRuleOccurrence(vel::TimeValue t) const {
+vel::TimeValue ConstRecurrenceIterator::NearestRuleOccurrence(vel::TimeValue t) const {
     const vel::TimeValue first = First();
     // The last rule occurrence at or before t; the first date itself when there is
     // none after it (or it lies after t).
@@ -181,7 +182,7 @@ void RecurrenceIterator::WriteEntries() {
     IndexEntries();
 }
 
-void RecurrenceIterator::IndexEntries() {
+void ConstRecurrenceIterator::IndexEntries() {
     excluded_.clear();
     added_.clear();
     for (const ExceptionEntry& entry : exceptions_) {
@@ -238,7 +239,7 @@ void RecurrenceIterator::Prune(vel::TimeValue addLow, vel::TimeValue addHigh) {
     WriteEntries();
 }
 
-bool RecurrenceIterator::IsExcluded(vel::TimeValue date) const {
+bool ConstRecurrenceIterator::IsExcluded(vel::TimeValue date) const {
     return Contains(excluded_, date);
 }
 

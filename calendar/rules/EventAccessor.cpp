@@ -1,13 +1,10 @@
-#include "core/EventAccessor.h"
+#include "rules/EventAccessor.h"
 
 #include <string>
 #include <string_view>
 
 #include <velcore/ByteOrder.h>
 #include <velcore/TimeConstants.h>
-
-#include "core/CalendarApp.h"
-#include "core/CalendarIds.h"
 
 namespace cal {
 
@@ -25,29 +22,37 @@ std::string_view View(const uint8_t* bytes, size_t size) {
     return {reinterpret_cast<const char*>(bytes), size};
 }
 
+const std::string* Blob(const vel::HostRecord* record, vel::FieldTag tag) {
+    return record != nullptr ? record->Data().Find(tag) : nullptr;
+}
+
 }  // namespace
 
-vel::TimeValue EventAccessor::Start() const {
-    return GetFieldLong(kStartTag);
+template <class Fields>
+vel::TimeValue EventReader<Fields>::Start() const {
+    return this->GetFieldLong(kStartTag);
 }
 
 void EventAccessor::SetStart(vel::TimeValue start) {
     SetFieldLong(kStartTag, start);
 }
 
-vel::TimeValue EventAccessor::Alarm() const {
-    return GetFieldLong(kAlarmTag);
+template <class Fields>
+vel::TimeValue EventReader<Fields>::Alarm() const {
+    return this->GetFieldLong(kAlarmTag);
 }
 
 void EventAccessor::SetAlarm(vel::TimeValue alarm) {
     SetFieldLong(kAlarmTag, alarm);
 }
 
-uint32_t EventAccessor::Flags() const {
-    return GetFieldLong(kFlagsTag);
+template <class Fields>
+uint32_t EventReader<Fields>::Flags() const {
+    return this->GetFieldLong(kFlagsTag);
 }
 
-bool EventAccessor::IsTimed() const {
+template <class Fields>
+bool EventReader<Fields>::IsTimed() const {
     return (Flags() & kTimedFlag) != 0;
 }
 
@@ -56,7 +61,8 @@ void EventAccessor::SetTimed(bool timed) {
     SetFieldLong(kFlagsTag, timed ? flags | kTimedFlag : flags & ~kTimedFlag);
 }
 
-bool EventAccessor::IsPrivate() const {
+template <class Fields>
+bool EventReader<Fields>::IsPrivate() const {
     return (Flags() & kPrivateFlag) != 0;
 }
 
@@ -65,20 +71,23 @@ void EventAccessor::SetPrivate(bool isPrivate) {
     SetFieldLong(kFlagsTag, isPrivate ? flags | kPrivateFlag : flags & ~kPrivateFlag);
 }
 
-vel::TimeValue EventAccessor::Duration() const {
-    return GetFieldLong(kDurationTag);
+template <class Fields>
+vel::TimeValue EventReader<Fields>::Duration() const {
+    return this->GetFieldLong(kDurationTag);
 }
 
-bool EventAccessor::HasDuration() const {
-    return HasField(kDurationTag);
+template <class Fields>
+bool EventReader<Fields>::HasDuration() const {
+    return this->HasField(kDurationTag);
 }
 
 void EventAccessor::SetDuration(vel::TimeValue duration) {
     SetFieldLong(kDurationTag, duration);
 }
 
-vel::TimeValue EventAccessor::AlarmLead() const {
-    return GetFieldLong(kAlarmLeadTag);
+template <class Fields>
+vel::TimeValue EventReader<Fields>::AlarmLead() const {
+    return this->GetFieldLong(kAlarmLeadTag);
 }
 
 void EventAccessor::SetAlarmLead(vel::TimeValue lead) {
@@ -94,8 +103,9 @@ void EventAccessor::InitEvent(int16_t kind, vel::TimeValue start, uint32_t creat
     SetFieldLong(kFlagsTag, flags);
 }
 
-BannerPlacement EventAccessor::Placement() const {
-    return {GetFieldShort(kBannerOffsetTag), GetFieldShort(kBannerScaleTag)};
+template <class Fields>
+BannerPlacement EventReader<Fields>::Placement() const {
+    return {this->GetFieldShort(kBannerOffsetTag), this->GetFieldShort(kBannerScaleTag)};
 }
 
 void EventAccessor::SetPlacement(BannerPlacement placement) {
@@ -103,8 +113,9 @@ void EventAccessor::SetPlacement(BannerPlacement placement) {
     SetFieldShort(kBannerScaleTag, placement.scale);
 }
 
-Colour EventAccessor::BannerColour() const {
-    const std::string* field = Record() ? Record()->Data().Find(kBannerColourTag) : nullptr;
+template <class Fields>
+Colour EventReader<Fields>::BannerColour() const {
+    const std::string* field = Blob(this->Record(), kBannerColourTag);
     if (field == nullptr || field->size() != kColourBytes) {
         return Colour{};
     }
@@ -137,8 +148,9 @@ void EventAccessor::InitNewEvent(vel::TimeValue start, uint32_t creationLine, bo
     }
 }
 
-bool EventAccessor::ReadRule(StoredRule& out) const {
-    const std::string* field = Record() ? Record()->Data().Find(kRuleTag) : nullptr;
+template <class Fields>
+bool EventReader<Fields>::ReadRule(StoredRule& out) const {
+    const std::string* field = Blob(this->Record(), kRuleTag);
     if (field == nullptr || field->size() != kRuleBytes) {
         return false;
     }
@@ -157,9 +169,10 @@ void EventAccessor::WriteRule(const StoredRule& rule) {
     SetFieldBytes(kRuleTag, View(bytes, sizeof bytes));
 }
 
-bool EventAccessor::ReadExceptions(ExceptionList& out) const {
+template <class Fields>
+bool EventReader<Fields>::ReadExceptions(ExceptionList& out) const {
     out.clear();
-    const std::string* field = Record() ? Record()->Data().Find(kExceptionsTag) : nullptr;
+    const std::string* field = Blob(this->Record(), kExceptionsTag);
     if (field == nullptr || field->size() % kEntryBytes != 0) {
         return false;
     }
@@ -192,12 +205,6 @@ void EventAccessor::RemoveRecurrence() {
     RemoveField(kExceptionsTag);
 }
 
-bool IsMasked(const EventAccessor& event) {
-    const CalendarApp* app = CalendarApp::Loaded();
-    const bool showAll = app != nullptr && app->showAllPrivate != 0;
-    return !showAll && event.IsPrivate();
-}
-
 bool OccursOn(const vel::RecordPtr& event, vel::TimeValue date) {
     const EventAccessor fields(event);
     // In 64 bits, so that the day of the largest midnight does not wrap.
@@ -219,5 +226,8 @@ bool OccursOn(const vel::RecordPtr& event, vel::TimeValue date) {
             return false;
     }
 }
+
+template class EventReader<vel::ConstRecordAccessor>;
+template class EventReader<vel::RecordAccessor>;
 
 }  // namespace cal

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include <velcore/AlarmRecord.h>
 #include <velcore/ByteOrder.h>
@@ -12,6 +13,11 @@ namespace cal {
 // What the views, the tools and the notifier read of an event's text: 255 bytes and
 // the terminator, as much as an alarm carries.
 inline constexpr size_t kTextBuffer = vel::AlarmRecord::kTextBytes;
+
+// Record kinds of events.
+inline constexpr int16_t kOneTimeEvent = 1000;
+inline constexpr int16_t kBannerEvent = 1001;
+inline constexpr int16_t kRepeatingEvent = 1002;
 
 // Tags of the event fields (group 10).
 inline constexpr vel::FieldTag kStartTag = 0x000A;

@@ -1,4 +1,4 @@
-#include "core/DateRules.h"
+#include "rules/DateRules.h"
 
 namespace cal {
 

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include <velcore/RecordAccessor.h>
-#include <velcore/ResourceModule.h>
 #include <velcore/TimeValue.h>
 
-#include "core/RuleWalker.h"
+#include "rules/RuleWalker.h"
 
 namespace cal {
 
@@ -37,14 +35,17 @@ struct ExceptionEntry {
 };
 using ExceptionList = std::vector<ExceptionEntry>;
 
-// The working object for the series of one event: its rule (type, first, last) and
-// its exceptions in native order, read from and written to the record's big-endian
-// blobs. Built on the stack for one operation. On a record that is not a repeating
-// event, or without a rule, it is type 1 with first and last 4294967295 and no
-// entries. All dates are midnights and all comparisons unsigned.
-class RecurrenceIterator {
+class ConstEventAccessor;
+
+// The series of one event as read from its record: its rule (type, first, last) and
+// its exceptions in native order, read from the record's big-endian blobs, and the
+// questions asked of them. Built on the stack for one operation, for an event the
+// caller may only read; RecurrenceIterator adds the writes. On a record that is not
+// a repeating event, or without a rule, it is type 1 with first and last 4294967295
+// and no entries. All dates are midnights and all comparisons unsigned.
+class ConstRecurrenceIterator {
 public:
-    explicit RecurrenceIterator(vel::RecordPtr event);
+    explicit ConstRecurrenceIterator(const ConstEventAccessor& event);
 
     int16_t GetRule(vel::TimeValue& first, vel::TimeValue& last) const;
     int16_t Type() const { return rule_.Type(); }
@@ -52,36 +53,23 @@ public:
     vel::TimeValue Last() const { return rule_.Last(); }
     const ExceptionList& Exceptions() const { return exceptions_; }
 
-    // Stores the rule (first as its midnight, unless 4294967295, which keeps the
-    // current first date), prunes the exceptions against the new rule keeping
-    // additions in [addLow, addHigh], and sets the kind: 1002 for types above 1,
-    // otherwise 1000 with both blobs removed.
-    void SetRule(int16_t type, vel::TimeValue first, vel::TimeValue last, vel::TimeValue addLow,
-                 vel::TimeValue addHigh);
     // The first rule occurrence strictly after t; 0 when there is none.
     vel::TimeValue RuleNextAfter(vel::TimeValue t) const;
     // The first occurrence strictly after t with the exceptions applied;
     // 4294967295 when there is none.
     vel::TimeValue NextAfter(vel::TimeValue t) const;
     bool IsSeriesEmpty() const;
-    void ExcludeDate(vel::TimeValue t);
-    void IncludeDate(vel::TimeValue t);
     // The rule occurrence closest to t; the earlier on a tie.
     vel::TimeValue NearestRuleOccurrence(vel::TimeValue t) const;
 
-    // For undo: the entries as they are, and writing a saved list back.
+    // For undo: the entries as they are.
     ExceptionList CopyExceptions() const { return exceptions_; }
-    void WriteExceptions(const ExceptionList& entries);
 
-private:
-    void WriteRule();
-    // Writes the entries to the record and sorts their dates for the searches.
-    void WriteEntries();
+protected:
+    // Sorts the dates of the entries for the searches.
     void IndexEntries();
-    void Prune(vel::TimeValue addLow, vel::TimeValue addHigh);
     bool IsExcluded(vel::TimeValue date) const;
 
-    vel::RecordAccessor event_;
     RuleWalker rule_;
     ExceptionList exceptions_;
     // The dates of the exclusions and of the additions, sorted.
@@ -89,11 +77,31 @@ private:
     std::vector<vel::TimeValue> added_;
 };
 
-// The Repeat menu caption of a type for an event on date, from the module's strings
-// ("every Monday", "last Friday of month", …); caption is returned unchanged for the
-// types whose caption needs no date. A type outside 1-11 writes a diagnostic and
-// returns caption unchanged.
-std::string GetRecurrenceText(const vel::ResourceModule* module, int16_t type, vel::TimeValue date,
-                              std::string caption);
+// The working object for the series of one event, read from and written to the
+// record.
+class RecurrenceIterator : public ConstRecurrenceIterator {
+public:
+    explicit RecurrenceIterator(vel::RecordPtr event);
+
+    // Stores the rule (first as its midnight, unless 4294967295, which keeps the
+    // current first date), prunes the exceptions against the new rule keeping
+    // additions in [addLow, addHigh], and sets the kind: 1002 for types above 1,
+    // otherwise 1000 with both blobs removed.
+    void SetRule(int16_t type, vel::TimeValue first, vel::TimeValue last, vel::TimeValue addLow,
+                 vel::TimeValue addHigh);
+    void ExcludeDate(vel::TimeValue t);
+    void IncludeDate(vel::TimeValue t);
+
+    // For undo: writing a saved list of entries back.
+    void WriteExceptions(const ExceptionList& entries);
+
+private:
+    void WriteRule();
+    // Writes the entries to the record and sorts their dates for the searches.
+    void WriteEntries();
+    void Prune(vel::TimeValue addLow, vel::TimeValue addHigh);
+
+    vel::RecordAccessor event_;
+};
 
 }  // namespace cal

@@ -1,7 +1,7 @@
-#include "core/RuleWalker.h"
+#include "rules/RuleWalker.h"
 
-#include "core/DateRules.h"
-#include "core/Recurrence.h"
+#include "rules/DateRules.h"
+#include "rules/Recurrence.h"
 
 namespace cal {
 
