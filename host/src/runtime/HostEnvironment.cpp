@@ -3,7 +3,6 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include <cassert>
 #include <cstdlib>
 #include <filesystem>
 
@@ -35,8 +34,6 @@
 
 namespace vel {
 namespace {
-
-HostEnvironment* current = nullptr;
 
 std::string EnvOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
@@ -117,8 +114,6 @@ HostEnvironment::Options HostEnvironment::Options::UnderRoot(const std::string& 
 HostEnvironment::HostEnvironment(Options options, std::unique_ptr<HostDialogs> dialogs,
                                  std::unique_ptr<FrontEnd> frontEnd)
     : options_(std::move(options)), dialogs_(std::move(dialogs)), frontEnd_(std::move(frontEnd)) {
-    assert(current == nullptr && "one host environment at a time");
-    current = this;
     SetCurrent(this);
     for (const std::string* folder :
          {&options_.folders.data, &options_.folders.config, &options_.folders.runtime}) {
@@ -193,12 +188,11 @@ HostEnvironment::~HostEnvironment() {
     prefs_.reset();
     dialogs_.reset();
     SetCurrent(nullptr);
-    current = nullptr;
 }
 
 HostEnvironment& HostEnvironment::Current() {
-    assert(current != nullptr && "no host environment");
-    return *current;
+    // The one implementation of the services.
+    return static_cast<HostEnvironment&>(HostServices::Current());
 }
 
 std::vector<PluginLoader::Result> HostEnvironment::Start() {
@@ -314,10 +308,6 @@ void HostEnvironment::Shutdown() {
     }
     desktop_->FlushDeferred();
     loader_.UnloadAll();
-}
-
-HostApp* LoadedApp(ModuleInstance instance) {
-    return current != nullptr ? current->Shell().AppOf(instance) : nullptr;
 }
 
 }  // namespace vel

@@ -2,6 +2,9 @@
 
 #include <cassert>
 
+#include "velcore/HostApp.h"
+#include "velcore/HostShell.h"
+
 namespace vel {
 namespace {
 
@@ -15,7 +18,12 @@ HostServices& HostServices::Current() {
 }
 
 void HostServices::SetCurrent(HostServices* services) {
+    assert((services == nullptr || current == nullptr) && "one host environment at a time");
     current = services;
+}
+
+HostApp* LoadedApp(ModuleInstance instance) {
+    return current != nullptr ? current->Shell().AppOf(instance) : nullptr;
 }
 
 }  // namespace vel
