@@ -87,8 +87,8 @@ void QtFrontEnd::CloseWindows() {
     overlays_.clear();
     // Widgets the host's windows left for later deletion go before the main window.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Deleted while the pointer still names it: the window's end tells the menus,
-    // and they tell the front end, which must see no window from then on.
+    // Let go of before it is deleted: the window's end tells the menus, and they tell
+    // the front end, which must find no window by then.
     MainWindow* window = window_.release();
     delete window;
     pictures_.Clear();

@@ -50,9 +50,9 @@ public:
     explicit HostEnvironment(Options options, std::unique_ptr<HostDialogs> dialogs = nullptr,
                              std::unique_ptr<FrontEnd> frontEnd = nullptr);
     // Ends the session (Shutdown), then destroys what it owns in one order: the front
-    // end and its windows, then the services, each before those it reaches. Until the
-    // last of them has gone the environment stays current, so nothing it owns ever
-    // finds the host missing.
+    // end's windows, the services (each before those it reaches), the front end, the
+    // preferences and the dialogs. Until the last of them has gone the environment
+    // stays current, so nothing it owns ever finds the host missing.
     ~HostEnvironment();
     HostEnvironment(const HostEnvironment&) = delete;
     HostEnvironment& operator=(const HostEnvironment&) = delete;
