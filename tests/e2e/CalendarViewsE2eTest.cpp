@@ -25,7 +25,6 @@
 #include "CalendarRuns.h"
 #include "TempDir.h"
 #include "VelcoreRun.h"
-#include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
 #include "core/OccurrenceSpan.h"
 #include "rules/EventAccessor.h"

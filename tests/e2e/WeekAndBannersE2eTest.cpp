@@ -28,7 +28,6 @@
 #include "CalendarRuns.h"
 #include "TempDir.h"
 #include "VelcoreRun.h"
-#include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
 #include "rules/EventAccessor.h"
 #include "rules/Recurrence.h"
