@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include <velcore/HostApp.h>
 #include <velcore/HostDesktop.h>
 #include <velcore/HostFont.h>
@@ -39,18 +41,71 @@ struct Arguments {
     bool offscreen = false;
     std::string script;
     std::string now;
+    std::string screen;
     std::string error;
 };
 
+// The screen an offscreen run draws on: its size as the desktop counts it, "1280x800",
+// and its scale factor, "1280x800@2" for a panel of twice as many pixels each way.
+struct ScreenShape {
+    int width = 0;
+    int height = 0;
+    double scale = 1;
+};
+
+bool ParseScreen(const std::string& text, ScreenShape& shape) {
+    char rest = 0;
+    double scale = 1;
+    int width = 0;
+    int height = 0;
+    const int read = std::sscanf(text.c_str(), "%dx%d@%lf%c", &width, &height, &scale, &rest);
+    if (read < 2 || read == 4 || width < 320 || height < 240 || width > 16384 ||
+        height > 16384 || scale < 1 || scale > 4) {
+        return false;
+    }
+    if (read == 2 && text.find('@') != std::string::npos) {
+        return false;
+    }
+    shape = ScreenShape{width, height, scale};
+    return true;
+}
+
+// Qt's offscreen platform reads its screens from a file; it is read as the
+// application starts and can go afterwards.
+std::string WriteScreenFile(const ScreenShape& shape) {
+    std::string path = (std::filesystem::temp_directory_path() / "velcore-screen-XXXXXX").string();
+    const int fd = mkstemp(path.data());
+    if (fd < 0) {
+        return {};
+    }
+    char text[256];
+    const int length = std::snprintf(
+        text, sizeof text,
+        "{\"screens\":[{\"name\":\"screen\",\"x\":0,\"y\":0,\"width\":%d,"
+        "\"height\":%d,\"logicalDpi\":96,\"dpr\":%g}]}\n",
+        shape.width, shape.height, shape.scale);
+    const bool written = length > 0 && write(fd, text, size_t(length)) == length;
+    close(fd);
+    if (!written) {
+        std::filesystem::remove(path);
+        return {};
+    }
+    return path;
+}
+
 void PrintUsage() {
     std::puts(
-        "usage: velcore [--offscreen] [--script FILE] [--now TIME] [--list] [--help]\n"
+        "usage: velcore [--offscreen [--screen WxH[@SCALE]]] [--script FILE] [--now TIME]\n"
+        "               [--list] [--help]\n"
         "\n"
         "Starts the organizer: the calendar, names, to-do list and notes.\n"
         "\n"
         "  --script FILE  run the user gestures of FILE (one a line) and exit; the\n"
         "                 exit status is 0 when every line succeeded, 1 otherwise\n"
         "  --offscreen    draw without a display (Qt's offscreen platform)\n"
+        "  --screen WxH[@SCALE]\n"
+        "                 with --offscreen: the screen's size and the desktop's scale\n"
+        "                 factor, e.g. 1280x800 or 1280x800@2 (default 800x800)\n"
         "  --now TIME     pin the clock at a local time, e.g. 2026-12-20T09:00:00\n"
         "  --list         list the plug-ins' menus, launch buttons and windows, no desktop\n"
         "  --help         this text\n"
@@ -80,6 +135,8 @@ Arguments Parse(int argc, char** argv) {
             value(args.script);
         } else if (arg == "--now") {
             value(args.now);
+        } else if (arg == "--screen") {
+            value(args.screen);
         } else {
             args.error = "unknown option " + arg;
         }
@@ -161,14 +218,27 @@ int RunDesktop(const char* program, const Arguments& args) {
         std::error_code ignored;
         vel::MakePrivateFolders(runtime, ignored);
     }
+    std::string screenFile;
     if (args.offscreen) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        ScreenShape shape;
+        ParseScreen(args.screen, shape);
+        screenFile = args.screen.empty() ? std::string() : WriteScreenFile(shape);
+        if (!args.screen.empty() && screenFile.empty()) {
+            std::fprintf(stderr, "velcore: cannot write the screen's description for Qt\n");
+            return 1;
+        }
+        const std::string platform =
+            screenFile.empty() ? "offscreen" : "offscreen:configfile=" + screenFile;
+        qputenv("QT_QPA_PLATFORM", platform.c_str());
         qInstallMessageHandler(QuietOffscreenNotes);
     }
     // Qt reads its own options from argv; ours are not for it.
     int qtArgc = 1;
     char* qtArgv[] = {const_cast<char*>(program), nullptr};
     QApplication app(qtArgc, qtArgv);
+    if (!screenFile.empty()) {
+        std::filesystem::remove(screenFile);
+    }
     QApplication::setApplicationName("velcore");
     QApplication::setApplicationDisplayName("Velcore");
     QApplication::setStyle(QStyleFactory::create("Fusion"));
@@ -196,6 +266,7 @@ int RunDesktop(const char* program, const Arguments& args) {
             runner = std::make_unique<vel::qt::ScriptRunner>(front, *window, dialogs, args.script);
             // Dialogs of the start itself are answered as the script says.
             dialogs.SetWatcher(runner.get());
+            window->PlaceFirst();
         } else {
             window->RestoreFrame();
         }
@@ -232,6 +303,15 @@ int main(int argc, char** argv) {
     if (args.help) {
         PrintUsage();
         return 0;
+    }
+    ScreenShape shape;
+    if (!args.screen.empty() && !ParseScreen(args.screen, shape)) {
+        std::fprintf(stderr, "velcore: --screen takes WIDTHxHEIGHT[@SCALE], e.g. 1280x800 (see velcore --help)\n");
+        return 2;
+    }
+    if (!args.screen.empty() && !args.offscreen) {
+        std::fprintf(stderr, "velcore: --screen is for --offscreen runs (see velcore --help)\n");
+        return 2;
     }
     if (!args.now.empty()) {
         setenv("VELCORE_NOW", args.now.c_str(), 1);

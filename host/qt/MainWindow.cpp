@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <velcore/HostMenus.h>
 #include <velcore/HostShell.h>
 #include <velcore/runtime/HostEnvironment.h>
@@ -20,7 +22,17 @@ namespace {
 
 constexpr const char* kSection = "General";
 constexpr const char* kFrameKey = "Main Window";
-constexpr QSize kDefaultSize(820, 600);
+// A first start takes this share of the screen, centred.
+constexpr double kFirstShare = 0.8;
+constexpr QSize kSmallest(480, 360);
+
+QRect AvailableArea(QPoint near) {
+    QScreen* screen = QGuiApplication::screenAt(near);
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
 
 // The position of the item a user reads as caption; 0 when the menu lacks it.
 int PositionOf(uint16_t menuId, std::string_view caption) {
@@ -46,7 +58,7 @@ MainWindow::MainWindow(QtFrontEnd& front) : front_(front) {
     menus_ = new MenuBarSync(*menuBar());
     pad_ = new LaunchPadBar(front_.Pictures(), this);
     addToolBar(Qt::TopToolBarArea, pad_);
-    resize(kDefaultSize);
+    setMinimumSize(kSmallest);
 }
 
 MainWindow::~MainWindow() {
@@ -67,21 +79,37 @@ void MainWindow::BindDesktopItems() {
     bind(HostMenus::kWindowMenu, "Tile", [this] { workspace_->TileWindows(); });
 }
 
+void MainWindow::PlaceFirst() {
+    const QRect area = AvailableArea(QPoint(0, 0));
+    const QSize size = QSize(int(area.width() * kFirstShare), int(area.height() * kFirstShare))
+                           .expandedTo(kSmallest)
+                           .boundedTo(area.size());
+    resize(size);
+    move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
 void MainWindow::RestoreFrame() {
     const std::string stored =
         HostEnvironment::Current().Prefs().ReadProfileString(kSection, kFrameKey, "");
     const QStringList parts = QString::fromStdString(stored).split(' ', Qt::SkipEmptyParts);
-    if (parts.size() != 4) {
-        return;
-    }
     bool ok[4] = {};
-    const QRect frame(parts[0].toInt(&ok[0]), parts[1].toInt(&ok[1]), parts[2].toInt(&ok[2]),
-                      parts[3].toInt(&ok[3]));
-    if (!(ok[0] && ok[1] && ok[2] && ok[3]) || frame.width() < 200 || frame.height() < 150) {
+    const QRect frame = parts.size() == 4 ? QRect(parts[0].toInt(&ok[0]), parts[1].toInt(&ok[1]),
+                                                  parts[2].toInt(&ok[2]), parts[3].toInt(&ok[3]))
+                                          : QRect();
+    if (!(ok[0] && ok[1] && ok[2] && ok[3]) || frame.width() < kSmallest.width() ||
+        frame.height() < kSmallest.height()) {
+        PlaceFirst();
         return;
     }
-    resize(frame.size());
-    move(frame.topLeft());
+    // The screen may have changed since: the window comes back whole onto the one
+    // nearest its old place.
+    const QRect area = AvailableArea(frame.center());
+    const QSize size = frame.size().boundedTo(area.size());
+    QPoint place = frame.topLeft();
+    place.setX(std::clamp(place.x(), area.left(), area.right() + 1 - size.width()));
+    place.setY(std::clamp(place.y(), area.top(), area.bottom() + 1 - size.height()));
+    resize(size);
+    move(place);
 }
 
 void MainWindow::SaveFrame() {

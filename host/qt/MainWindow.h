@@ -23,7 +23,10 @@ public:
     // Binds the host menu items the desktop itself serves: Exit, and the Window
     // menu's arrangements. Done once the host's menus exist.
     void BindDesktopItems();
-    // The frame the user left the window in, from the preference store.
+    // The first start's frame: most of the screen, centred.
+    void PlaceFirst();
+    // The frame the user left the window in, from the preference store, kept on the
+    // screen; the first start's frame when none is stored.
     void RestoreFrame();
 
 protected:

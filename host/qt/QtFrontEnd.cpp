@@ -150,6 +150,13 @@ std::vector<std::string> QtFrontEnd::OverlayTexts(ViewKey key) const {
 
 // ---- Windows ----
 
+WindowPlacement QtFrontEnd::Placement() const {
+    if (window_ == nullptr) {
+        return FrontEnd::Placement();
+    }
+    return window_->GetWorkspace().Placement();
+}
+
 void QtFrontEnd::ViewShown(HostView& view) {
     if (window_ != nullptr) {
         window_->GetWorkspace().Show(view);

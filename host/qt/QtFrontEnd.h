@@ -74,6 +74,7 @@ public:
     void ViewInvalidated(HostView& view, Rect area) override;
     void ViewOrderChanged() override;
     void FocusChanged(HostView& view) override;
+    WindowPlacement Placement() const override;
     void MenusChanged() override;
     void LaunchPadChanged() override;
     void CursorChanged(CursorKind cursor) override;

@@ -180,6 +180,23 @@ void ScriptGestures::MoveWindow(const ScriptLine& line) {
     window.move(window.pos() + QPoint(left - frame.left, top - frame.top));
 }
 
+void ScriptGestures::SizeWindow(const ScriptLine& line) {
+    Arguments(line, 3, 3, "size WINDOW WIDTH HEIGHT");
+    ViewWindow& window = desk_.targets.WindowNamed(line.Arg(0));
+    const int width = Number(line.Arg(1), "the width");
+    const int height = Number(line.Arg(2), "the height");
+    // As a user drags the bottom-right corner: the content takes the size, or the
+    // smallest the window allows.
+    const Rect frame = window.ContentFrame();
+    window.resize(window.size() + QSize(width - frame.Width(), height - frame.Height()));
+    const Rect now = window.ContentFrame();
+    if (now.Width() != width || now.Height() != height) {
+        Fail("the window " + Quoted(line.Arg(0)) + " cannot be " + line.Arg(1) + " x " +
+             line.Arg(2) + "; it is " + std::to_string(now.Width()) + " x " +
+             std::to_string(now.Height()));
+    }
+}
+
 void ScriptGestures::Answer(const ScriptLine& line) {
     if (line.ArgCount() == 0) {
         Fail(

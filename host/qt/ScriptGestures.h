@@ -23,6 +23,7 @@ public:
     void Drag(const ScriptLine& line);
     void CloseWindow(const ScriptLine& line);
     void MoveWindow(const ScriptLine& line);
+    void SizeWindow(const ScriptLine& line);
     void Preferences(const ScriptLine& line);
 
     // ---- Keys: wherever the focus is, a dialog's control included ----

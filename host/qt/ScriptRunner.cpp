@@ -46,6 +46,7 @@ ScriptRunner::ScriptRunner(QtFrontEnd& front, MainWindow& window, QtDialogs& dia
     add("drag", gestures_, &ScriptGestures::Drag, kWindowsOnly);
     add("close", gestures_, &ScriptGestures::CloseWindow, kWindowsOnly);
     add("move", gestures_, &ScriptGestures::MoveWindow, kWindowsOnly);
+    add("size", gestures_, &ScriptGestures::SizeWindow, kWindowsOnly);
     add("preferences", gestures_, &ScriptGestures::Preferences, kWindowsOnly);
     add("quit", *this, &ScriptRunner::Quit, kWindowsOnly);
     // Keys go wherever the focus is, a dialog's control included.

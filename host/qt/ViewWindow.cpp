@@ -1,5 +1,6 @@
 #include "ViewWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QStyle>
@@ -40,6 +41,15 @@ ViewWindow::ViewWindow(HostView& view, QtFrontEnd& front, QWidget* parent)
         setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     }
     ApplyTitle(view);
+}
+
+WindowPlacement::Decoration ViewWindow::FrameDecoration() {
+    QStyle* style = QApplication::style();
+    QStyleOptionTitleBar option;
+    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, &option);
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    return WindowPlacement::Decoration{int16_t(border), int16_t(title), int16_t(border),
+                                       int16_t(border)};
 }
 
 QPoint ViewWindow::ContentOffset() const {

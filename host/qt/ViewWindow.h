@@ -4,6 +4,7 @@
 
 #include <velcore/Geometry.h>
 #include <velcore/HostView.h>
+#include <velcore/WindowPlacement.h>
 
 namespace vel::qt {
 
@@ -16,6 +17,9 @@ class ViewWidget;
 class ViewWindow : public QMdiSubWindow {
 public:
     ViewWindow(HostView& view, QtFrontEnd& front, QWidget* parent = nullptr);
+
+    // What the frame adds around a window's content: title bar and borders.
+    static WindowPlacement::Decoration FrameDecoration();
 
     ViewKey Key() const { return key_; }
     ViewWidget& Content() const { return *content_; }

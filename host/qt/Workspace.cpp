@@ -1,8 +1,12 @@
 #include "Workspace.h"
 
 #include <QApplication>
+#include <QScrollBar>
+
+#include <functional>
 
 #include <velcore/HostDesktop.h>
+#include <velcore/RectMath.h>
 
 #include "QtFrontEnd.h"
 #include "ViewWidget.h"
@@ -131,12 +135,50 @@ ViewWindow* Workspace::WindowAt(QPoint globalPoint) const {
     return nullptr;
 }
 
+WindowPlacement Workspace::Placement() const {
+    const QRect area = viewport()->rect();
+    return WindowPlacement(MakeRect(area.left(), area.top(), area.left() + area.width(),
+                                    area.top() + area.height()),
+                           ViewWindow::FrameDecoration());
+}
+
+namespace {
+
+// The shown windows front first, and their minimum sizes, for an arrangement.
+void Arrange(const std::vector<ViewWindow*>& windows,
+             const std::function<std::vector<Rect>(const std::vector<WindowPlacement::Size>&)>&
+                 arrange) {
+    std::vector<HostView*> views;
+    std::vector<WindowPlacement::Size> minimums;
+    for (ViewWindow* window : windows) {
+        HostView* view = window->Content().View();
+        if (view == nullptr || !window->isVisible()) {
+            continue;
+        }
+        if (window->isMaximized() || window->isMinimized()) {
+            window->showNormal();
+        }
+        views.push_back(view);
+        minimums.push_back({view->MinimumWidth(), view->MinimumHeight()});
+    }
+    const std::vector<Rect> frames = arrange(minimums);
+    for (size_t i = 0; i < views.size() && i < frames.size(); ++i) {
+        views[i]->SetWindowFrame(frames[i]);
+    }
+}
+
+}  // namespace
+
 void Workspace::CascadeWindows() {
-    cascadeSubWindows();
+    const WindowPlacement placement = Placement();
+    Arrange(ShownWindows(), [&](const auto& minimums) { return placement.Cascade(minimums); });
+    front_.AfterInput();
 }
 
 void Workspace::TileWindows() {
-    tileSubWindows();
+    const WindowPlacement placement = Placement();
+    Arrange(ShownWindows(), [&](const auto& minimums) { return placement.Tile(minimums); });
+    front_.AfterInput();
 }
 
 }  // namespace vel::qt

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <velcore/HostView.h>
+#include <velcore/WindowPlacement.h>
 
 namespace vel::qt {
 
@@ -36,6 +37,8 @@ public:
     // The shown window whose frame lies under a global point, the front one first.
     ViewWindow* WindowAt(QPoint globalPoint) const;
 
+    // The visible workspace and the frames around its windows.
+    WindowPlacement Placement() const;
     // The Window menu's arrangements; the core hears the new frames.
     void CascadeWindows();
     void TileWindows();

@@ -30,6 +30,7 @@ namespace {
 // A new event for today at 3 pm with an alarm ten minutes before, chosen in its Event
 // Window; closing the window hands the alarm over.
 constexpr const char* kScript = R"(launch Calendar 1
+size @front 463 326
 menu Calendar "New Event"
 type "Dentist"
 click @front 75 86

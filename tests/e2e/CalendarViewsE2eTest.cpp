@@ -51,6 +51,7 @@ int DayNumbers(const std::string& out) {
 TEST(CalendarViews, TheMonthOpensOnTodayAndStepsThroughMonthsAndBack) {
     Home home;
     const ProgramRun run = home.RunScript("steps.vel", R"(launch Calendar 1
+size @front 463 326
 expect text @front "December 2026"
 screenshot window @front month.png
 # The next button, at the right of the header.
@@ -88,7 +89,7 @@ TEST_P(MonthGrids, ShowWholeWeeksAroundTheMonth) {
     const MonthCase& c = GetParam();
     Home home;
     home.SetNow(c.now);
-    const ProgramRun run = home.RunScript("grid.vel", "launch Calendar 1\nprint text @front\n");
+    const ProgramRun run = home.RunScript("grid.vel", "launch Calendar 1\nsize @front 463 326\nprint text @front\n");
     EXPECT_RAN(run);
     EXPECT_EQ(DayNumbers(run.out), c.days) << run.out;
 }
@@ -103,6 +104,7 @@ TEST(CalendarViews, ATypedEventIsDeletedAndUndoneAndOutlivesARestart) {
     Home home;
     // Tuesday 8 December: row 1, column 2; its empty part lies below its lines.
     const ProgramRun typed = home.RunScript("type.vel", R"(launch Calendar 1
+size @front 463 326
 click @front 165 150
 type "Pack bags"
 key Return
@@ -133,6 +135,7 @@ print text @front
     // After a restart the month is back; the caption of the 8th opens its day, which
     // lists the same events with their end times.
     const ProgramRun again = home.RunScript("again.vel", R"(launch Calendar 1
+size @front 463 326
 click @front 186 152
 expect window "Day: 12/8/2026"
 print text "Day: 12/8/2026"
@@ -150,7 +153,7 @@ screenshot window "Day: 12/8/2026" day.png
 
 TEST(CalendarViews, DraggedEventsKeepTheirTimeAndASeriesMovesOneOccurrence) {
     Home home;
-    EXPECT_RAN(home.RunScript("first.vel", "launch Calendar 1\n"));
+    EXPECT_RAN(home.RunScript("first.vel", "launch Calendar 1\nsize @front 463 326\n"));
     RecordId meeting = 0;
     RecordId walk = 0;
     {
@@ -181,6 +184,7 @@ TEST(CalendarViews, DraggedEventsKeepTheirTimeAndASeriesMovesOneOccurrence) {
     // The meeting is the second line of Wednesday the 9th (after the walk at 7:00);
     // its icons go to Wednesday the 16th. Thursday the 10th's walk goes to the 17th.
     const ProgramRun run = home.RunScript("drag.vel", R"(launch Calendar 1
+size @front 463 326
 drag @front 203 130 to 230 200
 drag @front 269 113 to 290 200
 print text @front

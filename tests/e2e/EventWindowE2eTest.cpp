@@ -85,6 +85,7 @@ TEST(EventWindow, ANewEventTypedAndChosenIsStoredAndShownInEveryView) {
     // New Event on today; the end typed as 2:00 lies before the start even twelve
     // hours on, so the window beeps and takes the start.
     const ProgramRun made = home.RunScript("make.vel", R"(launch Calendar 1
+size @front 463 326
 menu Calendar "New Event"
 type "Dentist"
 click @front 75 86
@@ -150,6 +151,7 @@ close @front
     // captions open the days (the 22nd is row 3, column 2, the 23rd beside it, the 29th
     // below); the week after today's lists it once.
     const ProgramRun views = home.RunScript("views.vel", R"(launch Calendar 1
+size @front 463 326
 echo --month--
 print text @front
 click @front 186 262
@@ -165,6 +167,7 @@ echo --29--
 print text "Day: 12/29/2026"
 close "Day: 12/29/2026"
 launch Calendar 2
+size @front 390 330
 click @front 373 16
 expect window "Week: 12/21/2026"
 echo --week--
@@ -203,11 +206,12 @@ class OccurrenceChanges : public testing::TestWithParam<ChangeCase> {};
 TEST_P(OccurrenceChanges, AMovedDateShowsSpecialAndTheAnswerShapesTheSeries) {
     const ChangeCase& c = GetParam();
     Home home;
-    EXPECT_RAN(home.RunScript("first.vel", "launch Calendar 1\n"));
+    EXPECT_RAN(home.RunScript("first.vel", "launch Calendar 1\nsize @front 463 326\n"));
     Seed(home, Date("2026-12-02") + 10 * kHour, kHour, "Team meeting", true);
     // The marks of the 16th's line (row 2, column 3); Thursday the 17th in the
     // window's calendar (row 2, column 4).
     const ProgramRun run = home.RunScript("change.vel", std::string(R"(launch Calendar 1
+size @front 463 326
 double-click @front 203 171
 expect window "Event: Wednesday"
 echo --opened--
@@ -282,10 +286,10 @@ class NewEventsClosed : public testing::TestWithParam<EmptyCase> {};
 TEST_P(NewEventsClosed, GoWithoutTextAndTimeAndStayWithATime) {
     const EmptyCase& c = GetParam();
     Home home;
-    EXPECT_RAN(home.RunScript("first.vel", "launch Calendar 1\n"));
+    EXPECT_RAN(home.RunScript("first.vel", "launch Calendar 1\nsize @front 463 326\n"));
     const size_t records = RecordCount(home);
     EXPECT_RAN(
-        home.RunScript("new.vel", std::string("launch Calendar 1\nmenu Calendar \"New Event\"\n") +
+        home.RunScript("new.vel", std::string("launch Calendar 1\nsize @front 463 326\nmenu Calendar \"New Event\"\n") +
                                       c.typed + "close @front\n"));
     EXPECT_EQ(RecordCount(home), records + c.onToday.size());
     EXPECT_EQ(LinesOn(home, Date("2026-12-20")), c.onToday);
@@ -319,6 +323,7 @@ expect window "Day: 12/22/2026"
 menu Window "MyCal.CL"
 click @front 88 7
 expect window "Month: December 2026"
+size @front 463 326
 menu Window "MyCal.CL"
 drag "Month: December 2026" 137 171 to @front 87 108
 )");

@@ -73,7 +73,7 @@ constexpr const char* kOneUnreadable =
 
 TEST(RecordFiles, ADamagedEventIsToldOnceAndSetAsideAndTheCalendarGoesOn) {
     Home home;
-    EXPECT_RAN(home.RunScript("first.vel", "launch Calendar 1\n"));
+    EXPECT_RAN(home.RunScript("first.vel", "launch Calendar 1\nsize @front 463 326\n"));
     Added(home, "Choir", "2026-12-01");
     const std::string dentist = Added(home, "Dentist", "2026-12-02");
     Added(home, "Gym", "2026-12-03");
@@ -81,6 +81,7 @@ TEST(RecordFiles, ADamagedEventIsToldOnceAndSetAsideAndTheCalendarGoesOn) {
 
     // Tuesday 8 December: row 1, column 2; its empty part lies below its lines.
     const ProgramRun run = home.RunScript("damaged.vel", R"(launch Calendar 1
+size @front 463 326
 print text @front
 click @front 165 150
 type "Pack bags"

@@ -124,7 +124,7 @@ std::string Script(std::initializer_list<std::string> lines) {
 
 TEST(WeekAndBanners, TheWeekShowsMondayToSundayStepsAndReopensAfterARestart) {
     Home home;
-    EXPECT_RAN(home.RunScript("first.vel", "launch Calendar 1\n"));
+    EXPECT_RAN(home.RunScript("first.vel", "launch Calendar 1\nsize @front 463 326\n"));
     Seed(home, [&](cal::CalendarStore& store) {
         AddEvent(store, Date("2026-12-15") + 12 * kHour, "Lunch", true);
         AddEvent(store, Date("2026-12-17"), "Pay rent", false);
@@ -137,7 +137,7 @@ TEST(WeekAndBanners, TheWeekShowsMondayToSundayStepsAndReopensAfterARestart) {
     // The week button; Thursday's caption opens its day.
     const ProgramRun week = home.RunScript(
         "week.vel",
-        Script({"launch Calendar 2", "expect window \"Week: 12/14/2026\"",
+        Script({"launch Calendar 2", "size @front 390 330", "expect window \"Week: 12/14/2026\"",
                 "expect text @front \"Week of Dec 14, 2026\"", "echo --week--", "print text @front",
                 "echo --end--", "screenshot window @front week.png", "click @front 373 16",
                 "expect text @front \"Week of Dec 21, 2026\"", "click @front 83 16",
@@ -174,7 +174,7 @@ TEST(WeekAndBanners, TheWeekShowsMondayToSundayStepsAndReopensAfterARestart) {
 
 TEST(WeekAndBanners, ABannerIsDrawnMovedStretchedRecolouredRenamedAndDeletedAcrossRestarts) {
     Home home;
-    EXPECT_RAN(home.RunScript("first.vel", "launch Calendar 1\n"));
+    EXPECT_RAN(home.RunScript("first.vel", "launch Calendar 1\nsize @front 463 326\n"));
     // An hour's banner on Monday the 14th at 9:00 (row 2, column 1), placed 4 pixels down.
     Seed(home, [&](cal::CalendarStore& store) {
         AddBanner(store, Date("2026-12-14") + 9 * kHour, kHour, "Dentist");
@@ -184,7 +184,7 @@ TEST(WeekAndBanners, ABannerIsDrawnMovedStretchedRecolouredRenamedAndDeletedAcro
     // follows at once.
     EXPECT_RAN(home.RunScript(
         "draw.vel",
-        Script({"launch Calendar 1", "click @front 177 16", "drag @front 150 125 to 300 125",
+        Script({"launch Calendar 1", "size @front 463 326", "click @front 177 16", "drag @front 150 125 to 300 125",
                 "type \"Conference\"", "key Return", "screenshot window @front drawn.png"})));
     StoredBanner conference = BannerNamed(home, "Conference");
     EXPECT_EQ(conference.start, PencilTime(Date("2026-12-08"), 150));
@@ -197,7 +197,7 @@ TEST(WeekAndBanners, ABannerIsDrawnMovedStretchedRecolouredRenamedAndDeletedAcro
     // 16th, the length kept. The hour's banner moved a row up keeps 20 hours.
     EXPECT_RAN(home.RunScript(
         "move.vel",
-        Script({"launch Calendar 1", "drag @front 158 130 to 224 185",
+        Script({"launch Calendar 1", "size @front 463 326", "drag @front 158 130 to 224 185",
                 "drag @front 95 170 to 95 115", "screenshot window @front moved.png"})));
     const StoredBanner moved = BannerNamed(home, "Conference");
     EXPECT_EQ(moved.start, PencilTime(Date("2026-12-16"), 216));
@@ -211,7 +211,7 @@ TEST(WeekAndBanners, ABannerIsDrawnMovedStretchedRecolouredRenamedAndDeletedAcro
     // double press on the move handle makes it magenta; a press on its text edits it.
     EXPECT_RAN(home.RunScript(
         "change.vel",
-        Script({"launch Calendar 1", "drag @front 362 184 to 430 184",
+        Script({"launch Calendar 1", "size @front 463 326", "drag @front 362 184 to 430 184",
                 "double-click @front 224 184", "click @front 300 184", "key Ctrl+A",
                 "type \"Summit\"", "key Return", "screenshot window @front changed.png"})));
     const StoredBanner summit = BannerNamed(home, "Summit");
@@ -227,12 +227,12 @@ TEST(WeekAndBanners, ABannerIsDrawnMovedStretchedRecolouredRenamedAndDeletedAcro
     // Dragged with Ctrl held, a copy lands a row up; the copy is selected by its
     // handle and deleted with the Delete key, and the original stays.
     EXPECT_RAN(home.RunScript("copy.vel",
-                              Script({"launch Calendar 1", "drag @front 224 184 to 224 129 copy",
+                              Script({"launch Calendar 1", "size @front 463 326", "drag @front 224 184 to 224 129 copy",
                                       "screenshot window @front copied.png"})));
     auto banners = Banners(home);
     ASSERT_EQ(banners.count("Summit"), 2u);
     EXPECT_RAN(home.RunScript("delete.vel",
-                              Script({"launch Calendar 1", "click @front 224 125", "key Delete"})));
+                              Script({"launch Calendar 1", "size @front 463 326", "click @front 224 125", "key Delete"})));
     banners = Banners(home);
     ASSERT_EQ(banners.count("Summit"), 1u);
     EXPECT_EQ(banners.find("Summit")->second.id, summit.id) << "the copy went";
@@ -240,7 +240,7 @@ TEST(WeekAndBanners, ABannerIsDrawnMovedStretchedRecolouredRenamedAndDeletedAcro
 
     // The week of the 14th lists the banner in its boxes, Wednesday to Saturday.
     const ProgramRun week =
-        home.RunScript("week.vel", Script({"launch Calendar 2", "print text @front",
+        home.RunScript("week.vel", Script({"launch Calendar 2", "size @front 390 330", "print text @front",
                                            "screenshot window @front week-banners.png"}));
     EXPECT_RAN(week);
     EXPECT_EQ(CountLines(week.out, "Summit"), 4) << week.out;

@@ -88,6 +88,32 @@ TEST_F(DesktopTest, TheWindowMenuListsTheShownWindowsAndSelectsThem) {
     EXPECT_EQ(Window().Menus().FindItem("Window", "Second"), nullptr);
 }
 
+TEST_F(DesktopTest, WindowsOpenInTheirPlacesAndTheArrangementsKeepThemOnTheWorkspace) {
+    const QRect desk = Window().GetWorkspace().viewport()->rect();
+    auto whole = [&](const HostView& view) {
+        return desk.contains(WindowOf(view).geometry());
+    };
+    // A view without a place of its own takes its share of the workspace; a tool
+    // (template 2001) keeps its size beside it.
+    PlainView& view = Open<PlainView>();
+    PlainView& tool = Open<PlainView>(uint16_t(2001));
+    EXPECT_GT(view.GetWindowFrame().Width(), 300);
+    EXPECT_EQ(tool.GetWindowFrame().Width(), 120);
+    EXPECT_TRUE(whole(view));
+    EXPECT_TRUE(whole(tool));
+    EXPECT_FALSE(WindowOf(view).geometry().intersects(WindowOf(tool).geometry()));
+    // A second view steps past the first.
+    PlainView& second = Open<PlainView>();
+    EXPECT_GT(second.GetWindowFrame().left, view.GetWindowFrame().left);
+    for (const char* arrangement : {"Tile", "Cascade"}) {
+        Item("Window", arrangement).trigger();
+        for (const HostView* shown : {&view, &tool, &second}) {
+            EXPECT_TRUE(whole(*shown)) << arrangement;
+            EXPECT_EQ(WindowOf(*shown).ContentFrame(), shown->GetWindowFrame()) << arrangement;
+        }
+    }
+}
+
 TEST_F(DesktopTest, LaunchButtonsShowTheirPicturesAndWorkWhileBound) {
     LaunchButton& button = TheLaunchPad().AddLaunchButton(Module(), 10000, 10001, 10002);
     ASSERT_EQ(Window().Pad().Buttons().size(), 1u);

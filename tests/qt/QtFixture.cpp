@@ -40,6 +40,7 @@ QtTest::QtTest() {
     dialogs_->SetParent(window_);
     dialogs_->SetWatcher(&watcher);
     window_->BindDesktopItems();
+    window_->resize(820, 600);
     window_->show();
     window_->activateWindow();
     RunUntil([this] { return window_->isActiveWindow(); });

@@ -67,7 +67,9 @@ public:
 
 class CanvasView : public HostView {
 public:
-    CanvasView(HostDocument& doc, const ResourceModule* module) : HostView(doc, module, 2000, {}) {
+    // At its template's frame, as its own place: the workspace keeps it there.
+    CanvasView(HostDocument& doc, const ResourceModule* module, Rect frame = MakeRect(20, 40, 320, 240))
+        : HostView(doc, module, 2000, frame) {
         canvas = &MakePane<CanvasPane>(ClientRect());
         SetBody(canvas);
     }

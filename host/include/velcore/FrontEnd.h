@@ -7,6 +7,7 @@
 #include "velcore/Geometry.h"
 #include "velcore/HostCursor.h"
 #include "velcore/HostFont.h"
+#include "velcore/WindowPlacement.h"
 #include "velcore/HostView.h"
 #include "velcore/ResourceModule.h"
 
@@ -48,6 +49,9 @@ public:
     virtual void ViewOrderChanged() = 0;
     // The window's focused pane changed (view.Focus()).
     virtual void FocusChanged(HostView& view) = 0;
+    // Where windows may go now: the visible workspace and the frame drawn around a
+    // window. The default has no workspace, and windows keep the frames they have.
+    virtual WindowPlacement Placement() const;
 
     // ---- Menus, launch pad, pointer ----
     virtual void MenusChanged() = 0;

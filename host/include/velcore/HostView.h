@@ -65,6 +65,9 @@ public:
     void SetWindowFrame(Rect frame);
     // The content in the window's own coordinates: (0, 0) to (width, height).
     Rect ClientRect() const;
+    // Whether the window has a place of its own yet (a kept frame or a position).
+    // One without is placed by the host when it is first shown.
+    bool IsPlaced() const { return placed_; }
     // The smallest size the user may give the window.
     virtual int16_t MinimumWidth() const;
     virtual int16_t MinimumHeight() const;
@@ -177,6 +180,9 @@ private:
     bool RouteDrag(const HostEvent& event);
     void BindEditItems();
     void UnbindEditItems();
+    // Gives a window shown for the first time its place on the workspace, and brings
+    // a kept frame back onto it.
+    void TakePlace();
     // The pane that serves an Edit menu command now; null when only the window
     // itself can (or nothing can).
     HostViewPane* EditTarget(HostViewPane::EditCommand command) const;
@@ -190,6 +196,7 @@ private:
     WindowTemplate template_;
     std::string title_;
     Rect frame_;
+    bool placed_ = false;
     bool visible_ = false;
     std::unique_ptr<HostViewPane> content_;
     HostViewPane* header_ = nullptr;

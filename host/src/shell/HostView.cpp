@@ -54,6 +54,7 @@ HostView::HostView(HostDocument& document, const ResourceModule* module, uint16_
       title_(template_.name),
       frame_(template_.frame) {
     if (!savedFrame.IsEmpty()) {
+        placed_ = true;
         if (savedFrame.right == -1 && savedFrame.bottom == -1) {
             // A position only: the template's size at that place.
             frame_.top = savedFrame.top;
@@ -128,10 +129,34 @@ int16_t HostView::MinimumHeight() const {
     return 80;
 }
 
+void HostView::TakePlace() {
+    const WindowPlacement placement = TheFrontEnd().Placement();
+    if (!placement.Active()) {
+        return;
+    }
+    const WindowPlacement::Size minimum{MinimumWidth(), MinimumHeight()};
+    if (placed_) {
+        SetWindowFrame(placement.Clamp(frame_, minimum));
+        return;
+    }
+    placed_ = true;
+    // A tool serves the window in front when it opens; views step past the others.
+    const HostView* origin = TheDesktop().ActiveView();
+    const Rect originFrame = origin != nullptr ? origin->GetWindowFrame() : Rect{};
+    std::vector<Rect> open;
+    for (const HostView* view : TheDesktop().Views()) {
+        open.push_back(view->GetWindowFrame());
+    }
+    SetWindowFrame(placement.FirstFrame(frame_, WindowPlacement::RoleOfStyle(template_.styleB),
+                                        minimum, origin != nullptr ? &originFrame : nullptr,
+                                        open));
+}
+
 void HostView::Show() {
     if (visible_) {
         return;
     }
+    TakePlace();
     visible_ = true;
     TheFrontEnd().ViewShown(*this);
     TheDesktop().Add(*this);
@@ -148,6 +173,7 @@ void HostView::Hide() {
 
 void HostView::BringToFront() {
     if (!visible_) {
+        TakePlace();
         visible_ = true;
         TheFrontEnd().ViewShown(*this);
     }

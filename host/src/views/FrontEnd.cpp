@@ -6,6 +6,10 @@ namespace vel {
 
 FrontEnd::~FrontEnd() = default;
 
+WindowPlacement FrontEnd::Placement() const {
+    return WindowPlacement(Rect{}, {});
+}
+
 FrontEnd& TheFrontEnd() {
     return HostServices::Current().Front();
 }

@@ -1,0 +1,168 @@
+#include "velcore/WindowPlacement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "velcore/RectMath.h"
+
+namespace vel {
+namespace {
+
+// The templates' frames were drawn for the workspace a 640 x 480 screen left inside
+// the main window; a view opened for the first time takes the same share of ours.
+constexpr int kTemplateDeskWidth = 560;
+constexpr int kTemplateDeskHeight = 380;
+// Room kept between the workspace's edges and a first window, and between a tool and
+// the window it serves.
+constexpr int kMargin = 8;
+constexpr int kGap = 6;
+// Two windows whose corners lie this close are on the same place.
+constexpr int kSamePlace = 4;
+
+}  // namespace
+
+WindowPlacement::Role WindowPlacement::RoleOfStyle(uint16_t styleB) {
+    return styleB == kToolStyle || styleB == kNoteStyle ? Role::kTool : Role::kView;
+}
+
+WindowPlacement::WindowPlacement(Rect area, Decoration decoration)
+    : area_(area), decoration_(decoration) {}
+
+bool WindowPlacement::Active() const {
+    return !IsEmptyArea(area_);
+}
+
+int WindowPlacement::Step() const {
+    return decoration_.top > 0 ? decoration_.top : 24;
+}
+
+Rect WindowPlacement::ContentOf(int left, int top, int width, int height) const {
+    return MakeRect(left + decoration_.left, top + decoration_.top, left + width - decoration_.right,
+                    top + height - decoration_.bottom);
+}
+
+Rect WindowPlacement::FirstFrame(Rect templateFrame, Role role, Size minimum, const Rect* origin,
+                                 const std::vector<Rect>& open) const {
+    if (!Active()) {
+        return templateFrame;
+    }
+    const int decorationWidth = decoration_.left + decoration_.right;
+    const int decorationHeight = decoration_.top + decoration_.bottom;
+    int width = templateFrame.Width();
+    int height = templateFrame.Height();
+    int left = area_.left + kMargin;
+    int top = area_.top + kMargin;
+    if (role == Role::kView) {
+        const int roomWidth = area_.Width() - 2 * kMargin - decorationWidth;
+        const int roomHeight = area_.Height() - 2 * kMargin - decorationHeight;
+        const double shareWidth = std::min(1.0, double(width) / kTemplateDeskWidth);
+        const double shareHeight = std::min(1.0, double(height) / kTemplateDeskHeight);
+        width = std::max<int>(int(std::lround(roomWidth * shareWidth)), minimum.width);
+        height = std::max<int>(int(std::lround(roomHeight * shareHeight)), minimum.height);
+    } else if (origin != nullptr) {
+        // Beside the window it serves: to its right, else to its left, else near the
+        // workspace's right edge, level with it.
+        const int outerWidth = width + decorationWidth;
+        const int originLeft = origin->left - decoration_.left;
+        const int originRight = origin->right + decoration_.right;
+        top = origin->top - decoration_.top;
+        if (originRight + kGap + outerWidth <= area_.right - kMargin) {
+            left = originRight + kGap;
+        } else if (originLeft - kGap - outerWidth >= area_.left + kMargin) {
+            left = originLeft - kGap - outerWidth;
+        } else {
+            left = area_.right - kMargin - outerWidth;
+        }
+    } else {
+        left = area_.right - kMargin - (width + decorationWidth);
+    }
+    // Later windows step past the ones already there.
+    const int start = left;
+    const int startTop = top;
+    for (int tries = 0; tries < 32; ++tries) {
+        const bool taken = std::any_of(open.begin(), open.end(), [&](const Rect& frame) {
+            return std::abs(frame.left - decoration_.left - left) < kSamePlace &&
+                   std::abs(frame.top - decoration_.top - top) < kSamePlace;
+        });
+        if (!taken) {
+            break;
+        }
+        left += Step();
+        top += Step();
+        if (left + width + decorationWidth > area_.right ||
+            top + height + decorationHeight > area_.bottom) {
+            left = start + (tries % 2 == 0 ? kSamePlace * 2 : 0);
+            top = startTop;
+            break;
+        }
+    }
+    return Clamp(ContentOf(left, top, width + decorationWidth, height + decorationHeight), minimum);
+}
+
+Rect WindowPlacement::Clamp(Rect frame, Size minimum) const {
+    if (!Active()) {
+        return frame;
+    }
+    const int decorationWidth = decoration_.left + decoration_.right;
+    const int decorationHeight = decoration_.top + decoration_.bottom;
+    const int width =
+        std::max(minimum.width, std::min(frame.Width(), area_.Width() - decorationWidth));
+    const int height =
+        std::max(minimum.height, std::min(frame.Height(), area_.Height() - decorationHeight));
+    int left = frame.left - decoration_.left;
+    int top = frame.top - decoration_.top;
+    left = std::min(left, area_.right - (width + decorationWidth));
+    top = std::min(top, area_.bottom - (height + decorationHeight));
+    // The title bar comes first: it must stay where it can be grabbed.
+    left = std::max<int>(left, area_.left);
+    top = std::max<int>(top, area_.top);
+    return ContentOf(left, top, width + decorationWidth, height + decorationHeight);
+}
+
+std::vector<Rect> WindowPlacement::Tile(const std::vector<Size>& minimums) const {
+    std::vector<Rect> frames;
+    const int count = int(minimums.size());
+    if (count == 0 || !Active()) {
+        return frames;
+    }
+    const int columns = int(std::ceil(std::sqrt(double(count))));
+    const int rows = (count + columns - 1) / columns;
+    const int rowHeight = area_.Height() / rows;
+    for (int i = 0; i < count; ++i) {
+        const int row = i / columns;
+        // The last row's windows share its width.
+        const int inRow = row == rows - 1 ? count - row * columns : columns;
+        const int column = i % columns;
+        const int columnWidth = area_.Width() / inRow;
+        const int left = area_.left + column * columnWidth;
+        const int top = area_.top + row * rowHeight;
+        const int width = column == inRow - 1 ? area_.right - left : columnWidth;
+        const int height = row == rows - 1 ? area_.bottom - top : rowHeight;
+        frames.push_back(Clamp(ContentOf(left, top, width, height), minimums[size_t(i)]));
+    }
+    return frames;
+}
+
+std::vector<Rect> WindowPlacement::Cascade(const std::vector<Size>& minimums) const {
+    std::vector<Rect> frames;
+    const int count = int(minimums.size());
+    if (count == 0 || !Active()) {
+        return frames;
+    }
+    const int step = Step();
+    // As many steps as the workspace holds; beyond them the stairs begin again.
+    const int steps = std::max(1, std::min(count, std::min(area_.Width(), area_.Height()) / 2 / step));
+    const int width = area_.Width() - (steps - 1) * step;
+    const int height = area_.Height() - (steps - 1) * step;
+    for (int i = 0; i < count; ++i) {
+        // The front window is the last stair, whole in front of the others.
+        const int place = (count - 1 - i) % steps;
+        const int left = area_.left + place * step;
+        const int top = area_.top + place * step;
+        frames.push_back(Clamp(ContentOf(left, top, width, height), minimums[size_t(i)]));
+    }
+    return frames;
+}
+
+}  // namespace vel
