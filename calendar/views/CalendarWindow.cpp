@@ -34,14 +34,36 @@ vel::TimeValue Today() {
     return vel::Midnight(vel::GetNowSeconds());
 }
 
+int KindWord(uint16_t windowId) {
+    switch (windowId) {
+        case kMonthWindow:
+            return kStringMonthWord;
+        case kWeekWindow:
+            return kStringWeekWord;
+        case kDayWindow:
+            return kStringDayWord;
+        case kEventWindow:
+            return kStringEventWord;
+        case kMiniMonthWindow:
+            return kStringMiniMonthWord;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 CalendarWindow::CalendarWindow(CalendarDocument& document, uint16_t windowId, vel::Rect savedFrame,
                                vel::TimeValue date)
     : vel::HostView(document, document.App().Module(), windowId, savedFrame), date_(date) {
-    // Calendar windows are titled by their calendar; the Window menu names the view.
+    // Calendar windows are titled by their calendar and what they show, so that the
+    // windows of two calendars, and two windows of one, are told apart.
     if (!document.Path().empty()) {
-        SetTitle(vel::FileNameOfPath(document.Path()));
+        const std::string file = vel::FileNameOfPath(document.Path());
+        const int word = KindWord(windowId);
+        SetTitle(word == 0 ? file
+                           : ViewText::Fill(vel::LoadResString(Module(), kStringWindowTitle), file,
+                                            vel::LoadResString(Module(), word)));
     }
 }
 

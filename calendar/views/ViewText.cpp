@@ -91,4 +91,15 @@ std::string ViewText::Fill(std::string_view format, std::string_view value) {
     return text;
 }
 
+std::string ViewText::Fill(std::string_view format, std::string_view first,
+                           std::string_view second) {
+    // The second value goes where the format says, not where the first put a "%s".
+    const size_t at = format.find("%s");
+    if (at == std::string_view::npos) {
+        return std::string(format);
+    }
+    return std::string(format.substr(0, at)) + std::string(first) +
+           Fill(format.substr(at + 2), second);
+}
+
 }  // namespace cal

@@ -25,6 +25,8 @@ public:
     static std::string Elided(const vel::HostFont& font, std::string_view text, int width);
     // format with its "%s" replaced by value (the first only).
     static std::string Fill(std::string_view format, std::string_view value);
+    static std::string Fill(std::string_view format, std::string_view first,
+                            std::string_view second);
 };
 
 }  // namespace cal

@@ -179,8 +179,7 @@ void MenuBarSync::FillWindowList(Entry& entry) {
     int number = 0;
     for (HostView* view : shown) {
         ++number;
-        const std::string name = view->WindowName(false);
-        QString text = QString::fromStdString(name.empty() ? view->Title() : name);
+        QString text = QString::fromStdString(view->MenuName());
         text.replace("&", "&&");
         if (number < 10) {
             text = QString("&%1 %2").arg(number).arg(text);

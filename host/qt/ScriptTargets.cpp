@@ -14,7 +14,9 @@
 #include <cstdio>
 
 #include <velcore/testing/HeadlessPort.h>
+#include <velcore/FileRef.h>
 #include <velcore/HostDesktop.h>
+#include <velcore/HostDocument.h>
 #include <velcore/HostView.h>
 
 #include "LayoutDialogWindow.h"
@@ -38,8 +40,14 @@ ViewWindow* ScriptTargets::FindWindow(const std::string& name) const {
     }
     for (ViewWindow* window : shown) {
         HostView* view = window->Content().View();
-        if (view != nullptr && (view->Title() == name || view->WindowName(false) == name ||
-                                view->WindowName(true) == name)) {
+        if (view == nullptr) {
+            continue;
+        }
+        // By what the user reads (title, Window menu), or by the document it shows.
+        const std::string& path = view->Document().Path();
+        if (view->Title() == name || view->MenuName() == name ||
+            view->WindowName(false) == name || view->WindowName(true) == name ||
+            (!path.empty() && FileNameOfPath(path) == name)) {
             return window;
         }
     }
@@ -53,7 +61,7 @@ ViewWindow& ScriptTargets::WindowNamed(const std::string& name) const {
     std::string open;
     for (ViewWindow* window : window_.GetWorkspace().ShownWindows()) {
         if (HostView* view = window->Content().View()) {
-            open += (open.empty() ? "" : ", ") + Quoted(view->WindowName(false));
+            open += (open.empty() ? "" : ", ") + Quoted(view->MenuName());
         }
     }
     Fail("no window " + Quoted(name) +

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QMdiArea>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -34,6 +35,12 @@ ViewWindow::ViewWindow(HostView& view, QtFrontEnd& front, QWidget* parent)
         flags |= Qt::WindowMinMaxButtonsHint;
     }
     setWindowFlags(flags);
+    // The frame's own menu would claim Ctrl+W as well; File > Close has it.
+    if (QMenu* menu = systemMenu()) {
+        for (QAction* action : menu->actions()) {
+            action->setShortcut(QKeySequence());
+        }
+    }
     content_ = new ViewWidget(key_, front_, this);
     setWidget(content_);
     const QImage icon = front_.Pictures().Bitmap(view.Document().App().AppIcon());

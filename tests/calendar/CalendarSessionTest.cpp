@@ -39,7 +39,7 @@ TEST_F(CalendarSessionTest, TheFirstStartMakesTheDefaultCalendarAndLaterStartsRe
         for (const PluginLoader::Result& result : host.Start()) {
             EXPECT_TRUE(result.loaded) << result.message;
         }
-        EXPECT_EQ(Windows(), std::vector<std::string>{"MyCal.CL"});
+        EXPECT_EQ(Windows(), std::vector<std::string>{"MyCal.CL — Month"});
         HostApp* calendar = host.Loader().FindApp("CalendarApp");
         ASSERT_NE(calendar, nullptr);
         ASSERT_EQ(calendar->DocumentCount(), 1u);
@@ -48,7 +48,7 @@ TEST_F(CalendarSessionTest, TheFirstStartMakesTheDefaultCalendarAndLaterStartsRe
     {
         HostEnvironment host(Options());
         host.Start();
-        EXPECT_EQ(Windows(), std::vector<std::string>{"MyCal.CL"});
+        EXPECT_EQ(Windows(), std::vector<std::string>{"MyCal.CL — Month"});
     }
 }
 

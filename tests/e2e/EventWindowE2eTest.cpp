@@ -313,18 +313,18 @@ TEST(MiniMonth, OpensADayAndTheMonthAndTakesADroppedEvent) {
     // column 2, the 23rd beside it; Lunch's marks lie in the month's cell of the 15th
     // (row 2, column 2).
     const ProgramRun run = home.RunScript("mini.vel", R"(expect no window "Month: December 2026"
-menu Window "MyCal.CL"
+menu Window "MyCal.CL — Mini-Month"
 move @front 480 10
 echo --mini--
 print text @front
 screenshot window @front mini-month.png
 click @front 62 108
 expect window "Day: 12/22/2026"
-menu Window "MyCal.CL"
+menu Window "MyCal.CL — Mini-Month"
 click @front 88 7
 expect window "Month: December 2026"
 size @front 463 326
-menu Window "MyCal.CL"
+menu Window "MyCal.CL — Mini-Month"
 drag "Month: December 2026" 137 171 to @front 87 108
 )");
     EXPECT_RAN(run);

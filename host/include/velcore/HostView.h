@@ -56,6 +56,10 @@ public:
     // fileForm asks for the form that names the document's file. The default is the
     // title, and the document's file name in the file form.
     virtual std::string WindowName(bool fileForm) const;
+    // The Window menu's entry: the name and, when the name does not say it, the
+    // document's ("Month: December 2026 — Work.CL"); the title for a window without
+    // a name.
+    std::string MenuName() const;
 
     // ---- Frame ----
     // The window's content rectangle on the screen (top, left, bottom, right).

@@ -101,6 +101,18 @@ std::string HostView::WindowName(bool fileForm) const {
     return title_;
 }
 
+std::string HostView::MenuName() const {
+    const std::string name = WindowName(false);
+    if (name.empty()) {
+        return title_;
+    }
+    const std::string file = document_.Path().empty() ? std::string() : FileNameOfPath(document_.Path());
+    if (file.empty() || name.find(file) != std::string::npos) {
+        return name;
+    }
+    return name + " — " + file;
+}
+
 void HostView::SetWindowFrame(Rect frame) {
     frame.right = int16_t(std::max<int>(frame.right, frame.left + MinimumWidth()));
     frame.bottom = int16_t(std::max<int>(frame.bottom, frame.top + MinimumHeight()));
