@@ -10,6 +10,7 @@
 #include <velcore/HostApp.h>
 #include <velcore/HostClipboard.h>
 #include <velcore/HostDatabaseFile.h>
+#include <velcore/HostLook.h>
 #include <velcore/HostPort.h>
 #include <velcore/HostUndo.h>
 #include <velcore/RectMath.h>
@@ -18,6 +19,7 @@
 #include "core/CalendarApp.h"
 #include "core/CalendarDocument.h"
 #include "core/CalendarStore.h"
+#include "core/CommandSupport.h"
 #include "core/CutEventCommand.h"
 #include "core/DeleteEventCommand.h"
 #include "core/LineOrder.h"
@@ -102,19 +104,8 @@ void DayCell::SetBackground(Background background) {
 }
 
 vel::Rect DayCell::TextBox(vel::Rect lineFrame, int textLeft) const {
-    vel::Rect box = vel::MakeRect(textLeft, lineFrame.top, lineFrame.right, lineFrame.bottom);
-    const bool besideCaption =
-        !caption_.IsEmpty() && lineFrame.top < caption_.bottom && lineFrame.bottom > caption_.top;
-    if (!besideCaption) {
-        return box;
-    }
-    // The text keeps to the wider side of the caption.
-    if (caption_.left - box.left >= box.right - caption_.right) {
-        box.right = int16_t(std::min<int>(box.right, caption_.left - 1));
-    } else {
-        box.left = int16_t(std::max<int>(box.left, caption_.right + 1));
-    }
-    return box;
+    // The day number lies behind the lines: a line's text may run over it.
+    return vel::MakeRect(textLeft, lineFrame.top, lineFrame.right, lineFrame.bottom);
 }
 
 // ---- Filling ----
@@ -157,11 +148,15 @@ void DayCell::Fill(const std::vector<Occurrence>& lines) {
     unshown_.clear();
     // The lines arrive in their order; the list's own sort leaves them so.
     BeginFill();
+    auto listed = [&](const Occurrence& line) {
+        return listsBanners_ || line.event->Data().Kind() != kBannerEvent;
+    };
+    const size_t limit = LinesFor(size_t(std::count_if(lines.begin(), lines.end(), listed)));
     for (const Occurrence& line : lines) {
-        if (line.event->Data().Kind() == kBannerEvent && !listsBanners_) {
+        if (!listed(line)) {
             continue;
         }
-        if (lineLimit_ != 0 && Count() >= lineLimit_) {
+        if (limit != 0 && Count() >= limit) {
             unshown_.push_back(line.event);
             continue;
         }
@@ -179,8 +174,34 @@ void DayCell::SetLineLimit(size_t limit) {
 }
 
 size_t DayCell::RowsThatFit() const {
+    // A cut row would show half an event; the mark says what is left out instead.
     const int height = std::max(LinesArea().Height(), 0);
-    return size_t((height + RowHeight() - 1) / RowHeight());
+    return std::max<size_t>(size_t(height / RowHeight()), 1);
+}
+
+size_t DayCell::LinesFor(size_t total) const {
+    if (lineLimit_ == 0 || total <= lineLimit_) {
+        return lineLimit_;
+    }
+    return lineLimit_ - 1;
+}
+
+vel::Rect DayCell::MoreMark() const {
+    if (unshown_.empty() || lineLimit_ == 0) {
+        return vel::Rect{};
+    }
+    const vel::Rect lines = LinesArea();
+    const int top = lines.top + int(Count()) * RowHeight() - ScrollOffset();
+    return vel::MakeRect(lines.left, top, lines.right, std::min<int>(top + RowHeight(), lines.bottom));
+}
+
+std::string DayCell::MoreText() const {
+    std::string text = CalendarString(kStringMore);
+    const size_t at = text.find("%d");
+    if (at != std::string::npos) {
+        text.replace(at, 2, std::to_string(unshown_.size()));
+    }
+    return text;
 }
 
 void DayCell::Balance(const vel::HostListEntry* keep) {
@@ -212,19 +233,20 @@ void DayCell::Balance(const vel::HostListEntry* keep) {
         unshown_.insert(place, record);
         Remove(*At(size_t(index)));
     };
+    const size_t limit = LinesFor(Count() + unshown_.size());
     auto promote = [&] {
         const vel::RecordPtr record = unshown_.front();
         unshown_.erase(unshown_.begin());
         InsertSorted(CreateLine(record));
     };
-    while (Count() > lineLimit_) {
+    while (Count() > limit) {
         const int index = yielding();
         if (index < 0) {
             break;
         }
         demote(index);
     }
-    while (Count() < lineLimit_ && !unshown_.empty()) {
+    while (Count() < limit && !unshown_.empty()) {
         promote();
     }
     // A line shown that now sorts after a record kept unshown trades places with it.
@@ -337,7 +359,10 @@ void DayCell::OpenDayView(vel::Point at) const {
 bool DayCell::Press(const vel::HostEvent& event) {
     lastPress_ = event.where;
     pressed_ = true;
-    if (!caption_.IsEmpty() && caption_.Contains(event.where)) {
+    // The caption opens the day where no line lies over it.
+    const bool onCaption =
+        !caption_.IsEmpty() && caption_.Contains(event.where) && LineAt(event.where) < 0;
+    if (onCaption || MoreMark().Contains(event.where)) {
         OpenDayView(event.where);
         return true;
     }
@@ -580,6 +605,19 @@ void DayCell::Paste() {
 }
 
 // ---- Drawing ----
+
+void DayCell::Draw(vel::HostPort& port, vel::Rect area) {
+    vel::HostListBox::Draw(port, area);
+    const vel::Rect mark = MoreMark();
+    if (IsEmptyArea(mark)) {
+        return;
+    }
+    port.SetFont(entryFont_);
+    port.SetForeColour(vel::TheLook().dimmedColour);
+    vel::Rect box = TextBox(mark, mark.left + EventEntry::kIconColumn);
+    box.top = int16_t(mark.top + 2);
+    port.DrawTextIn(box, ViewText::Elided(entryFont_, MoreText(), box.Width()));
+}
 
 void DayCell::DrawBackground(vel::HostPort& port, vel::Rect area) {
     if (background_ == Background::kNone) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <velcore/HostFont.h>
@@ -50,13 +51,12 @@ public:
     // The cell's box in its view (its list lies inside it), for the drop feedback.
     vel::Rect Box() const { return box_; }
     void SetBox(vel::Rect box) { box_ = box; }
-    // The date caption: a press there opens the day view, and the texts of the lines
-    // beside it stop short of it. Empty for none.
+    // The date caption: a press there opens the day view, unless a line lies over
+    // it. Empty for none.
     vel::Rect Caption() const { return caption_; }
     void SetCaption(vel::Rect caption);
     void SetBackground(Background background);
-    // Where a line's text may go: from its icon column to its right edge, less the
-    // caption when the line passes it.
+    // Where a line's text may go: from its icon column to its right edge.
     vel::Rect TextBox(vel::Rect lineFrame, int textLeft) const;
 
     // ---- Filling ----
@@ -76,10 +76,15 @@ public:
     // every event.
     void SetLineLimit(size_t limit);
     size_t LineLimit() const { return lineLimit_; }
-    // The limit that fits the cell's height now: its whole rows and a cut one.
+    // The limit that fits the cell's height now: its whole rows, at least one.
     size_t RowsThatFit() const;
-    // The events of the date beyond the lines shown, in their order.
+    // The events of the date beyond the lines shown, in their order. When there are
+    // any, the last row of the limit shows the mark "+N more" in place of a line,
+    // and a press on it opens the day.
     const vel::RecordList& Unshown() const { return unshown_; }
+    // Where the mark is; empty while every event has its line.
+    vel::Rect MoreMark() const;
+    std::string MoreText() const;
     // Whether the cell has the record, with a line or without.
     bool Holds(const vel::HostRecord& record) const;
     // A record of the calendar changed that the cell keeps without a line: it takes
@@ -104,6 +109,7 @@ public:
     bool TypeNewEvent(const vel::HostEvent& key);
 
     // ---- Pane ----
+    void Draw(vel::HostPort& port, vel::Rect area) override;
     bool Press(const vel::HostEvent& event) override;
     bool Key(const vel::HostEvent& event) override;
     bool DragOver(const vel::HostEvent& event) override;
@@ -137,6 +143,9 @@ private:
     // unshown (never the selected line or one being edited), and free lines take the
     // first of them.
     void Balance(const vel::HostListEntry* keep = nullptr);
+    // How many lines the limit leaves for total events: all of them when they fit,
+    // otherwise one fewer, for the mark. 0 is no limit.
+    size_t LinesFor(size_t total) const;
 
     CalendarDocument& document_;
     vel::TimeValue date_;

@@ -74,13 +74,13 @@ void EventEntry::Refresh() {
     vel::HostListEntry::Refresh();
 }
 
-std::string EventEntry::Text() const {
+std::string EventEntry::Text(bool withEnd) const {
     const EventAccessor event(Record());
     std::string text;
     if (showsTime_) {
         const DayCell* cell = Cell();
         // An event without a length has no end to show.
-        const bool showEnd = cell != nullptr && cell->ShowsEndTimes() && duration_ != 0;
+        const bool showEnd = withEnd && cell != nullptr && cell->ShowsEndTimes() && duration_ != 0;
         text = vel::FormatTimeRange(showEnd, occurrenceStart_, occurrenceStart_ + duration_) + " ";
     }
     text += IsMasked(event) ? Privacy::PrivateText() : event.GetRecordText();
@@ -109,7 +109,13 @@ void EventEntry::Draw(vel::HostPort& port, vel::Rect frame) {
     port.SetDimmed(masked);
     vel::Rect box = cell->TextBox(frame, frame.left + kIconColumn);
     box.top = int16_t(frame.top + 2);
-    port.DrawTextIn(box, ViewText::Elided(port.Font(), Text(), box.Width()));
+    // What the event is matters more than when it ends: a line too short for both
+    // drops the end time first.
+    std::string text = Text(true);
+    if (vel::TextWidth(port.Font(), text) > box.Width()) {
+        text = Text(false);
+    }
+    port.DrawTextIn(box, ViewText::Elided(port.Font(), text, box.Width()));
     port.SetDimmed(false);
     if (IsSelected()) {
         port.SetForeColour(vel::TheLook().selectionColour);

@@ -49,7 +49,9 @@ public:
 
     // What the line reads: the time range (with the end when the cell shows end
     // times) and the text, or "Private" while the event is masked.
-    std::string Text() const;
+    std::string Text() const { return Text(true); }
+    // The same without the end time, when withEnd is false.
+    std::string Text(bool withEnd) const;
     // A line typed into a cell that has taken no text and no time yet.
     bool IsFresh() const;
 

@@ -98,13 +98,13 @@ MonthGrid::NumberSizes MonthGrid::DayNumberSizes() const {
     if (look.dayNumberMode == 2 || span_.Weeks() <= 0) {
         return sizes;
     }
-    // The number is the cell's caption, one line of the cell high, in the cell's
-    // outer box less 2 pixels; the lines run past it.
-    vel::Rect box = vel::InsetRect(CellBox(0).outer, 2, 2);
-    box.bottom = int16_t(std::min<int>(box.bottom, box.top + vel::FontHeight(look.entryFont) + 3));
+    // The number fills its cell, behind the lines; the neighbouring months' numbers
+    // take two thirds of it.
+    const vel::Rect outer = CellBox(0).outer;
+    const vel::Rect box = vel::InsetRect(outer, 2, 2);
     const vel::Rect corner = vel::MakeRect(box.left, box.top, box.left + box.Width() * 2 / 3,
                                            box.top + box.Height() * 2 / 3);
-    sizes.inMonth = LargestFitting(look.dayNumberFont, vel::InsetRect(box, 1, 1), box.Height());
+    sizes.inMonth = LargestFitting(look.dayNumberFont, vel::InsetRect(box, 1, 1), outer.Height());
     sizes.otherMonth =
         LargestFitting(look.dayNumberFont, vel::InsetRect(corner, 1, 1), corner.Height());
     for (int16_t* size : {&sizes.inMonth, &sizes.otherMonth}) {
@@ -116,13 +116,17 @@ MonthGrid::NumberSizes MonthGrid::DayNumberSizes() const {
     return sizes;
 }
 
+vel::Rect MonthGrid::NumberBox(size_t index) const {
+    return vel::InsetRect(CellBox(index).outer, 3, 3);
+}
+
 vel::Rect MonthGrid::CaptionOf(size_t index) const {
+    // The place a press opens the day from: the corner of the look's placement where
+    // the number's last digit lies, one line high, beside the cell's last line.
     const vel::HostLook& look = vel::TheLook();
-    const vel::HostFont font = look.dayNumberFont.WithSize(DayNumberSizes().inMonth);
     const vel::Rect inner = CellBox(index).inner;
-    const int width = std::min<int>(vel::TextWidth(font, kWidestNumber) + 4, inner.Width());
-    const int height = std::min<int>(vel::FontHeight(font), inner.Height());
-    // The look's placement: left, centre or right, and top, middle or bottom.
+    const int width = std::min<int>(vel::TextWidth(look.weekdayFont, kWidestNumber) + 6, inner.Width());
+    const int height = std::min<int>(vel::FontHeight(look.entryFont) + 3, inner.Height());
     const int column = int(look.dayNumberPlacement) % 3;
     const int row = int(look.dayNumberPlacement) / 3;
     const int left = inner.left + (inner.Width() - width) * column / 2;
@@ -404,20 +408,22 @@ void MonthGrid::DrawGridLines(vel::HostPort& port) const {
 void MonthGrid::DrawDayNumbers(vel::HostPort& port) const {
     const vel::HostLook& look = vel::TheLook();
     const NumberSizes sizes = DayNumberSizes();
+    const int column = int(look.dayNumberPlacement) % 3;
+    const int row = int(look.dayNumberPlacement) / 3;
+    const auto align = column == 0   ? vel::HostPort::Align::kLeft
+                       : column == 1 ? vel::HostPort::Align::kCentre
+                                     : vel::HostPort::Align::kRight;
     for (size_t i = 0; i < cells_.size(); ++i) {
         const vel::TimeValue date = span_.DateAt(i);
         const bool inMonth = span_.InMonth(date);
         vel::DateParts parts;
         vel::SecondsToDateParts(date, parts);
         port.SetFont(look.dayNumberFont.WithSize(inMonth ? sizes.inMonth : sizes.otherMonth));
-        port.SetForeColour(inMonth ? look.monthNumberColour : look.otherNumberColour);
-        const int column = int(look.dayNumberPlacement) % 3;
-        const auto align = column == 0   ? vel::HostPort::Align::kLeft
-                           : column == 1 ? vel::HostPort::Align::kCentre
-                                         : vel::HostPort::Align::kRight;
-        const vel::Rect caption = CaptionOf(i);
-        const int top = caption.bottom - vel::FontHeight(port.Font());
-        port.DrawTextIn(vel::MakeRect(caption.left + 1, top, caption.right - 1, caption.bottom),
+        port.SetForeColour(inMonth ? look.monthNumberBackColour : look.otherNumberBackColour);
+        const vel::Rect box = NumberBox(i);
+        const int height = std::min<int>(vel::FontHeight(port.Font()), box.Height());
+        const int top = box.top + (box.Height() - height) * row / 2;
+        port.DrawTextIn(vel::MakeRect(box.left, top, box.right, top + height),
                         std::to_string(parts.day), align);
     }
 }

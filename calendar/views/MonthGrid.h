@@ -44,7 +44,9 @@ public:
     vel::Rect GridArea() const;
     // The look's box of cell index (outer) and the place of its list (inner).
     vel::HostLook::GridCell CellBox(size_t index) const;
-    // Where a cell shows its day number, which a press opens in the day view.
+    // Where a cell draws its day number, behind its lines.
+    vel::Rect NumberBox(size_t index) const;
+    // Where a press on a cell opens its day: the corner where the number ends.
     vel::Rect CaptionOf(size_t index) const;
     // The sizes of the day numbers of the month's dates and of the others.
     struct NumberSizes {

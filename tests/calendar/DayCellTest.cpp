@@ -49,15 +49,15 @@ TEST_F(DayCellTest, LinesGoBannersFirstThenUntimedByTextThenTimedByTime) {
     EXPECT_EQ(Lines(day.Page().Cell()),
               (std::vector<std::string>{"banner Fair", "banner Trip", "Call Bob", "lunch with Ann",
                                         "8:00am Breakfast", "8:00am Standup", "10:00am Review"}));
-    // The month cell lists no banners (the band shows them), and has lines for the
-    // first four, which its height holds (three rows and a cut one); it keeps the
-    // others in their order.
+    // The month cell lists no banners (the band shows them). Its height holds three
+    // whole rows: two lines and the mark of the three it keeps in their order.
     const DayCell& month = Cell(kToday);
-    EXPECT_EQ(month.LineLimit(), 4u);
-    EXPECT_EQ(Lines(month), (std::vector<std::string>{"Call Bob", "lunch with Ann",
-                                                      "8:00am Breakfast", "8:00am Standup"}));
-    ASSERT_EQ(month.Unshown().size(), 1u);
-    EXPECT_EQ(EventAccessor(month.Unshown()[0]).GetRecordText(), "Review");
+    EXPECT_EQ(month.LineLimit(), 3u);
+    EXPECT_EQ(Lines(month), (std::vector<std::string>{"Call Bob", "lunch with Ann"}));
+    ASSERT_EQ(month.Unshown().size(), 3u);
+    EXPECT_EQ(EventAccessor(month.Unshown()[2]).GetRecordText(), "Review");
+    EXPECT_EQ(month.MoreText(), "+3 more");
+    EXPECT_EQ(month.MoreMark().top, month.LineRect(2).top);
 }
 
 TEST_F(DayCellTest, AFullMonthCellGivesAFreedLineToTheNextEventInItsOrder) {
@@ -76,22 +76,26 @@ TEST_F(DayCellTest, AFullMonthCellGivesAFreedLineToTheNextEventInItsOrder) {
         }
         return shown;
     };
-    EXPECT_EQ(texts(), (std::vector<std::string>{"One", "Two", "Three"}));
-    // The first goes: the fourth takes its line.
+    // Three rows for five events: two lines and the mark for the other three.
+    EXPECT_EQ(texts(), (std::vector<std::string>{"One", "Two"}));
+    EXPECT_EQ(cell.MoreText(), "+3 more");
+    // The first goes: the third takes its line.
     store.DeleteRecord(*first);
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Two", "Three", "Four"}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Two", "Three"}));
     // The last, kept without a line, moves to the morning: it comes first.
     EventAccessor(fifth).SetStart(kToday + 7 * kHour);
     store.CommitRecord(*fifth);
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Five", "Two", "Three"}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Five", "Two"}));
     // A line moved past the others gives way to the one it passed.
     EventAccessor(fifth).SetStart(kToday + 20 * kHour);
     store.CommitRecord(*fifth);
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Two", "Three", "Four"}));
-    EXPECT_EQ(cell.Unshown(), vel::RecordList{fifth});
-    // A taller cell shows more.
-    cell.SetLineLimit(5);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Two", "Three"}));
+    EXPECT_EQ(cell.Unshown().back(), fifth);
+    // Four rows hold all four: no mark.
+    cell.SetLineLimit(4);
     EXPECT_EQ(texts(), (std::vector<std::string>{"Two", "Three", "Four", "Five"}));
+    EXPECT_TRUE(cell.Unshown().empty());
+    EXPECT_TRUE(vel::IsEmptyArea(cell.MoreMark()));
 }
 
 TEST_F(DayCellTest, ATextAndItsBeginningCompareEqual) {

@@ -79,7 +79,7 @@ TEST_F(MonthWindowTest, TheGridFillsTheBodyBelowTheWeekdaysWithAlignedCells) {
         if (i + 7 < grid.CellCount()) {
             EXPECT_EQ(grid.CellBox(i + 7).outer.top, box.bottom);
         }
-        // The caption sits inside the cell, and lines never run under it.
+        // The caption sits inside the cell.
         const vel::Rect caption = grid.CellAt(i)->Caption();
         EXPECT_EQ(vel::IntersectRects(caption, box), caption);
     }
@@ -88,6 +88,42 @@ TEST_F(MonthWindowTest, TheGridFillsTheBodyBelowTheWeekdaysWithAlignedCells) {
     Render(month, port);
     EXPECT_NE(port.FindText("Wednesday"), nullptr);
     EXPECT_NE(port.FindText("20"), nullptr);
+}
+
+TEST_F(MonthWindowTest, ABusyDayShowsTheMarkOfWhatItCannotListAndTheMarkOpensTheDay) {
+    MonthWindow& month = OpenMonth();
+    const vel::TimeValue day = kToday + 2 * vel::kSecondsPerDay;
+    for (int hour = 8; hour < 14; ++hour) {
+        AddTimed(Store(month.Calendar()), day + vel::TimeValue(hour) * kHour, "Meeting");
+    }
+    const DayCell& cell = CellOf(month, day);
+    ASSERT_GE(cell.LineLimit(), 2u);
+    EXPECT_EQ(cell.Count(), cell.LineLimit() - 1);
+    EXPECT_EQ(cell.MoreText(), "+" + std::to_string(6 - cell.Count()) + " more");
+    vel::HeadlessPort port;
+    Render(month, port);
+    EXPECT_NE(port.FindText(cell.MoreText()), nullptr);
+    Click(month, Centre(cell.MoreMark()));
+    auto* opened = dynamic_cast<DayWindow*>(vel::TheDesktop().ActiveView());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->Date(), day);
+}
+
+TEST_F(MonthWindowTest, TheDayNumbersAreLargeBehindTheLines) {
+    MonthWindow& month = OpenMonth();
+    const MonthGrid& grid = month.Grid();
+    const MonthGrid::NumberSizes sizes = grid.DayNumberSizes();
+    const int cellHeight = grid.CellBox(0).outer.Height();
+    const int inMonth = vel::FontHeight(vel::TheLook().dayNumberFont.WithSize(sizes.inMonth));
+    const int other = vel::FontHeight(vel::TheLook().dayNumberFont.WithSize(sizes.otherMonth));
+    EXPECT_GT(inMonth, cellHeight / 2);
+    EXPECT_LE(inMonth, cellHeight);
+    EXPECT_LT(other, inMonth);
+    // A line's text runs over the number, from the icon column to the cell's edge.
+    const DayCell& cell = CellOf(month, kToday);
+    const vel::Rect line = vel::MakeRect(cell.Frame().left, cell.Caption().top,
+                                         cell.Frame().right, cell.Caption().bottom);
+    EXPECT_EQ(cell.TextBox(line, line.left + 14).right, line.right);
 }
 
 TEST_F(MonthWindowTest, NextAndPreviousStepMonthsAndTheTitleGoesBackToToday) {

@@ -62,6 +62,10 @@ struct VEL_EXPORT HostLook {
     Colour dimmedColour = kGrey;                             // the dimmed text style
     Colour monthNumberColour = Colour{26214, 26214, 26214};  // the first colour
     Colour otherNumberColour = kLightGrey;                   // the second colour
+    // The month's large day numbers, drawn behind the events: faint enough that the
+    // lines over them read clearly.
+    Colour monthNumberBackColour = Colour{55512, 57568, 60652};
+    Colour otherNumberBackColour = Colour{61423, 61423, 61423};
     Colour todayColour = kRed;
 
     // ---- Layout ----
