@@ -3,6 +3,7 @@
 #include <velcore/Geometry.h>
 #include <velcore/HostRecord.h>
 #include <velcore/RecordWatcher.h>
+#include <velcore/TimeValue.h>
 
 namespace vel {
 class HostPort;
@@ -27,6 +28,8 @@ public:
     virtual DayCell* SelectedCell() const = 0;
     // The month view's banner band has the selection.
     virtual bool BandSelected() const { return false; }
+    // The cell of a date, when the body shows it.
+    virtual DayCell* CellOfDate(vel::TimeValue date) const = 0;
     // A line of cell was selected: the body's selection moves there.
     virtual void CellChosen(DayCell& cell) = 0;
     // A record of the document was added, changed or deleted.

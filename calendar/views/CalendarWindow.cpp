@@ -1,8 +1,11 @@
 #include "views/CalendarWindow.h"
 
+#include <cstdint>
+
 #include <velcore/Clock.h>
 #include <velcore/ErrorFrame.h>
 #include <velcore/FileRef.h>
+#include <velcore/FrontEnd.h>
 #include <velcore/HostDesktop.h>
 #include <velcore/HostLook.h>
 #include <velcore/HostMenus.h>
@@ -17,6 +20,7 @@
 #include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
 #include "core/Privacy.h"
+#include "rules/DateRules.h"
 #include "rules/EventAccessor.h"
 #include "views/CalendarBody.h"
 #include "views/DayCell.h"
@@ -215,6 +219,72 @@ void CalendarWindow::OpenDayView(vel::TimeValue date, vel::Point at) {
     const vel::Rect frame = GetWindowFrame();
     const vel::Point place{int16_t(frame.left + at.x - 5), int16_t(frame.top + at.y - 5)};
     Calendar().ShowDay(date, &place);
+}
+
+// ---- Keys through the dates ----
+
+bool CalendarWindow::DateKey(const vel::HostEvent& event) {
+    if (event.kind != vel::HostEvent::Kind::kKey || event.character != 0 ||
+        (event.modifiers & (vel::HostEvent::kControl | vel::HostEvent::kAlt)) != 0 ||
+        days_ == nullptr) {
+        return false;
+    }
+    switch (event.keyCode) {
+        case vel::HostEvent::kKeyPageUp:
+        case vel::HostEvent::kKeyPageDown: {
+            const DayCell* cell = days_->SelectedCell();
+            vel::TimeValue to = 0;
+            if (PageFrom(cell != nullptr ? cell->Date() : Date(),
+                         event.keyCode == vel::HostEvent::kKeyPageUp ? -1 : 1, to)) {
+                GoToDate(to);
+            } else {
+                vel::TheFrontEnd().Beep();
+            }
+            return true;
+        }
+        case vel::HostEvent::kKeyHome:
+            GoToDate(Today());
+            return true;
+        default:
+            break;
+    }
+    const int days = DayStep(event.keyCode);
+    if (days == 0) {
+        return false;
+    }
+    const DayCell* cell = days_->SelectedCell();
+    const vel::TimeValue from = cell != nullptr ? cell->Date() : Date();
+    const int64_t to = int64_t(from) + int64_t(days) * vel::kSecondsPerDay;
+    if (to <= 0 || to > int64_t(UINT32_MAX) || IsTooEarly(vel::TimeValue(to)) ||
+        IsTooLate(vel::TimeValue(to))) {
+        vel::TheFrontEnd().Beep();
+        return true;
+    }
+    GoToDate(vel::TimeValue(to));
+    return true;
+}
+
+void CalendarWindow::GoToDate(vel::TimeValue date) {
+    EndEdit();
+    date = vel::Midnight(date);
+    if (days_ == nullptr) {
+        return;
+    }
+    if (days_->CellOfDate(date) == nullptr) {
+        ShowSpanOf(date);
+    }
+    SelectShown(date);
+}
+
+void CalendarWindow::SelectShown(vel::TimeValue date) {
+    DayCell* cell = days_->CellOfDate(date);
+    if (cell == nullptr) {
+        return;
+    }
+    cell->Select(nullptr);
+    days_->CellChosen(*cell);
+    cell->TakeFocus();
+    SelectionChanged();
 }
 
 // ---- Drop feedback ----

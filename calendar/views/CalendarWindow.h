@@ -78,6 +78,13 @@ public:
     // The view's dates changed: the title and body are made again, at once while the
     // window shows, otherwise when it is next activated.
     void MarkForRebuild();
+
+    // The keys that move through the dates: the arrows move the selected date (as
+    // far as DayStep says), Page Up and Page Down step the view, Home goes to today.
+    // False for any other key.
+    bool DateKey(const vel::HostEvent& event);
+    // Shows the date and selects its cell.
+    void GoToDate(vel::TimeValue date);
     bool NeedsRebuild() const { return needsRebuild_; }
 
     // ---- Host notices ----
@@ -106,6 +113,15 @@ protected:
     void SetViewDate(vel::TimeValue date) { date_ = date; }
     // The title after a change of dates; the views set theirs.
     virtual void RefreshTitle() {}
+    // Days an arrow key moves the selected date; 0 leaves the key to the cell.
+    virtual int DayStep(uint16_t /*keyCode*/) const { return 0; }
+    // The date a page (a month, a week, a day) before or after date; false when the
+    // view has no pages or the date conversion refuses it.
+    virtual bool PageFrom(vel::TimeValue /*date*/, int /*direction*/, vel::TimeValue& /*out*/) const {
+        return false;
+    }
+    // Shows the span that holds the date.
+    virtual void ShowSpanOf(vel::TimeValue /*date*/) {}
     // Title and body again.
     void Rebuild();
     // The date the window's name shows, and the name's format (a string id; 0 for
@@ -127,6 +143,7 @@ private:
     // The Event Window of event (a new event on date when null), at a point of the
     // screen or at its template's frame.
     void RunEditor(const vel::RecordPtr& event, vel::TimeValue date, const vel::Point* position);
+    void SelectShown(vel::TimeValue date);
 
     vel::TimeValue date_;
     vel::RecordId selected_ = 0;

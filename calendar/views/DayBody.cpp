@@ -96,4 +96,8 @@ void DayBody::FrameChanged(vel::Rect /*oldFrame*/) {
     }
 }
 
+DayCell* DayBody::CellOfDate(vel::TimeValue date) const {
+    return cell_ != nullptr && cell_->Date() == vel::Midnight(date) ? cell_ : nullptr;
+}
+
 }  // namespace cal

@@ -26,6 +26,7 @@ public:
     void Build() override;
     void DropRecords() override;
     DayCell* SelectedCell() const override { return cell_; }
+    DayCell* CellOfDate(vel::TimeValue date) const override;
     void CellChosen(DayCell& /*cell*/) override {}
     void RecordChanged(const vel::RecordPtr& record, vel::RecordChange change) override;
     bool SelectRecord(vel::RecordId id) override;

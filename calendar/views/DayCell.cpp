@@ -379,6 +379,13 @@ bool DayCell::PressOutside(const vel::HostEvent& event) {
     return true;
 }
 
+bool DayCell::ListKey(const vel::HostEvent& event) {
+    if (CalendarWindow* window = Window(); window != nullptr && window->DateKey(event)) {
+        return true;
+    }
+    return vel::HostListBox::ListKey(event);
+}
+
 bool DayCell::Key(const vel::HostEvent& event) {
     if (vel::HostListBox::Key(event)) {
         return true;

@@ -124,6 +124,8 @@ public:
 
 protected:
     bool PressOutside(const vel::HostEvent& event) override;
+    // The view's keys through the dates come before the list's own.
+    bool ListKey(const vel::HostEvent& event) override;
     void DrawBackground(vel::HostPort& port, vel::Rect area) override;
 
 private:

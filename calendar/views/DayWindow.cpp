@@ -98,6 +98,10 @@ void DayWindow::RefreshTitle() {
     heading->SetToday(Date() == Today());
 }
 
+bool DayWindow::PageFrom(vel::TimeValue date, int direction, vel::TimeValue& out) const {
+    return DaysFrom(date, direction, out);
+}
+
 int DayWindow::NameFormat() const {
     return kStringDayName;
 }

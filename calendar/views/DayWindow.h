@@ -36,6 +36,8 @@ public:
 
 protected:
     void RefreshTitle() override;
+    bool PageFrom(vel::TimeValue date, int direction, vel::TimeValue& out) const override;
+    void ShowSpanOf(vel::TimeValue date) override { SetDate(date); }
     int NameFormat() const override;
 
 private:

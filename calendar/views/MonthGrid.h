@@ -35,7 +35,7 @@ public:
     // ---- Parts ----
     size_t CellCount() const { return cells_.size(); }
     DayCell* CellAt(size_t index) const { return index < cells_.size() ? cells_[index] : nullptr; }
-    DayCell* CellOfDate(vel::TimeValue date) const;
+    DayCell* CellOfDate(vel::TimeValue date) const override;
     // The cell whose box holds the point; -1 for none.
     int CellIndexAt(vel::Point point) const;
     BannerBand& Band() const { return *band_; }

@@ -2,11 +2,15 @@
 
 #include <velcore/Clock.h>
 #include <velcore/DateParts.h>
+#include <velcore/HostEvent.h>
+
+#include <algorithm>
 #include <velcore/HostLook.h>
 #include <velcore/RectMath.h>
 
 #include "core/CalendarDocument.h"
 #include "core/CalendarIds.h"
+#include "rules/DateRules.h"
 #include "views/MonthGrid.h"
 #include "views/ViewHeader.h"
 #include "views/ViewText.h"
@@ -109,6 +113,37 @@ void MonthWindow::RefreshTitle() {
         widest.push_back(wide);
     }
     Heading()->SetTitles(std::move(titles), std::move(widest));
+}
+
+int MonthWindow::DayStep(uint16_t keyCode) const {
+    switch (keyCode) {
+        case vel::HostEvent::kKeyLeft:
+            return -1;
+        case vel::HostEvent::kKeyRight:
+            return 1;
+        case vel::HostEvent::kKeyUp:
+            return -7;
+        case vel::HostEvent::kKeyDown:
+            return 7;
+        default:
+            return 0;
+    }
+}
+
+bool MonthWindow::PageFrom(vel::TimeValue date, int direction, vel::TimeValue& out) const {
+    // The same day of the next month, or its last day when it is shorter.
+    vel::DateParts parts;
+    vel::SecondsToDateParts(date, parts);
+    const int day = parts.day;
+    parts.day = 1;
+    parts.month = int16_t(parts.month + direction);
+    vel::TimeValue first = 0;
+    if (!vel::DatePartsToSeconds(parts, first)) {
+        return false;
+    }
+    vel::SecondsToDateParts(first, parts);
+    parts.day = int16_t(std::min(day, vel::DaysInMonth(parts.month, parts.year)));
+    return vel::DatePartsToSeconds(parts, out) && !IsTooEarly(out) && !IsTooLate(out);
 }
 
 int MonthWindow::NameFormat() const {

@@ -40,6 +40,9 @@ public:
 
 protected:
     void RefreshTitle() override;
+    int DayStep(uint16_t keyCode) const override;
+    bool PageFrom(vel::TimeValue date, int direction, vel::TimeValue& out) const override;
+    void ShowSpanOf(vel::TimeValue date) override { ShowDate(date); }
     int NameFormat() const override;
     std::string NameDate() const override;
 

@@ -39,7 +39,7 @@ public:
     // ---- Parts ----
     const WeekLayout& Layout() const { return layout_; }
     DayCell* CellAt(int day) const;
-    DayCell* CellOfDate(vel::TimeValue date) const;
+    DayCell* CellOfDate(vel::TimeValue date) const override;
     // The caption font: the look's weekday font.
     static vel::HostFont CaptionFont();
     // The forms of the weekday names in the captions, for the boxes as laid out now.

@@ -106,6 +106,29 @@ void WeekWindow::RefreshTitle() {
     Heading()->SetTitles({ViewText::Fill(vel::LoadResString(Module(), kStringWeekTitle), date)});
 }
 
+int WeekWindow::DayStep(uint16_t keyCode) const {
+    // The days run down the first column and on down the second.
+    switch (keyCode) {
+        case vel::HostEvent::kKeyLeft:
+        case vel::HostEvent::kKeyUp:
+            return -1;
+        case vel::HostEvent::kKeyRight:
+        case vel::HostEvent::kKeyDown:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+bool WeekWindow::PageFrom(vel::TimeValue date, int direction, vel::TimeValue& out) const {
+    vel::TimeValue weekStart = 0;
+    if (!WeeksFrom(WeekStartOf(date), direction, weekStart)) {
+        return false;
+    }
+    out = weekStart + (vel::Midnight(date) - WeekStartOf(date));
+    return true;
+}
+
 int WeekWindow::NameFormat() const {
     return kStringWeekName;
 }

@@ -41,6 +41,9 @@ public:
 
 protected:
     void RefreshTitle() override;
+    int DayStep(uint16_t keyCode) const override;
+    bool PageFrom(vel::TimeValue date, int direction, vel::TimeValue& out) const override;
+    void ShowSpanOf(vel::TimeValue date) override { SetDate(date); }
     int NameFormat() const override;
     bool HandleEvent(const vel::HostEvent& event) override;
 

@@ -114,6 +114,9 @@ std::optional<QKeyCombination> KeyMapping::Parse(std::string_view name) {
     canonical.replace("Control+", "Ctrl+", Qt::CaseInsensitive);
     canonical.replace("Enter", "Return", Qt::CaseSensitive);
     canonical.replace("Keypad+Return", "Enter", Qt::CaseInsensitive);
+    // The names on the keys, beside Qt's own short ones.
+    canonical.replace("PageUp", "PgUp", Qt::CaseInsensitive);
+    canonical.replace("PageDown", "PgDown", Qt::CaseInsensitive);
     const QKeySequence sequence = QKeySequence::fromString(canonical, QKeySequence::PortableText);
     if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown) {
         return std::nullopt;

@@ -109,6 +109,45 @@ TEST_F(MonthWindowTest, ABusyDayShowsTheMarkOfWhatItCannotListAndTheMarkOpensThe
     EXPECT_EQ(opened->Date(), day);
 }
 
+TEST_F(MonthWindowTest, KeysMoveTheSelectedDateAndStepTheMonth) {
+    MonthWindow& month = OpenMonth();
+    struct Step {
+        uint16_t key;
+        const char* selected;  // the selected cell's date after the key
+        const char* shown;     // the month shown
+    } steps[] = {
+        {vel::HostEvent::kKeyRight, "2026-12-21", "2026-12"},
+        {vel::HostEvent::kKeyDown, "2026-12-28", "2026-12"},
+        {vel::HostEvent::kKeyRight, "2026-12-29", "2026-12"},
+        {vel::HostEvent::kKeyRight, "2026-12-30", "2026-12"},
+        {vel::HostEvent::kKeyRight, "2026-12-31", "2026-12"},
+        {vel::HostEvent::kKeyRight, "2027-01-01", "2026-12"},  // in the grid's last row
+        {vel::HostEvent::kKeyDown, "2027-01-08", "2027-01"},
+        {vel::HostEvent::kKeyUp, "2027-01-01", "2027-01"},
+        {vel::HostEvent::kKeyLeft, "2026-12-31", "2027-01"},  // in the grid's first row
+        {vel::HostEvent::kKeyUp, "2026-12-24", "2026-12"},
+        {vel::HostEvent::kKeyDown, "2026-12-31", "2026-12"},
+        {vel::HostEvent::kKeyDown, "2027-01-07", "2027-01"},
+        {vel::HostEvent::kKeyLeft, "2027-01-06", "2027-01"},
+        {vel::HostEvent::kKeyLeft, "2027-01-05", "2027-01"},
+        {vel::HostEvent::kKeyLeft, "2027-01-04", "2027-01"},
+        {vel::HostEvent::kKeyLeft, "2027-01-03", "2027-01"},
+        {vel::HostEvent::kKeyPageUp, "2026-12-03", "2026-12"},
+        {vel::HostEvent::kKeyPageDown, "2027-01-03", "2027-01"},
+        {vel::HostEvent::kKeyHome, "2026-12-20", "2026-12"},
+    };
+    for (const Step& step : steps) {
+        Key(month, step.key);
+        ASSERT_NE(month.Grid().SelectedCell(), nullptr);
+        EXPECT_EQ(Iso(month.Grid().SelectedCell()->Date()), step.selected) << step.key;
+        EXPECT_EQ(Shown(month), step.shown) << step.key;
+    }
+    // From the 31st, a month on is the last day of the shorter month.
+    month.GoToDate(Day(2027, 1, 31));
+    Key(month, vel::HostEvent::kKeyPageDown);
+    EXPECT_EQ(Iso(month.Grid().SelectedCell()->Date()), "2027-02-28");
+}
+
 TEST_F(MonthWindowTest, TheDayNumbersAreLargeBehindTheLines) {
     MonthWindow& month = OpenMonth();
     const MonthGrid& grid = month.Grid();
