@@ -31,13 +31,16 @@ function(vel_add_resources target)
         get_filename_component(stem ${svg} NAME_WE)
         get_filename_component(svg_abs ${svg} ABSOLUTE)
         set(png ${out_dir}/${stem}.png)
-        add_custom_command(OUTPUT ${png}
+        # Drawn again at twice the size for desktops scaled by two.
+        set(png2x ${out_dir}/${stem}@2x.png)
+        add_custom_command(OUTPUT ${png} ${png2x}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
             COMMAND ${VEL_RSVG_CONVERT} --format=png --output=${png} ${svg_abs}
+            COMMAND ${VEL_RSVG_CONVERT} --format=png --zoom=2 --output=${png2x} ${svg_abs}
             DEPENDS ${svg_abs}
             COMMENT "Rendering ${stem}.png"
             VERBATIM)
-        list(APPEND pngs ${png})
+        list(APPEND pngs ${png} ${png2x})
     endforeach()
 
     get_filename_component(script_abs ${ARG_SCRIPT} ABSOLUTE)

@@ -1,5 +1,7 @@
 #include "PictureBook.h"
 
+#include <QGuiApplication>
+
 #include <velcore/Diagnostics.h>
 
 namespace vel::qt {
@@ -58,7 +60,36 @@ QImage PictureBook::Bitmap(const HostImage& image) {
     return decoded;
 }
 
+QImage PictureBook::DoubledBitmap(const ResourceModule* module, uint16_t bitmapId) {
+    const Key key{module, bitmapId};
+    auto found = doubled_.find(key);
+    if (found != doubled_.end()) {
+        return found->second;
+    }
+    QImage image = Decode(LoadModuleBitmap2x(module, bitmapId).png);
+    doubled_.emplace(key, image);
+    return image;
+}
+
 QImage PictureBook::Slice(const ResourceModule* module, const PictureSlice& slice) {
+    // On a desktop scaled by two, a bitmap drawn at twice the size gives crisp pictures.
+    if (Scale() > 1) {
+        const QImage sheet = DoubledBitmap(module, slice.bitmap);
+        if (!sheet.isNull()) {
+            QImage image = sheet.copy(2 * slice.left, 2 * slice.top, 2 * (slice.right - slice.left),
+                                      2 * (slice.bottom - slice.top));
+            if (slice.mask != 0 && slice.mask != slice.bitmap) {
+                const QImage mask = DoubledBitmap(module, slice.mask);
+                if (!mask.isNull()) {
+                    ApplyMask(image, mask.copy(2 * slice.left, 2 * slice.top,
+                                               2 * (slice.right - slice.left),
+                                               2 * (slice.bottom - slice.top)));
+                }
+            }
+            image.setDevicePixelRatio(2);
+            return image;
+        }
+    }
     const QImage sheet = Bitmap(module, slice.bitmap);
     if (sheet.isNull()) {
         return sheet;
@@ -98,7 +129,12 @@ QPixmap PictureBook::PicturePixmap(const ResourceModule* module, uint16_t pictur
     return QPixmap::fromImage(Picture(module, pictureId));
 }
 
+double PictureBook::Scale() {
+    return qApp != nullptr ? qApp->devicePixelRatio() : 1;
+}
+
 void PictureBook::Clear() {
+    doubled_.clear();
     bitmaps_.clear();
     pictures_.clear();
     images_.clear();

@@ -14,7 +14,8 @@ namespace vel::qt {
 
 // The images of the modules' bitmaps and picture slices, decoded once. A slice whose
 // mask is another bitmap takes its transparency from the mask; a slice masked by its
-// own bitmap (or unmasked) keeps the PNG's alpha.
+// own bitmap (or unmasked) keeps the PNG's alpha. On a desktop scaled by two, slices
+// come from the bitmaps drawn at twice the size where the module has them.
 class PictureBook {
 public:
     // A null image when the module lacks the bitmap or it does not decode.
@@ -30,7 +31,11 @@ public:
 
 private:
     using Key = std::pair<const ResourceModule*, uint16_t>;
+    QImage DoubledBitmap(const ResourceModule* module, uint16_t bitmapId);
+    static double Scale();
+
     std::map<Key, QImage> bitmaps_;
+    std::map<Key, QImage> doubled_;
     std::map<Key, QImage> pictures_;
     std::map<const uint8_t*, QImage> images_;
 };

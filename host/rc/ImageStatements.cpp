@@ -1,3 +1,7 @@
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "ScriptContext.h"
 #include "ScriptReader.h"
 #include "Statements.h"
@@ -6,17 +10,37 @@
 namespace vel::rc {
 namespace {
 
-// "FILE.png", or `same N` for the bytes of a bitmap defined before.
-std::vector<uint8_t> ReadImageSource(ScriptReader& in, ScriptContext& context, int line) {
+// The bytes of a bitmap, and of its drawing at twice the resolution when there is one.
+struct ImageSource {
+    std::vector<uint8_t> bytes;
+    std::optional<std::vector<uint8_t>> doubled;
+};
+
+// "FILE.png" (with "FILE@2x.png" beside it when the build drew one), or `same N`
+// for the bytes of a bitmap defined before.
+ImageSource ReadImageSource(ScriptReader& in, ScriptContext& context, int line) {
+    ImageSource source;
     if (in.AcceptWord("same")) {
         const uint16_t other = in.ResourceId("the bitmap it repeats");
         const std::vector<uint8_t>* bytes = context.Find(kBitmapResource, other);
         if (bytes == nullptr) {
             in.Fail("bitmap " + std::to_string(other) + " must be defined before it is repeated");
         }
-        return *bytes;
+        source.bytes = *bytes;
+        if (const std::vector<uint8_t>* doubled = context.Find(kBitmap2xResource, other)) {
+            source.doubled = *doubled;
+        }
+        return source;
     }
-    return context.ReadImage(line, in.Name("the image file"));
+    const std::string file = in.Name("the image file");
+    source.bytes = context.ReadImage(line, file);
+    const std::string suffix = ".png";
+    if (file.size() > suffix.size() &&
+        file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        source.doubled =
+            context.ReadImageIfThere(line, file.substr(0, file.size() - suffix.size()) + "@2x.png");
+    }
+    return source;
 }
 
 }  // namespace
@@ -26,17 +50,20 @@ void CompileBitmap(ScriptReader& in, ScriptContext& context, int line) {
     const std::string symbol = in.OptionalName();
     if (in.IsString()) {
         const std::string name = in.Name("the bitmap's name");
-        std::vector<uint8_t> bytes = ReadImageSource(in, context, line);
+        ImageSource source = ReadImageSource(in, context, line);
         in.EndLine();
         context.NameText(line, "bitmap", symbol, name);
-        context.AddNamed(line, "bitmap", kBitmapResource, name, std::move(bytes));
+        context.AddNamed(line, "bitmap", kBitmapResource, name, std::move(source.bytes));
         return;
     }
     const uint16_t id = in.ResourceId("the bitmap's number or name");
-    std::vector<uint8_t> bytes = ReadImageSource(in, context, line);
+    ImageSource source = ReadImageSource(in, context, line);
     in.EndLine();
     context.Name(line, "bitmap", symbol, id);
-    context.Add(line, "bitmap", kBitmapResource, id, std::move(bytes));
+    context.Add(line, "bitmap", kBitmapResource, id, std::move(source.bytes));
+    if (source.doubled) {
+        context.Add(line, "bitmap", kBitmap2xResource, id, std::move(*source.doubled));
+    }
 }
 
 // icon [Name] ID "FILE.png"

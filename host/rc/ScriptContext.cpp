@@ -99,6 +99,20 @@ std::vector<uint8_t> ScriptContext::ReadImage(int line, const std::string& file)
     return bytes;
 }
 
+std::optional<std::vector<uint8_t>> ScriptContext::ReadImageIfThere(int line,
+                                                                   const std::string& file) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    bool there = fs::path(file).is_absolute() && fs::is_regular_file(file, error);
+    for (const std::string& dir : searchDirs_) {
+        there = there || fs::is_regular_file(fs::path(dir) / file, error);
+    }
+    if (!there) {
+        return std::nullopt;
+    }
+    return ReadImage(line, file);
+}
+
 void ScriptContext::Require(int line, std::string_view what, ResourceType type, uint16_t id) {
     references_.push_back({line, std::string(what), type, id, {}});
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -36,6 +37,8 @@ public:
 
     // The bytes of a PNG file on the search path; the file is noted as read.
     std::vector<uint8_t> ReadImage(int line, const std::string& file);
+    // The same, but nothing when the file is on none of the search paths.
+    std::optional<std::vector<uint8_t>> ReadImageIfThere(int line, const std::string& file);
     const std::vector<std::string>& FilesRead() const { return filesRead_; }
 
     // A resource that the one defined on line refers to; it may be defined later.

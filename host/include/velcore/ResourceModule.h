@@ -70,6 +70,9 @@ struct HostImage {
 };
 VEL_EXPORT HostImage LoadModuleIcon(const ResourceModule* module, uint16_t id);
 VEL_EXPORT HostImage LoadModuleBitmap(const ResourceModule* module, uint16_t id);
+// The bitmap at twice its resolution; empty (and no diagnostic) when the module has
+// none.
+VEL_EXPORT HostImage LoadModuleBitmap2x(const ResourceModule* module, uint16_t id);
 
 // The bytes of a sound resource (a complete RIFF WAVE file), empty when absent.
 VEL_EXPORT ResourceBytes LoadModuleSound(const ResourceModule* module, std::string_view name);

@@ -19,6 +19,9 @@ inline constexpr ResourceType kMenuResource = MakeKindCode("MENU");
 inline constexpr ResourceType kStringResource = MakeKindCode("STR ");   // one string per id
 inline constexpr ResourceType kBitmapResource = MakeKindCode("BMAP");   // PNG image
 inline constexpr ResourceType kIconResource = MakeKindCode("ICON");     // PNG image
+// A bitmap drawn again at twice its resolution, for desktops scaled by two: the same
+// id as its bitmap, and slices cut from it at twice their coordinates.
+inline constexpr ResourceType kBitmap2xResource = MakeKindCode("BM2X");
 inline constexpr ResourceType kDialogResource = MakeKindCode("DLOG");   // dialog template
 
 }  // namespace vel

@@ -130,6 +130,18 @@ HostImage LoadModuleBitmap(const ResourceModule* module, uint16_t id) {
     return LoadImage(module, kBitmapResource, id);
 }
 
+HostImage LoadModuleBitmap2x(const ResourceModule* module, uint16_t id) {
+    HostImage image;
+    image.module = module;
+    image.id = id;
+    if (module != nullptr) {
+        if (std::optional<ResourceBytes> bytes = module->Find(kBitmap2xResource, id)) {
+            image.png = *bytes;
+        }
+    }
+    return image;
+}
+
 ResourceBytes LoadModuleSound(const ResourceModule* module, std::string_view name) {
     std::optional<ResourceBytes> bytes;
     if (module != nullptr) {

@@ -254,6 +254,14 @@ TEST_F(CompiledResources, BitmapsAndIconsAreTheFileBytes) {
     EXPECT_EQ(bytesOf(*module_->FindNamed(kBitmapResource, "Query")), file);
     EXPECT_FALSE(LoadModuleBitmap(module_, 1000));  // an icon, not a bitmap
     EXPECT_FALSE(LoadModuleIcon(nullptr, 1000));
+    // The drawing at twice the size beside the file comes with the bitmap, and with
+    // the bitmaps that repeat it.
+    const std::string doubled = test::ReadFileBytes(VEL_TEST_DATA_DIR "/sheet@2x.png");
+    ASSERT_FALSE(doubled.empty());
+    EXPECT_EQ(bytesOf(LoadModuleBitmap2x(module_, 16000).png), doubled);
+    EXPECT_EQ(bytesOf(LoadModuleBitmap2x(module_, 16001).png), doubled);
+    EXPECT_FALSE(LoadModuleBitmap2x(module_, 1000));
+    EXPECT_FALSE(LoadModuleBitmap2x(nullptr, 16000));
 }
 
 TEST_F(CompiledResources, SoundIsMonoPcmWaveAt11127Hz) {
