@@ -15,6 +15,7 @@
 
 #include <velcore/ErrorFrame.h>
 #include <velcore/HostMenus.h>
+#include <velcore/HostSound.h>
 #include <velcore/MenuResource.h>
 #include <velcore/PopupRecord.h>
 
@@ -86,17 +87,7 @@ void LayoutPageWidget::SetActions(Actions actions) {
 LayoutPageWidget::Actions LayoutPageWidget::PageActions(HostLayoutPage& page,
                                                         const ResourceModule* module) {
     Actions actions;
-    actions.press = [&page](int number, int button) {
-        HostControl* control = page.Control(number);
-        if (control == nullptr) {
-            return;
-        }
-        if (control->Kind() == LayoutKind::kCheckBox) {
-            control->SetValue(control->Value() != 0 ? 0 : 1);
-        } else if (control->Kind() == LayoutKind::kRadioGroup && button > 0) {
-            control->SetValue(int16_t(button));
-        }
-    };
+    actions.press = [&page](int number, int button) { page.Press(number, button); };
     actions.choose = [&page](int number, int position) {
         if (HostControl* control = page.Control(number)) {
             control->SetValue(int16_t(position - 1));
@@ -237,6 +228,9 @@ QWidget* LayoutPageWidget::Make(HostControl& control, int number) {
         case LayoutKind::kEditField: {
             auto* edit = new QLineEdit(this);
             edit->setFont(FontOf(item));
+            // A key the field's length or characters refuse is told, as in the views'
+            // own fields.
+            connect(edit, &QLineEdit::inputRejected, this, [] { Beep(); });
             connect(edit, &QLineEdit::textChanged, this, [this, number](const QString& text) {
                 if (!syncing_) {
                     actions_.type(number, text.toStdString());
@@ -319,6 +313,7 @@ void LayoutPageWidget::Sync() {
             continue;
         }
         widget->setEnabled(actions_.enabled(number));
+        widget->setVisible(control->IsVisible());
         if (button > 0) {
             static_cast<QRadioButton*>(widget)->setChecked(control->Value() == button);
             continue;
