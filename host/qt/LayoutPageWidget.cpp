@@ -129,7 +129,8 @@ void LayoutPageWidget::WidenTexts() {
     // gets a little smaller, so that no text is cut off or hidden.
     constexpr int kGap = 4;
     constexpr int kSmallestPixels = 9;
-    // The left edge of the first control to the right of r on its row; -1 for none.
+    // The left edge of the first control to the right of a widget on its row; -1 for
+    // none.
     auto nextOnRow = [this](const QWidget* widget) {
         const QRect r = widget->geometry();
         int next = -1;
@@ -261,8 +262,8 @@ QWidget* LayoutPageWidget::Make(HostControl& control, int number) {
         case LayoutKind::kEditField: {
             auto* edit = new QLineEdit(this);
             edit->setFont(FontOf(item));
-            // A key the field's length or characters refuse is told, as in the views'
-            // own fields.
+            // A key that the field's length or characters refuse sounds the host's beep,
+            // so that the user hears it was not taken.
             connect(edit, &QLineEdit::inputRejected, this, [] { Beep(); });
             connect(edit, &QLineEdit::textChanged, this, [this, number](const QString& text) {
                 if (!syncing_) {
