@@ -13,8 +13,13 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
+#include <map>
+#include <tuple>
+#include <vector>
+
 #include <velcore/ErrorFrame.h>
 #include <velcore/HostMenus.h>
+#include <velcore/HostSound.h>
 #include <velcore/MenuResource.h>
 #include <velcore/PopupRecord.h>
 
@@ -86,17 +91,7 @@ void LayoutPageWidget::SetActions(Actions actions) {
 LayoutPageWidget::Actions LayoutPageWidget::PageActions(HostLayoutPage& page,
                                                         const ResourceModule* module) {
     Actions actions;
-    actions.press = [&page](int number, int button) {
-        HostControl* control = page.Control(number);
-        if (control == nullptr) {
-            return;
-        }
-        if (control->Kind() == LayoutKind::kCheckBox) {
-            control->SetValue(control->Value() != 0 ? 0 : 1);
-        } else if (control->Kind() == LayoutKind::kRadioGroup && button > 0) {
-            control->SetValue(int16_t(button));
-        }
-    };
+    actions.press = [&page](int number, int button) { page.Press(number, button); };
     actions.choose = [&page](int number, int position) {
         if (HostControl* control = page.Control(number)) {
             control->SetValue(int16_t(position - 1));
@@ -134,31 +129,61 @@ void LayoutPageWidget::WidenTexts() {
     // gets a little smaller, so that no text is cut off or hidden.
     constexpr int kGap = 4;
     constexpr int kSmallestPixels = 9;
-    for (auto& [key, widget] : widgets_) {
-        const bool text = qobject_cast<QLabel*>(widget) != nullptr ||
-                          qobject_cast<QAbstractButton*>(widget) != nullptr;
+    // The left edge of the first control to the right of a widget on its row; -1 for
+    // none.
+    auto nextOnRow = [this](const QWidget* widget) {
         const QRect r = widget->geometry();
-        if (!text || qobject_cast<QToolButton*>(widget) != nullptr ||
-            widget->sizeHint().width() <= r.width()) {
-            continue;
-        }
-        int limit = r.left() + widget->sizeHint().width();
-        bool bounded = false;
+        int next = -1;
         for (const auto& [otherKey, other] : widgets_) {
             const QRect o = other->geometry();
             const bool sameRow = o.top() < r.bottom() && o.bottom() > r.top();
-            if (other != widget && sameRow && o.left() > r.left() && o.left() - kGap < limit) {
-                limit = o.left() - kGap;
-                bounded = true;
+            if (other != widget && sameRow && o.left() > r.left() &&
+                (next < 0 || o.left() < next)) {
+                next = o.left();
             }
         }
-        const int room = bounded ? limit - r.left() : std::max(r.width(), limit - r.left());
+        return next;
+    };
+    // Captions in one font at the same left edge before controls at the same left
+    // edge (the labels of a column of fields) read as one column: one that must get
+    // smaller takes the others along.
+    using Column = std::tuple<int, QString, int>;
+    std::map<Column, int> columnPixels;
+    std::vector<std::pair<QWidget*, Column>> captions;
+    for (auto& [key, widget] : widgets_) {
+        const bool text = qobject_cast<QLabel*>(widget) != nullptr ||
+                          qobject_cast<QAbstractButton*>(widget) != nullptr;
+        if (!text || qobject_cast<QToolButton*>(widget) != nullptr) {
+            continue;
+        }
+        const QRect r = widget->geometry();
+        const int next = nextOnRow(widget);
+        const Column column{r.left(), widget->font().key(), next};
+        captions.emplace_back(widget, column);
+        if (widget->sizeHint().width() <= r.width()) {
+            continue;
+        }
+        const int wanted = r.left() + widget->sizeHint().width();
+        const bool bounded = next >= 0 && next - kGap < wanted;
+        const int room = bounded ? next - kGap - r.left() : std::max(r.width(), wanted - r.left());
         QFont font = widget->font();
         while (widget->sizeHint().width() > room && font.pixelSize() > kSmallestPixels) {
             font.setPixelSize(font.pixelSize() - 1);
             widget->setFont(font);
         }
+        auto [at, fresh] = columnPixels.try_emplace(column, font.pixelSize());
+        if (!fresh) {
+            at->second = std::min(at->second, font.pixelSize());
+        }
         widget->resize(room, r.height());
+    }
+    for (const auto& [widget, column] : captions) {
+        const auto found = columnPixels.find(column);
+        if (found != columnPixels.end() && widget->font().pixelSize() > found->second) {
+            QFont font = widget->font();
+            font.setPixelSize(found->second);
+            widget->setFont(font);
+        }
     }
 }
 
@@ -237,6 +262,9 @@ QWidget* LayoutPageWidget::Make(HostControl& control, int number) {
         case LayoutKind::kEditField: {
             auto* edit = new QLineEdit(this);
             edit->setFont(FontOf(item));
+            // A key that the field's length or characters refuse sounds the host's beep,
+            // so that the user hears it was not taken.
+            connect(edit, &QLineEdit::inputRejected, this, [] { Beep(); });
             connect(edit, &QLineEdit::textChanged, this, [this, number](const QString& text) {
                 if (!syncing_) {
                     actions_.type(number, text.toStdString());
@@ -319,6 +347,7 @@ void LayoutPageWidget::Sync() {
             continue;
         }
         widget->setEnabled(actions_.enabled(number));
+        widget->setVisible(control->IsVisible());
         if (button > 0) {
             static_cast<QRadioButton*>(widget)->setChecked(control->Value() == button);
             continue;

@@ -6,8 +6,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <velcore/HostApp.h>
-
 #include "LayoutPageWidget.h"
 
 namespace vel::qt {
@@ -28,8 +26,7 @@ PreferencesWindow::PreferencesWindow(HostPreferencesDialog& dialog, PictureBook&
     QSize largest(320, 180);
     for (size_t i = 0; i < dialog_.PageCount(); ++i) {
         auto* holder = new QWidget;
-        auto* page =
-            new LayoutPageWidget(dialog_.Page(i), dialog_.PageApp(i).Module(), pictures, holder);
+        auto* page = new LayoutPageWidget(dialog_.Page(i), dialog_.PageModule(i), pictures, holder);
         page->Build();
         const QRect bounds = page->ItemsBounds();
         page->setGeometry(kPageMargin, kPageMargin, bounds.right() + 1, bounds.bottom() + 1);

@@ -243,9 +243,11 @@ TEST_F(CalendarAppTest, AFileThatIsNoCalendarIsRefusedAndLeftAlone) {
 // The calendar's page in the host's preferences dialog.
 TEST_F(CalendarAppTest, TheCalendarPageIsNumberedAsItsLayoutSays) {
     HostPreferencesDialog dialog;
-    ASSERT_EQ(dialog.PageCount(), 1u);
-    EXPECT_EQ(dialog.PageTitle(0), "Calendar");
-    HostLayoutPage& page = dialog.Page(0);
+    // After the host's own page.
+    ASSERT_EQ(dialog.PageCount(), 2u);
+    EXPECT_EQ(dialog.PageTitle(0), "General");
+    EXPECT_EQ(dialog.PageTitle(1), "Calendar");
+    HostLayoutPage& page = dialog.Page(1);
     EXPECT_EQ(page.LayoutId(), 3007);
     ASSERT_EQ(page.ControlCount(), 13);
     const struct {
@@ -279,17 +281,17 @@ TEST_F(CalendarAppTest, AcceptingReadsThePagesBackAndRedrawsWhenAPageAsks) {
     EXPECT_EQ(page.Control(6)->Text(), "45");
 
     HostPreferencesDialog quiet;
-    Dialogs().QueueAnswer("type 6 50; ok");
+    Dialogs().QueueAnswer("page Calendar; type 6 50; ok");
     EXPECT_TRUE(quiet.Run());
     EXPECT_FALSE(quiet.Redrew());
     // "Show end time" changes what the windows show.
     HostPreferencesDialog loud;
-    Dialogs().QueueAnswer("press 3; ok");
+    Dialogs().QueueAnswer("page Calendar; press 3; ok");
     EXPECT_TRUE(loud.Run());
     EXPECT_TRUE(loud.Redrew());
     // Cancelling keeps what was there.
     HostPreferencesDialog cancelled;
-    Dialogs().QueueAnswer("type 6 5; cancel");
+    Dialogs().QueueAnswer("page Calendar; type 6 5; cancel");
     EXPECT_FALSE(cancelled.Run());
     app->FillPreferencePage(page);
     EXPECT_EQ(page.Control(6)->Text(), "50");

@@ -110,8 +110,9 @@ TEST(Desktop, AScriptThatQuitsStopsThereAndOneThatGoesOnFails) {
 
 TEST(Desktop, CancelledPreferencesChangeNothing) {
     Home home;
-    EXPECT_RAN(home.RunScript("cancel.vel", "preferences\nset 6 30\ncancel\n"));
-    EXPECT_RAN(home.RunScript("check.vel", "preferences\nexpect control 6 60\ncancel\n"));
+    EXPECT_RAN(home.RunScript("cancel.vel", "preferences\npage Calendar\nset 6 30\ncancel\n"));
+    EXPECT_RAN(
+        home.RunScript("check.vel", "preferences\npage Calendar\nexpect control 6 60\ncancel\n"));
     // An answer queued beforehand is given to the dialog when it opens.
     EXPECT_RAN(
         home.RunScript("answered.vel", "answer cancel\npreferences\nexpect window @front\n"));

@@ -1,6 +1,7 @@
 #include "VelcoreRun.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "RunProgram.h"
 
@@ -42,6 +43,16 @@ Home::Home() = default;
 
 std::string Home::PreferenceFile() const {
     return File("config/velcore/velcore.ini");
+}
+
+void Home::CopyFrom(const Home& other) const {
+    namespace fs = std::filesystem;
+    for (const fs::directory_entry& entry : fs::directory_iterator(other.Path())) {
+        if (entry.path().filename() != "run") {
+            fs::copy(entry.path(), fs::path(Path()) / entry.path().filename(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
+    }
 }
 
 ProgramRun Home::RunScript(const std::string& name, const std::string& script) const {

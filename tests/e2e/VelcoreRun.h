@@ -21,6 +21,9 @@ public:
     std::string File(const std::string& name) const { return dir_.File(name); }
     // The preference file velcore writes.
     std::string PreferenceFile() const;
+    // Takes the files of another home, as a user copies a home folder (the runtime
+    // folder with the programs' sockets stays behind).
+    void CopyFrom(const Home& other) const;
 
     // Runs velcore --offscreen --script with the script text (written to a file named
     // name in the home), the clock pinned and the time zone set.

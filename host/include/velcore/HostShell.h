@@ -48,6 +48,15 @@ public:
     int16_t OpenDocumentOfKind(HostApp& app, std::string_view extension);
     // Remembered as the last document of its kind.
     void NoteDocumentOpened(std::string_view extension, const std::string& path);
+
+    // A document's path as the preference file keeps it: relative to the documents
+    // folder when the file lies in it, so that a copied home opens its own files;
+    // absolute otherwise.
+    std::string StoredDocumentPath(const std::string& path) const;
+    // A kept path as a document path: a relative one lies in the documents folder of
+    // this run; an absolute one (a file elsewhere, or an entry of an older version)
+    // stands as it is.
+    std::string ResolvedDocumentPath(const std::string& stored) const;
     // The file a document was last asked to open or create (HostDocument notes it), for
     // a message about a failure that the plug-in passed on without reporting.
     void NoteDocumentTried(const std::string& path) { lastTried_ = path; }

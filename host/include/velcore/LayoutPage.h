@@ -50,6 +50,10 @@ public:
     HostControl* Button(int number);
     int ButtonCount() const { return int(buttons_.size()); }
 
+    // Whether the control shows; a hidden one takes no press. All show at first.
+    bool IsVisible() const { return visible_; }
+    void SetVisible(bool visible);
+
 private:
     HostLayoutPage& page_;
     LayoutItem item_;
@@ -58,6 +62,7 @@ private:
     std::string text_;
     int maxLength_ = 0;
     std::string charset_;
+    bool visible_ = true;
     std::vector<std::unique_ptr<HostControl>> buttons_;
 };
 
@@ -75,8 +80,15 @@ public:
     int ControlCount() const { return int(controls_.size()); }
     uint16_t LayoutId() const { return layoutId_; }
 
+    // The user's press on control number (button `button` of a radio group): a check
+    // box toggles, a radio group takes the button, a push button goes to onPress. A
+    // missing or hidden control takes nothing.
+    void Press(int number, int button = 0);
+
     // Called after a control's state changed, for the front end to follow.
     std::function<void(HostControl&)> onChange;
+    // Called when a push button is pressed, for the page's owner to act on.
+    std::function<void(HostControl&)> onPress;
 
 private:
     friend void LoadLayout(HostLayoutPage&, uint16_t, const ResourceModule*);

@@ -35,9 +35,11 @@ public:
     // The prompts through the dialogs. Ask: succeeds at once when no password is set,
     // otherwise when the user types it (a wrong one is told and fails; a cancelled
     // prompt fails). Change: the old password when one is set, then the new one twice
-    // (an empty new one removes the password). Return whether they succeeded.
+    // (an empty new one removes the password). Remove: the current password, then
+    // none is set. Return whether they succeeded.
     bool Ask(HostDialogs& dialogs) const;
     bool Change(HostDialogs& dialogs);
+    bool Remove(HostDialogs& dialogs);
 
 private:
     ProfileFile& prefs_;

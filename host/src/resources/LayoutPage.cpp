@@ -171,6 +171,16 @@ void HostControl::SetCharset(std::string_view allowed) {
     charset_ = allowed;
 }
 
+void HostControl::SetVisible(bool visible) {
+    if (visible == visible_) {
+        return;
+    }
+    visible_ = visible;
+    if (page_.onChange) {
+        page_.onChange(*this);
+    }
+}
+
 HostControl* HostControl::Button(int number) {
     if (number < 1 || number > ButtonCount()) {
         return nullptr;
@@ -194,6 +204,32 @@ HostControl* HostLayoutPage::Control(int number) {
         return nullptr;
     }
     return controls_[size_t(number - 1)].get();
+}
+
+void HostLayoutPage::Press(int number, int button) {
+    HostControl* control = Control(number);
+    if (control == nullptr || !control->IsVisible()) {
+        return;
+    }
+    switch (control->Kind()) {
+        case LayoutKind::kCheckBox:
+            control->SetValue(control->Value() != 0 ? 0 : 1);
+            break;
+        case LayoutKind::kRadioGroup:
+            if (button > 0) {
+                control->SetValue(int16_t(button));
+            }
+            break;
+        case LayoutKind::kPushButton:
+            if (onPress) {
+                // A copy: the handler may replace the one it was called from.
+                std::function<void(HostControl&)> handler = onPress;
+                handler(*control);
+            }
+            break;
+        default:
+            break;
+    }
 }
 
 void LoadLayout(HostLayoutPage& page, uint16_t layoutId, const ResourceModule* module) {

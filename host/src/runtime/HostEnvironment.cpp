@@ -14,7 +14,6 @@
 #include "velcore/Diagnostics.h"
 #include "velcore/DragAndDrop.h"
 #include "velcore/ErrorFrame.h"
-#include "velcore/testing/HeadlessFrontEnd.h"
 #include "velcore/HostApp.h"
 #include "velcore/HostClipboard.h"
 #include "velcore/HostCommandQueue.h"
@@ -23,14 +22,15 @@
 #include "velcore/HostLook.h"
 #include "velcore/HostMenus.h"
 #include "velcore/HostResources.h"
-#include "velcore/runtime/HostPreferencesDialog.h"
-#include "velcore/runtime/HostTimers.h"
 #include "velcore/HostUndo.h"
 #include "velcore/LaunchPad.h"
 #include "velcore/Messaging.h"
-#include "velcore/runtime/PrivateFolders.h"
 #include "velcore/ResourceModule.h"
 #include "velcore/TimeConstants.h"
+#include "velcore/runtime/HostPreferencesDialog.h"
+#include "velcore/runtime/HostTimers.h"
+#include "velcore/runtime/PrivateFolders.h"
+#include "velcore/testing/HeadlessFrontEnd.h"
 
 namespace vel {
 namespace {
@@ -218,8 +218,8 @@ std::vector<PluginLoader::Result> HostEnvironment::Start() {
 void HostEnvironment::ReopenDocuments() {
     const int count = prefs_->ReadPrefInt("General", "Open Documents", 0);
     for (int i = 1; i <= count; ++i) {
-        const std::string path =
-            prefs_->ReadProfileString("General", "Open Document " + std::to_string(i), "");
+        const std::string path = shell_->ResolvedDocumentPath(
+            prefs_->ReadProfileString("General", "Open Document " + std::to_string(i), ""));
         HostApp* app = AppForPath(path);
         if (app == nullptr || app->FindDocument(path) != nullptr) {
             continue;
@@ -239,7 +239,7 @@ void HostEnvironment::RememberOpenDocuments() {
             const std::string& path = app->DocumentAt(i)->Path();
             if (!path.empty()) {
                 prefs_->WritePrefString("General", "Open Document " + std::to_string(++count),
-                                        path);
+                                        shell_->StoredDocumentPath(path));
             }
         }
     }

@@ -8,8 +8,8 @@
 #include "velcore/FileRef.h"
 #include "velcore/HostApp.h"
 #include "velcore/PrivacyPassword.h"
-#include "velcore/runtime/PrivateFolders.h"
 #include "velcore/runtime/HostServices.h"
+#include "velcore/runtime/PrivateFolders.h"
 
 namespace vel {
 namespace {
@@ -68,8 +68,8 @@ std::string HostShell::ModuleFilePath(const ResourceModule* module,
 }
 
 int16_t HostShell::OpenDocumentOfKind(HostApp& app, std::string_view extension) {
-    const std::string last =
-        prefs_.ReadProfileString("General", "Last Document " + Upper(extension), "");
+    const std::string last = ResolvedDocumentPath(
+        prefs_.ReadProfileString("General", "Last Document " + Upper(extension), ""));
     if (!last.empty() && FileExists(CreateFileRef(last))) {
         return app.OpenDocument(last);
     }
@@ -100,9 +100,33 @@ void HostShell::NoteDocumentOpened(std::string_view extension, const std::string
         return;
     }
     const std::string key = "Last Document " + Upper(extension);
-    if (prefs_.ReadProfileString("General", key, "") != path) {
-        prefs_.WritePrefString("General", key, path);
+    const std::string stored = StoredDocumentPath(path);
+    if (prefs_.ReadProfileString("General", key, "") != stored) {
+        prefs_.WritePrefString("General", key, stored);
     }
+}
+
+std::string HostShell::StoredDocumentPath(const std::string& path) const {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(path), error);
+    if (error || path.empty()) {
+        return path;
+    }
+    const fs::path file = absolute.lexically_normal();
+    const fs::path inside = file.lexically_relative(fs::path(folders_.data).lexically_normal());
+    // Only what lies below the folder: "..", "." or nothing leads out of it or to it.
+    if (inside.empty() || *inside.begin() == ".." || inside == ".") {
+        return file.string();
+    }
+    return inside.string();
+}
+
+std::string HostShell::ResolvedDocumentPath(const std::string& stored) const {
+    if (stored.empty() || stored.front() == '/') {
+        return stored;
+    }
+    return folders_.data + stored;
 }
 
 std::string HostShell::GetPrivacyPassword() const {

@@ -5,10 +5,10 @@
 #include "velcore/HostApp.h"
 #include "velcore/HostDialogs.h"
 #include "velcore/HostLayoutDialog.h"
-#include "velcore/runtime/HostPreferencesDialog.h"
-#include "velcore/runtime/HostTimers.h"
 #include "velcore/LayoutPage.h"
 #include "velcore/ModalDialog.h"
+#include "velcore/runtime/HostPreferencesDialog.h"
+#include "velcore/runtime/HostTimers.h"
 
 namespace vel {
 namespace {
@@ -86,11 +86,7 @@ void ActOnPage(HostLayoutPage& page, const Action& action) {
         return;
     }
     if (action.verb == "press") {
-        if (control->Kind() == LayoutKind::kRadioGroup) {
-            control->SetValue(int16_t(action.button));
-        } else if (control->Kind() == LayoutKind::kCheckBox) {
-            control->SetValue(control->Value() != 0 ? 0 : 1);
-        }
+        page.Press(action.number, action.button);
     } else if (action.verb == "type") {
         control->SetText(action.rest);
     } else if (action.verb == "choose") {

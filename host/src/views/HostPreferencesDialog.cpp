@@ -5,12 +5,26 @@
 #include "velcore/HostDesktop.h"
 #include "velcore/HostDialogs.h"
 #include "velcore/HostMenus.h"
+#include "velcore/HostResources.h"
 #include "velcore/HostShell.h"
 #include "velcore/runtime/HostServices.h"
+#include "views/GeneralPreferencePage.h"
+#include "views/HostTexts.h"
 
 namespace vel {
 
 HostPreferencesDialog::HostPreferencesDialog() {
+    HostShell& shell = TheShell();
+    auto host = std::make_unique<HostLayoutPage>();
+    if (Guarded(nullptr, [&] {
+            general_ =
+                std::make_unique<GeneralPreferencePage>(*host, shell.Prefs(), shell.Dialogs());
+        })) {
+        ReportError();
+    } else {
+        pages_.push_back(
+            {nullptr, shell.Module(), std::move(host), views::HostText(hostres::kTextGeneralPage)});
+    }
     for (HostApp* app : HostServices::Current().Apps()) {
         if (!app->HasPreferencePage()) {
             continue;
@@ -25,9 +39,11 @@ HostPreferencesDialog::HostPreferencesDialog() {
             ReportError();
             continue;
         }
-        pages_.push_back({app, std::move(page), std::move(title)});
+        pages_.push_back({app, app->Module(), std::move(page), std::move(title)});
     }
 }
+
+HostPreferencesDialog::~HostPreferencesDialog() = default;
 
 void HostPreferencesDialog::SelectPage(size_t index) {
     if (index < pages_.size()) {
@@ -61,6 +77,9 @@ void HostPreferencesDialog::Accept() {
     bool redraw = false;
     for (PageEntry& entry : pages_) {
         HostApp* app = entry.app;
+        if (app == nullptr) {
+            continue;  // the host's page keeps nothing for OK
+        }
         if (Guarded(app->Instance(), [&] {
                 redraw = app->ReadPreferencePage(*entry.page) || redraw;
                 app->SavePreferences();

@@ -120,6 +120,17 @@ bool PrivacyPassword::Change(HostDialogs& dialogs) {
     return true;
 }
 
+bool PrivacyPassword::Remove(HostDialogs& dialogs) {
+    if (!AskFor(*this, dialogs, hostres::kTextPasswordOld)) {
+        return false;
+    }
+    if (!Set("")) {
+        dialogs.ShowMessageText(views::HostText(hostres::kTextPasswordNotStored));
+        return false;
+    }
+    return true;
+}
+
 int16_t AskPrivacyPassword(int16_t mode, int32_t /*reserved1*/, int32_t /*reserved2*/) {
     HostShell& shell = TheShell();
     PrivacyPassword password(shell.Prefs());

@@ -10,22 +10,28 @@
 
 namespace vel {
 
+class GeneralPreferencePage;
 class HostApp;
 
-// The preferences dialog: one page for each loaded plug-in that has one
-// (HasPreferencePage), titled PreferencePageTitle and filled with
-// FillPreferencePage. Accepting it reads every page back (ReadPreferencePage); when
-// one answers true, every window gets the refresh notice with the shell's global
-// refresh flag set. Cancelling changes nothing.
+// The preferences dialog: first the host's own page, "General" (the privacy
+// password, whose buttons act at once), then one page for each loaded plug-in that
+// has one (HasPreferencePage), titled PreferencePageTitle and filled with
+// FillPreferencePage. Accepting it reads every plug-in's page back
+// (ReadPreferencePage); when one answers true, every window gets the refresh notice
+// with the shell's global refresh flag set. Cancelling changes nothing.
 class VEL_EXPORT HostPreferencesDialog {
 public:
-    // Builds the pages of the loaded applications, in load order.
+    // Builds the host's page, then those of the loaded applications, in load order.
     HostPreferencesDialog();
+    ~HostPreferencesDialog();
     HostPreferencesDialog(const HostPreferencesDialog&) = delete;
     HostPreferencesDialog& operator=(const HostPreferencesDialog&) = delete;
 
     size_t PageCount() const { return pages_.size(); }
-    HostApp& PageApp(size_t index) const { return *pages_[index].app; }
+    // The application of a page; null for the host's own.
+    HostApp* PageApp(size_t index) const { return pages_[index].app; }
+    // The resources its layout comes from.
+    const ResourceModule* PageModule(size_t index) const { return pages_[index].module; }
     HostLayoutPage& Page(size_t index) const { return *pages_[index].page; }
     const std::string& PageTitle(size_t index) const { return pages_[index].title; }
     size_t Current() const { return current_; }
@@ -47,10 +53,12 @@ public:
 private:
     struct PageEntry {
         HostApp* app;
+        const ResourceModule* module;
         std::unique_ptr<HostLayoutPage> page;
         std::string title;
     };
     std::vector<PageEntry> pages_;
+    std::unique_ptr<GeneralPreferencePage> general_;
     size_t current_ = 0;
     bool ended_ = false;
     bool accepted_ = false;
