@@ -22,13 +22,13 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(kTitle);
     browser_ = new QTextBrowser(this);
     browser_->setOpenExternalLinks(true);
-    tools_ = new QToolBar(this);
-    tools_->setIconSize(QSize(16, 16));
-    tools_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction* back = tools_->addAction(style()->standardIcon(QStyle::SP_ArrowBack), "Back");
+    auto* tools = new QToolBar(this);
+    tools->setIconSize(QSize(16, 16));
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction* back = tools->addAction(style()->standardIcon(QStyle::SP_ArrowBack), "Back");
     QAction* forward =
-        tools_->addAction(style()->standardIcon(QStyle::SP_ArrowForward), "Forward");
-    QAction* home = tools_->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), "Contents");
+        tools->addAction(style()->standardIcon(QStyle::SP_ArrowForward), "Forward");
+    QAction* home = tools->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), "Contents");
     back->setShortcut(QKeySequence::Back);
     forward->setShortcut(QKeySequence::Forward);
     back->setEnabled(false);
@@ -47,7 +47,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(tools_);
+    layout->addWidget(tools);
     layout->addWidget(browser_);
     resize(kDefaultSize);
 }

@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class QTextBrowser;
-class QToolBar;
 
 namespace vel::qt {
 
@@ -27,7 +26,6 @@ public:
 
 private:
     QTextBrowser* browser_;
-    QToolBar* tools_;
 };
 
 }  // namespace vel::qt
