@@ -11,8 +11,8 @@ namespace vel::qt {
 class DialogWatcher {
 public:
     virtual ~DialogWatcher() = default;
-    // kind: "message", "note", "question", "open", "save", "password", "dialog",
-    // "layout", "preferences"; text: the message, prompt or caption.
+    // kind: "message", "note", "question", "about", "open", "save", "password",
+    // "dialog", "layout", "preferences"; text: the message, prompt or caption.
     virtual void DialogOpening(QDialog& dialog, const std::string& kind,
                                const std::string& text) = 0;
     virtual void DialogClosed(QDialog& dialog) = 0;

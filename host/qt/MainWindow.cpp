@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -11,7 +12,9 @@
 #include <velcore/HostMenus.h>
 #include <velcore/HostShell.h>
 #include <velcore/runtime/HostEnvironment.h>
+#include <velcore/runtime/HostHelp.h>
 
+#include "HelpWindow.h"
 #include "LaunchPadBar.h"
 #include "MenuBarSync.h"
 #include "QtFrontEnd.h"
@@ -77,6 +80,23 @@ void MainWindow::BindDesktopItems() {
     bind(HostMenus::kFileMenu, "Exit", [this] { close(); });
     bind(HostMenus::kWindowMenu, "Cascade", [this] { workspace_->CascadeWindows(); });
     bind(HostMenus::kWindowMenu, "Tile", [this] { workspace_->TileWindows(); });
+    // F1 is no menu item's: which page it opens depends on the window in front. It
+    // works in the help window too, and not while a dialog holds the desktop.
+    auto* help = new QAction(this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::ApplicationShortcut);
+    connect(help, &QAction::triggered, this, [this] {
+        HostEnvironment::Current().Help().ShowContextHelp();
+        front_.AfterInput();
+    });
+    addAction(help);
+}
+
+void MainWindow::ShowHelp(const QString& path) {
+    if (help_ == nullptr) {
+        help_ = new HelpWindow(this);
+    }
+    help_->ShowPage(path);
 }
 
 void MainWindow::PlaceFirst() {

@@ -4,6 +4,7 @@
 
 namespace vel::qt {
 
+class HelpWindow;
 class LaunchPadBar;
 class MenuBarSync;
 class QtFrontEnd;
@@ -19,9 +20,13 @@ public:
     Workspace& GetWorkspace() const { return *workspace_; }
     MenuBarSync& Menus() const { return *menus_; }
     LaunchPadBar& Pad() const { return *pad_; }
+    // The help window, made when a page is first shown; null until then.
+    HelpWindow* Help() const { return help_; }
+    void ShowHelp(const QString& path);
 
     // Binds the host menu items the desktop itself serves: Exit, and the Window
-    // menu's arrangements. Done once the host's menus exist.
+    // menu's arrangements; and F1, the help of the window in front. Done once the
+    // host's menus exist.
     void BindDesktopItems();
     // The first start's frame: most of the screen, centred.
     void PlaceFirst();
@@ -39,6 +44,7 @@ private:
     Workspace* workspace_;
     MenuBarSync* menus_;
     LaunchPadBar* pad_;
+    HelpWindow* help_ = nullptr;
 };
 
 }  // namespace vel::qt

@@ -14,7 +14,7 @@ namespace vel::qt {
 namespace {
 
 // Host menus first (File, Edit), the plug-ins' in the order they were installed,
-// the Window menu last.
+// then the Window menu, and Help at the right end.
 int Rank(uint16_t id) {
     if (id == HostMenus::kFileMenu) {
         return 0;
@@ -24,6 +24,9 @@ int Rank(uint16_t id) {
     }
     if (id == HostMenus::kWindowMenu) {
         return 3;
+    }
+    if (id == HostMenus::kHelpMenu) {
+        return 4;
     }
     return 2;
 }

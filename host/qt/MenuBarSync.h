@@ -15,8 +15,8 @@ class QMenuBar;
 namespace vel::qt {
 
 // Keeps a QMenuBar the picture of the host's menus: the host's File and Edit menus
-// first, the plug-ins' menus after them, the Window menu last with the list of open
-// windows. An item shows its caption with its "&" mnemonic, its accelerator (the
+// first, the plug-ins' menus after them, the Window menu with the list of open
+// windows, and the Help menu last. An item shows its caption with its "&" mnemonic, its accelerator (the
 // part after the tab) as a real shortcut, its check mark, and is enabled exactly
 // while something is bound to it. Choosing it goes to the core by menu and position.
 class MenuBarSync : public QObject {

@@ -1,6 +1,8 @@
 #include "QtDialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QIcon>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -45,7 +47,8 @@ QString QtDialogs::DisplayText(std::string_view text) {
 
 std::string QtDialogs::LastMessage() const {
     for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
-        if (it->kind == "message" || it->kind == "note" || it->kind == "question") {
+        if (it->kind == "message" || it->kind == "note" || it->kind == "question" ||
+            it->kind == "about") {
             return it->text;
         }
     }
@@ -86,6 +89,23 @@ int QtDialogs::AskQuestionText(std::string_view text, std::string_view caption) 
     box.setEscapeButton(QMessageBox::No);
     Exec(box, "question", std::string(text));
     return box.clickedButton() == box.button(QMessageBox::Yes) ? 1 : 0;
+}
+
+void QtDialogs::ShowAbout(std::string_view text, std::string_view caption) {
+    // The first line is the program's name, shown as a heading; the rest as it is.
+    const QString shown = DisplayText(text);
+    const qsizetype end = shown.indexOf('\n');
+    const QString name = end < 0 ? shown : shown.left(end);
+    const QString rest = end < 0 ? QString() : shown.mid(end + 1);
+    QMessageBox box(QMessageBox::NoIcon, FromView(caption), QString(), QMessageBox::Ok, parent_);
+    box.setTextFormat(Qt::RichText);
+    box.setText(QString("<h2>%1</h2>").arg(name.toHtmlEscaped()));
+    box.setInformativeText(rest.toHtmlEscaped().replace("\n", "<br>"));
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull()) {
+        box.setIconPixmap(icon.pixmap(64, 64));
+    }
+    Exec(box, "about", std::string(text));
 }
 
 std::optional<std::string> QtDialogs::ChooseFileToOpen(std::string_view extension,

@@ -35,12 +35,13 @@ public:
     void SetWatcher(DialogWatcher* watcher) { watcher_ = watcher; }
 
     const std::vector<Shown>& History() const { return shown_; }
-    // The text of the last message, note or question; "" when none.
+    // The text of the last message, note, question or About box; "" when none.
     std::string LastMessage() const;
 
     void ShowMessageText(std::string_view text) override;
     void ShowNoteText(std::string_view text) override;
     int AskQuestionText(std::string_view text, std::string_view caption) override;
+    void ShowAbout(std::string_view text, std::string_view caption) override;
     std::optional<std::string> ChooseFileToOpen(std::string_view extension, std::string_view prompt,
                                                 std::string_view folder) override;
     std::optional<std::string> ChooseFileToSave(std::string_view extension, std::string_view prompt,

@@ -493,6 +493,12 @@ void QtFrontEnd::PlaySound(ResourceBytes wave) {
     }
 }
 
+void QtFrontEnd::ShowHelp(const std::string& path) {
+    if (window_) {
+        window_->ShowHelp(QString::fromStdString(path));
+    }
+}
+
 // ---- Timers and posted work ----
 
 void QtFrontEnd::RequestRun(uint64_t dueAt) {

@@ -86,6 +86,7 @@ public:
     void ClipboardChanged(std::string_view text) override;
     void Beep() override;
     void PlaySound(ResourceBytes wave) override;
+    void ShowHelp(const std::string& path) override;
     void RequestRun(uint64_t dueAt) override;
     int16_t ColourLevel() const override;
     HostFont::Metrics MeasureFont(const HostFont& font) const override;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 
 #include <velcore/HostView.h>
 
+#include "HelpWindow.h"
 #include "MainWindow.h"
 #include "MenuBarSync.h"
 #include "QtDialogs.h"
@@ -46,15 +48,29 @@ std::optional<std::string> ControlValue(QWidget& control) {
     return std::nullopt;
 }
 
+// The help window, open and shown; fails the line otherwise.
+HelpWindow& ShownHelp(MainWindow& window) {
+    HelpWindow* help = window.Help();
+    if (help == nullptr || !help->isVisible()) {
+        Fail("the help window is not open");
+    }
+    return *help;
+}
+
 }  // namespace
 
 void ScriptChecks::Screenshot(const ScriptLine& line) {
     if (line.ArgCount() < 2) {
         Fail(
             "expected: screenshot main FILE, screenshot window WINDOW FILE, "
-            "screenshot menu TITLE FILE or screenshot dialog FILE");
+            "screenshot menu TITLE FILE, screenshot dialog FILE or screenshot help FILE");
     }
     const std::string what = line.Arg(0);
+    if (what == "help") {
+        Arguments(line, 2, 2, "screenshot help FILE");
+        desk_.targets.Save(ShownHelp(desk_.window).grab().toImage(), line.Arg(1));
+        return;
+    }
     if (what == "main") {
         Arguments(line, 2, 2, "screenshot main FILE");
         desk_.targets.Save(desk_.window.grab().toImage(), line.Arg(1));
@@ -71,7 +87,7 @@ void ScriptChecks::Screenshot(const ScriptLine& line) {
         return;
     }
     if (what != "menu") {
-        Fail("unknown screenshot " + Quoted(what) + " (main, window, menu or dialog)");
+        Fail("unknown screenshot " + Quoted(what) + " (main, window, menu, dialog or help)");
     }
     Arguments(line, 3, 3, "screenshot menu TITLE FILE");
     QMenu* menu = desk_.window.Menus().FindMenu(line.Arg(1));
@@ -108,7 +124,7 @@ QImage ScriptChecks::PulledDown(QMenu& menu) const {
 
 void ScriptChecks::Print(const ScriptLine& line) {
     if (line.ArgCount() == 0) {
-        Fail("expected: print text WINDOW, print message or print windows");
+        Fail("expected: print text WINDOW, print message, print windows or print help");
     }
     const std::string what = line.Arg(0);
     if (what == "text") {
@@ -136,7 +152,16 @@ void ScriptChecks::Print(const ScriptLine& line) {
         }
         return;
     }
-    Fail("unknown print " + Quoted(what) + " (text, message or windows)");
+    if (what == "help") {
+        Arguments(line, 1, 1, "print help");
+        const HelpWindow& help = ShownHelp(desk_.window);
+        ScriptDesk::Out("help: " + QFileInfo(help.PagePath()).fileName().toStdString());
+        for (const QString& text : help.PageText().split('\n', Qt::SkipEmptyParts)) {
+            ScriptDesk::Out(text.toStdString());
+        }
+        return;
+    }
+    Fail("unknown print " + Quoted(what) + " (text, message, windows or help)");
 }
 
 void ScriptChecks::Echo(const ScriptLine& line) {
@@ -149,7 +174,7 @@ void ScriptChecks::Echo(const ScriptLine& line) {
 
 void ScriptChecks::Expect(const ScriptLine& line) {
     if (line.ArgCount() == 0) {
-        Fail("expected: expect window|no|text|message|menu|control ...");
+        Fail("expected: expect window|no|text|message|menu|control|help ...");
     }
     const std::string what = line.Arg(0);
     if (what == "window") {
@@ -187,8 +212,18 @@ void ScriptChecks::Expect(const ScriptLine& line) {
         ExpectControl(line);
         return;
     }
+    if (what == "help") {
+        Arguments(line, 2, 2, "expect help TEXT");
+        const HelpWindow& help = ShownHelp(desk_.window);
+        const std::string page = QFileInfo(help.PagePath()).fileName().toStdString();
+        const std::string text = help.PageText().toStdString();
+        if (page != line.Arg(1) && text.find(line.Arg(1)) == std::string::npos) {
+            Fail("the help page " + Quoted(page) + " does not show " + Quoted(line.Arg(1)));
+        }
+        return;
+    }
     Fail("unknown expectation " + Quoted(what) +
-         " (window, no window, text, message, menu, control)");
+         " (window, no window, text, message, menu, control, help)");
 }
 
 void ScriptChecks::ExpectText(const ScriptLine& line) {

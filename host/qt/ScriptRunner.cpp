@@ -137,11 +137,20 @@ void ScriptRunner::Step() {
     if (finished_ || paused_) {
         return;
     }
-    // The window system activates the main window a moment after it shows; the
-    // first line waits for that (a little while at most), as a user's first key
-    // would.
+    // The window system activates the main window a moment after it shows, and
+    // again when a dialog over it has closed (the offscreen platform only when asked
+    // to); until then its shortcuts do nothing. A line waits for that (a little while
+    // at most), as a user's key would.
     constexpr int kActivationTries = 100;
-    if (next_ == 0 && !desk_.window.isActiveWindow() && activationTries_ < kActivationTries) {
+    const bool inactive = next_ == 0 ? !desk_.window.isActiveWindow()
+                                     : QApplication::activeWindow() == nullptr &&
+                                           desk_.open.empty() && PopupDepth() == 0;
+    if (!inactive) {
+        activationTries_ = 0;
+    } else if (activationTries_ < kActivationTries) {
+        if (next_ > 0 && activationTries_ == 0) {
+            desk_.window.activateWindow();
+        }
         ++activationTries_;
         Schedule(10);
         return;

@@ -35,10 +35,10 @@ protected:
     }
 };
 
-TEST_F(DesktopTest, PlugInMenusComeAfterEditAndTheWindowMenuIsLast) {
+TEST_F(DesktopTest, PlugInMenusComeAfterEditThenWindowAndHelpAtTheRightEnd) {
     TheMenus().InstallMenu(Module(), kToolsMenu);
     EXPECT_EQ(Window().Menus().Titles(),
-              (std::vector<std::string>{"File", "Edit", "Tools", "Window"}));
+              (std::vector<std::string>{"File", "Edit", "Tools", "Window", "Help"}));
     QMenu* tools = Window().Menus().FindMenu("Tools");
     ASSERT_NE(tools, nullptr);
     EXPECT_EQ(tools->title(), "&Tools");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "velcore/Export.h"
@@ -88,6 +89,10 @@ public:
     // A complete RIFF WAVE file; played without waiting, silently when no audio
     // device is there.
     virtual void PlaySound(ResourceBytes wave) = 0;
+
+    // ---- Help ----
+    // Shows the help page at path, an HTML file that exists, in the help window.
+    virtual void ShowHelp(const std::string& path) = 0;
 
     // ---- Timers and posted work ----
     // Call HostEnvironment::RunPending when GetMilliseconds() reaches dueAt (0: as

@@ -28,6 +28,9 @@ public:
     virtual void ShowNoteText(std::string_view text) = 0;
     // A yes/no question under caption; 1 for yes, 0 for no.
     virtual int AskQuestionText(std::string_view text, std::string_view caption) = 0;
+    // The About box under caption: the program, its version, licence and plug-ins,
+    // one a line; the user closes it.
+    virtual void ShowAbout(std::string_view text, std::string_view caption) = 0;
     // The path of an existing file of the extension, or nullopt when cancelled.
     virtual std::optional<std::string> ChooseFileToOpen(std::string_view extension,
                                                         std::string_view prompt,
@@ -66,8 +69,8 @@ public:
 class VEL_EXPORT ScriptedDialogs : public HostDialogs {
 public:
     struct Shown {
-        // "message", "note", "question", "open", "save", "password", "dialog",
-        // "layout", "preferences"
+        // "message", "note", "question", "about", "open", "save", "password",
+        // "dialog", "layout", "preferences"
         std::string kind;
         std::string text;  // the text, prompt, or the dialog's caption
     };
@@ -75,6 +78,7 @@ public:
     void ShowMessageText(std::string_view text) override;
     void ShowNoteText(std::string_view text) override;
     int AskQuestionText(std::string_view text, std::string_view caption) override;
+    void ShowAbout(std::string_view text, std::string_view caption) override;
     std::optional<std::string> ChooseFileToOpen(std::string_view extension, std::string_view prompt,
                                                 std::string_view folder) override;
     std::optional<std::string> ChooseFileToSave(std::string_view extension, std::string_view prompt,
@@ -88,7 +92,7 @@ public:
     void QueueAnswer(std::string answer) { answers_.push_back(std::move(answer)); }
     size_t AnswersLeft() const { return answers_.size(); }
     const std::vector<Shown>& History() const { return shown_; }
-    // The text of the last message or note, "" when none.
+    // The text of the last message, note or About box, "" when none.
     std::string LastMessage() const;
     void ClearHistory() { shown_.clear(); }
 

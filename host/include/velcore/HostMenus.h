@@ -25,6 +25,7 @@ public:
     static constexpr uint16_t kFileMenu = hostres::kFileMenu;
     static constexpr uint16_t kEditMenu = hostres::kEditMenu;
     static constexpr uint16_t kWindowMenu = hostres::kWindowMenu;
+    static constexpr uint16_t kHelpMenu = hostres::kHelpMenu;
 
     struct Item {
         uint16_t commandId = 65535;
@@ -58,6 +59,11 @@ public:
     void UnbindMenuItem(uint16_t menuId, int position);
     // Unbinds every item the receiver bound.
     void UnbindReceiver(const void* receiver);
+
+    // Adds an item with caption before position (one past the last item appends it),
+    // for menus whose items depend on what is loaded. Raises kErrBadArgument for a
+    // menu or position that does not exist.
+    void InsertMenuItem(uint16_t menuId, int position, std::string_view caption);
 
     void SetMenuItemCaption(uint16_t menuId, int position, std::string_view caption);
     std::string MenuItemCaption(uint16_t menuId, int position) const;

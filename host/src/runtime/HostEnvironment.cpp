@@ -27,6 +27,7 @@
 #include "velcore/Messaging.h"
 #include "velcore/ResourceModule.h"
 #include "velcore/TimeConstants.h"
+#include "velcore/runtime/HostHelp.h"
 #include "velcore/runtime/HostPreferencesDialog.h"
 #include "velcore/runtime/HostTimers.h"
 #include "velcore/runtime/PrivateFolders.h"
@@ -152,7 +153,8 @@ HostEnvironment::HostEnvironment(Options options, std::unique_ptr<HostDialogs> d
     });
     SetUses24HourClock(prefs_->ReadPrefInt("General", "24 Hour Clock", 0) != 0);
 
-    for (uint16_t menu : {HostMenus::kFileMenu, HostMenus::kEditMenu, HostMenus::kWindowMenu}) {
+    for (uint16_t menu : {HostMenus::kFileMenu, HostMenus::kEditMenu, HostMenus::kWindowMenu,
+                          hostres::kHelpMenu}) {
         menus_->InstallMenu(hostModule_, menu);
     }
     undo_->UpdateMenu();
@@ -160,6 +162,7 @@ HostEnvironment::HostEnvironment(Options options, std::unique_ptr<HostDialogs> d
         HostMenus::kFileMenu, hostres::kPreferencesItem, this, [](int32_t) { ShowPreferences(); },
         0);
     FileCommands::Bind(*menus_);
+    help_ = std::make_unique<HostHelp>(loader_, options_.folders.shared + "help/");
     RegisterMainWindow(options_.folders.runtime);
 }
 
@@ -170,6 +173,7 @@ HostEnvironment::~HostEnvironment() {
     // front end itself goes after the services, which may still tell it of changes.
     frontEnd_->CloseWindows();
     drag_.reset();
+    help_.reset();
     look_.reset();
     commands_.reset();
     timers_.reset();
@@ -209,6 +213,7 @@ std::vector<PluginLoader::Result> HostEnvironment::Start() {
     };
     each([](HostApp& app) { app.LoadPreferences(); });
     each([](HostApp& app) { app.BindHostMenus(); });
+    help_->AddPluginItems();
     each([](HostApp& app) { app.AppStarted(); });
     each([](HostApp& app) { app.CreateDefaultDocument(); });
     ReopenDocuments();

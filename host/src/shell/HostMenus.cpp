@@ -101,6 +101,18 @@ void HostMenus::UnbindReceiver(const void* receiver) {
     Changed();
 }
 
+void HostMenus::InsertMenuItem(uint16_t menuId, int position, std::string_view caption) {
+    Menu* menu = Find(menuId);
+    if (menu == nullptr || position < 1 || position > int(menu->items.size()) + 1) {
+        RaiseError(kErrBadArgument, nullptr,
+                   "menu " + std::to_string(menuId) + " item " + std::to_string(position));
+    }
+    Item item;
+    item.caption = caption;
+    menu->items.insert(menu->items.begin() + (position - 1), std::move(item));
+    Changed();
+}
+
 void HostMenus::SetMenuItemCaption(uint16_t menuId, int position, std::string_view caption) {
     ItemAt(menuId, position).caption = caption;
     Changed();

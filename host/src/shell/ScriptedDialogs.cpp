@@ -106,6 +106,10 @@ void ScriptedDialogs::ShowNoteText(std::string_view text) {
     shown_.push_back({"note", std::string(text)});
 }
 
+void ScriptedDialogs::ShowAbout(std::string_view text, std::string_view /*caption*/) {
+    shown_.push_back({"about", std::string(text)});
+}
+
 int ScriptedDialogs::AskQuestionText(std::string_view text, std::string_view caption) {
     std::string shown(caption);
     if (!shown.empty()) {
@@ -231,7 +235,7 @@ void ScriptedDialogs::RunDialog(HostPreferencesDialog& dialog) {
 
 std::string ScriptedDialogs::LastMessage() const {
     for (auto shown = shown_.rbegin(); shown != shown_.rend(); ++shown) {
-        if (shown->kind == "message" || shown->kind == "note") {
+        if (shown->kind == "message" || shown->kind == "note" || shown->kind == "about") {
             return shown->text;
         }
     }

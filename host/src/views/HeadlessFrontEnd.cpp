@@ -99,6 +99,10 @@ void HeadlessFrontEnd::PlaySound(ResourceBytes wave) {
     sounds_.push_back(wave.size());
 }
 
+void HeadlessFrontEnd::ShowHelp(const std::string& path) {
+    help_.push_back(path);
+}
+
 void HeadlessFrontEnd::RequestRun(uint64_t dueAt) {
     if (!runRequested_ || dueAt < requestedRun_) {
         requestedRun_ = dueAt;

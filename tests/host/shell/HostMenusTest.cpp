@@ -92,6 +92,27 @@ TEST_F(HostMenusTest, AHandlerMayUnbindItsOwnItem) {
     EXPECT_EQ(ran, 1);
 }
 
+TEST_F(HostMenusTest, AnInsertedItemShiftsTheItemsAfterItAndCanBeBound) {
+    menus.InsertMenuItem(1500, 2, "Inserted");
+    menus.InsertMenuItem(1500, 6, "Last");
+    const HostMenus::Menu* menu = menus.FindMenu(1500);
+    ASSERT_EQ(menu->items.size(), 6u);
+    EXPECT_EQ(menus.MenuItemCaption(1500, 2), "Inserted");
+    EXPECT_TRUE(menu->items[2].separator);
+    EXPECT_EQ(menu->items[4].commandId, 20553) << "the item after it moved down one";
+    EXPECT_EQ(menus.MenuItemCaption(1500, 6), "Last");
+    bool ran = false;
+    menus.BindMenuItem(1500, 2, this, [&](int32_t) { ran = true; }, 0);
+    EXPECT_TRUE(menus.ChooseMenuItem("Tests", "Inserted"));
+    EXPECT_TRUE(ran);
+    for (int position : {0, 8}) {
+        SCOPED_TRACE(position);
+        EXPECT_TRUE(Guarded(nullptr, [&] { menus.InsertMenuItem(1500, position, "x"); }));
+        EXPECT_EQ(PendingError(), kErrBadArgument);
+        ClearPendingError();
+    }
+}
+
 TEST_F(HostMenusTest, PositionsOutsideTheMenuAreRefused) {
     for (int position : {0, 5, -1}) {
         SCOPED_TRACE(position);

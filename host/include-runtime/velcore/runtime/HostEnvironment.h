@@ -20,6 +20,7 @@ class HostClipboard;
 class HostCommandQueue;
 class HostCursor;
 class HostDesktop;
+class HostHelp;
 class HostMenus;
 class HostTimers;
 class HostUndo;
@@ -68,6 +69,7 @@ public:
     HostDesktop& Desktop() override { return *desktop_; }
     HostCursor& Cursor() override { return *cursor_; }
     PluginLoader& Loader() { return loader_; }
+    HostHelp& Help() { return *help_; }
     FrontEnd& Front() override { return *frontEnd_; }
     HostUndo& Undo() override { return *undo_; }
     HostClipboard& Clipboard() override { return *clipboard_; }
@@ -122,6 +124,8 @@ private:
     std::unique_ptr<HostLook> look_;
     std::unique_ptr<DragSession> drag_;
     PluginLoader loader_;
+    // Reads the loader's plug-ins, so it is declared after the loader.
+    std::unique_ptr<HostHelp> help_;
 };
 
 }  // namespace vel

@@ -46,6 +46,7 @@ public:
     void ClipboardChanged(std::string_view text) override;
     void Beep() override;
     void PlaySound(ResourceBytes wave) override;
+    void ShowHelp(const std::string& path) override;
     void RequestRun(uint64_t dueAt) override;
     int16_t ColourLevel() const override { return colourLevel_; }
     HostFont::Metrics MeasureFont(const HostFont& font) const override;
@@ -83,6 +84,8 @@ public:
     int Beeps() const { return beeps_; }
     // The sizes of the sounds played, in order.
     const std::vector<size_t>& SoundsPlayed() const { return sounds_; }
+    // The help pages shown, in order.
+    const std::vector<std::string>& HelpShown() const { return help_; }
     CursorKind Cursor() const { return cursor_; }
     const std::string& DesktopClipboard() const { return clipboard_; }
     // The union of the areas invalidated since the last Render of the window.
@@ -100,6 +103,7 @@ private:
     ViewKey dragOver_ = 0;
     int beeps_ = 0;
     std::vector<size_t> sounds_;
+    std::vector<std::string> help_;
     CursorKind cursor_ = CursorKind::kArrow;
     std::string clipboard_;
     std::map<ViewKey, Rect> invalid_;
