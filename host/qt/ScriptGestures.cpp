@@ -91,11 +91,13 @@ void ScriptGestures::Launch(const ScriptLine& line) {
 
 void ScriptGestures::ClickAt(const ScriptLine& line, bool twice) {
     if (line.ArgCount() < 3) {
-        Fail(twice ? "expected: double-click WINDOW X Y [shift] [ctrl] [alt]"
-                   : "expected: click WINDOW X Y [shift] [ctrl] [alt]");
+        Fail(twice ? "expected: double-click WINDOW X Y|on TEXT [shift] [ctrl] [alt]"
+                   : "expected: click WINDOW X Y|on TEXT [shift] [ctrl] [alt]");
     }
     ViewWindow& window = desk_.targets.WindowNamed(line.Arg(0));
-    const QPoint point = desk_.targets.PointIn(window, line.Arg(1), line.Arg(2));
+    const QPoint point = line.Arg(1) == "on"
+                             ? desk_.targets.PointOnText(window, line.Arg(2))
+                             : desk_.targets.PointIn(window, line.Arg(1), line.Arg(2));
     const Qt::KeyboardModifiers modifiers = ModifierWords(line, 3);
     QPoint local;
     QWidget& target = Gestures::WidgetAt(window.Content(), point, local);

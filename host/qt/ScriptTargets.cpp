@@ -80,6 +80,33 @@ QPoint ScriptTargets::PointIn(ViewWindow& window, const std::string& x,
     return point;
 }
 
+QPoint ScriptTargets::PointOnText(ViewWindow& window, const std::string& text) const {
+    HostView* view = window.Content().View();
+    if (view == nullptr) {
+        Fail("the window " + Quoted(window.windowTitle().toStdString()) + " has gone");
+    }
+    HeadlessPort port(front_.ColourLevel());
+    TheDesktop().Paint(view->Key(), port, view->ClientRect());
+    const HeadlessPort::Op* found = nullptr;
+    for (const HeadlessPort::Op& op : port.Ops()) {
+        if (op.kind == HeadlessPort::OpKind::kText && op.text == text) {
+            found = &op;
+            break;
+        }
+    }
+    if (found == nullptr) {
+        found = port.FindText(text);
+    }
+    if (found == nullptr) {
+        Fail("the window " + Quoted(window.windowTitle().toStdString()) + " shows no text " +
+             Quoted(text));
+    }
+    const int width = std::max<int>(1, std::min<int>(TextWidth(found->font, found->text),
+                                                      found->rect.right - found->at.x));
+    return QPoint(found->at.x + std::min(width / 2, 20),
+                  (found->rect.top + found->rect.bottom) / 2);
+}
+
 QAction& ScriptTargets::MenuItem(const std::string& title, const std::string& caption) const {
     MenuBarSync& menus = window_.Menus();
     if (menus.FindMenu(title) == nullptr) {

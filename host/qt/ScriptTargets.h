@@ -33,6 +33,9 @@ public:
     ViewWindow& WindowNamed(const std::string& name) const;
     // A point of the window's content; fails outside it.
     QPoint PointIn(ViewWindow& window, const std::string& x, const std::string& y) const;
+    // A point on a text the window shows (the whole text, or else the first text that
+    // holds it), where a user would click it.
+    QPoint PointOnText(ViewWindow& window, const std::string& text) const;
     QAction& MenuItem(const std::string& title, const std::string& caption) const;
     // A control of a dialog by number (layout dialogs and preference pages, "N.M"
     // for button M of radio group N), by id (DLOG dialogs), or by its caption.

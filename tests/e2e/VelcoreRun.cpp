@@ -73,8 +73,12 @@ ProgramRun Home::RunScript(const std::string& name, const std::string& script) c
     // Fontconfig and Qt keep some allocations until the process ends.
     env.push_back("LSAN_OPTIONS=suppressions=" VEL_LSAN_SUPPRESSIONS ":print_suppressions=0");
     // The run's folder is the home, where the screenshots of its script go.
-    return vel::test::RunProgram(
-        {VELCORE_PROGRAM, "--offscreen", "--now", now_, "--script", scriptPath},
+    std::vector<std::string> command{VELCORE_PROGRAM, "--offscreen", "--now", now_};
+    if (!screen_.empty()) {
+        command.insert(command.end(), {"--screen", screen_});
+    }
+    command.insert(command.end(), {"--script", scriptPath});
+    return vel::test::RunProgram(command,
         {.environment = env, .folder = Path(), .outPath = outPath, .errPath = errPath});
 }
 

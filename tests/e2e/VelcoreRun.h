@@ -30,10 +30,13 @@ public:
     ProgramRun RunScript(const std::string& name, const std::string& script) const;
     // The local time the runs pin the clock to ("2026-12-20T09:00:00" unless set).
     void SetNow(std::string now) { now_ = std::move(now); }
+    // The screen the runs draw on ("1280x800"); Qt's offscreen default unless set.
+    void SetScreen(std::string screen) { screen_ = std::move(screen); }
 
 private:
     vel::test::TempDir dir_;
     std::string now_ = "2026-12-20T09:00:00";
+    std::string screen_;
 };
 
 }  // namespace vel::e2e
