@@ -77,15 +77,16 @@ bool MonthWindow::EndEdit() {
 }
 
 void MonthWindow::DayChanged() {
-    const vel::TimeValue today = Today();
-    // The view follows the clock from its month into the next one.
-    if (span_.InMonth(today)) {
-        Invalidate();  // today's marks move
-        return;
-    }
-    if (span_.InMonth(today - vel::kSecondsPerDay)) {
-        span_ = MonthSpan(today);
-        SpanChanged();
+    switch (span_.AtNewDay(Today())) {
+        case MonthSpan::NewDay::kMoveOn:
+            span_ = MonthSpan(Today());
+            SpanChanged();
+            break;
+        case MonthSpan::NewDay::kRedraw:
+            Invalidate();  // today's marks move
+            break;
+        case MonthSpan::NewDay::kNothing:
+            break;
     }
 }
 

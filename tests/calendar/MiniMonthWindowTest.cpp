@@ -2,10 +2,10 @@
 // views, stepping through months, the change of date, and events dropped on dates.
 #include <gtest/gtest.h>
 
-#include <velcore/testing/HeadlessPort.h>
 #include <velcore/HostLook.h>
 #include <velcore/HostPictureButton.h>
 #include <velcore/RectMath.h>
+#include <velcore/testing/HeadlessPort.h>
 
 #include "CalendarViewsFixture.h"
 #include "EventFixture.h"
@@ -82,9 +82,10 @@ TEST_F(MiniMonthWindowTest, ADatePressedOpensItsDayWhereThePointerIsAndTheTitleT
     Click(Mini(), at);
     CalendarWindow* day = doc_->FindWindow(kDayWindow, Day(2026, 12, 1));
     ASSERT_NE(day, nullptr);
+    // Its corner lies 5 pixels left of and above the press, on the screen.
     const vel::Rect frame = Mini().GetWindowFrame();
-    EXPECT_EQ(day->GetWindowFrame().left, frame.left + at.x);
-    EXPECT_EQ(day->GetWindowFrame().top, frame.top + at.y);
+    EXPECT_EQ(day->GetWindowFrame().left, frame.left + at.x - 5);
+    EXPECT_EQ(day->GetWindowFrame().top, frame.top + at.y - 5);
     // The title opens the month view of the month shown.
     Mini().SetDate(Day(2027, 3, 15));
     Click(Mini(), Centre(Header().TitleBand()));
@@ -106,16 +107,24 @@ TEST_F(MiniMonthWindowTest, AHeldButtonStepsMonthsThenYearsAndStopsAtTheValidDat
     EXPECT_EQ(Mini().Span().FirstOfMonth(), Day(2038, 12, 1));
 }
 
-TEST_F(MiniMonthWindowTest, TheNewDayMovesTheMonthOnOnlyFromTheMonthBefore) {
+TEST_F(MiniMonthWindowTest, TheNewDayMovesTheMonthOnWhenItLeavesTheMonthShown) {
     Mini().SetDate(Day(2027, 2, 1));
-    vel::PinClock(At(year{2027} / January / 1) + 3600);
+    vel::PinClock(Day(2027, 1, 1) + 3600);
     Mini().DayChanged();
     EXPECT_EQ(Mini().Span().FirstOfMonth(), Day(2027, 2, 1)) << "a month chosen stays";
-    Mini().SetDate(Day(2027, 1, 1));
-    // 7 February: yesterday, 6 February, was in the grid of January (to 6 February).
-    vel::PinClock(Day(2027, 2, 7) + 3600);
-    Mini().DayChanged();
-    EXPECT_EQ(Mini().Span().FirstOfMonth(), Day(2027, 2, 1));
+    // December 2026 shows 1 January in its last row; at that midnight the view moves
+    // on to January, with today marked in its first row.
+    Mini().SetDate(Day(2026, 12, 1));
+    vel::PinClock(Day(2026, 12, 31) + 23 * kHour + 59 * 60);
+    Wait(0);  // the timers take note of the date
+    Wait(60);
+    EXPECT_EQ(Mini().Span().FirstOfMonth(), Day(2027, 1, 1));
+    Wait(0);
+    EXPECT_EQ(TodayMarks(), (std::vector<int>{5, kFirstDate + 5}));
+    // Into the next day January stays and the mark moves on.
+    Wait(vel::kSecondsPerDay);
+    EXPECT_EQ(Mini().Span().FirstOfMonth(), Day(2027, 1, 1));
+    EXPECT_EQ(TodayMarks(), (std::vector<int>{6, kFirstDate + 6}));
 }
 
 TEST_F(MiniMonthWindowTest, EventsDroppedOnADateGoThereAndTheLettersRefuseThem) {

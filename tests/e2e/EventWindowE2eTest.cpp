@@ -341,5 +341,27 @@ drag "Month: December 2026" 137 171 to @front 87 108
     EXPECT_EQ(cal::EventAccessor(lunch[0]).Start(), Date("2026-12-23") + 12 * kHour);
 }
 
+// December shows 1 and 2 January in its last row; at midnight the mini-month moves on
+// to January all the same, as the month window does.
+TEST(MiniMonth, MovesOnToTheNewMonthAtMidnight) {
+    Home home;
+    home.SetNow("2026-12-31T23:59:00");
+    const ProgramRun run = home.RunScript("midnight.vel", R"(launch Calendar 4
+menu Window "MyCal.CL"
+echo --before--
+print text @front
+wait 2m
+echo --after--
+print text @front
+expect window "Month: January 2027"
+)");
+    EXPECT_RAN(run);
+    const std::string before = Between(run.out, "--before--", "--after--");
+    EXPECT_EQ(CountLines(before, "December 2026"), 1) << before;
+    const std::string after = run.out.substr(run.out.find("--after--"));
+    EXPECT_EQ(CountLines(after, "January 2027"), 1) << after;
+    EXPECT_EQ(CountLines(after, "December 2026"), 0) << after;
+}
+
 }  // namespace
 }  // namespace vel::e2e
