@@ -92,28 +92,10 @@ void MonthWindow::DayChanged() {
 
 void MonthWindow::RefreshTitle() {
     std::vector<std::string> titles;
-    std::vector<std::string> widest;
-    const vel::HostFont font = Heading()->ScaledTitleFont();
     for (int style = 0; style < ViewText::kStyles; ++style) {
         titles.push_back(ViewText::MonthTitle(span_.Reference(), style));
-        // The widest month of the year in this style.
-        std::string wide;
-        for (int month = 0; month < 12; ++month) {
-            vel::DateParts parts;
-            vel::SecondsToDateParts(span_.FirstOfMonth(), parts);
-            parts.month = int16_t(month);
-            vel::TimeValue first = 0;
-            if (!vel::DatePartsToSeconds(parts, first)) {
-                continue;
-            }
-            const std::string text = ViewText::MonthTitle(first, style);
-            if (vel::TextWidth(font, text) > vel::TextWidth(font, wide)) {
-                wide = text;
-            }
-        }
-        widest.push_back(wide);
     }
-    Heading()->SetTitles(std::move(titles), std::move(widest));
+    Heading()->SetTitles(std::move(titles));
 }
 
 int MonthWindow::DayStep(uint16_t keyCode) const {

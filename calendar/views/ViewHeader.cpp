@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kBandTop = 5;
 constexpr int kButtonSize = 25;
-// The year-sized room every title keeps, so that the slot does not jump between months.
+// The room a month's title keeps beside it for the year.
 constexpr const char* kYearRoom = " 1900";
 constexpr int kSlotPixels = 15;
 
@@ -96,9 +96,8 @@ vel::Rect ViewHeader::TitleBand() const {
     return vel::MakeRect(frame.left, top, frame.right, top + BandHeight(ScaledTitleFont()));
 }
 
-void ViewHeader::SetTitles(std::vector<std::string> titles, std::vector<std::string> widest) {
+void ViewHeader::SetTitles(std::vector<std::string> titles) {
     titles_ = std::move(titles);
-    widest_ = std::move(widest);
     Layout();
     Invalidate();
 }
@@ -183,10 +182,8 @@ void ViewHeader::Layout() {
         titleSlot_ = vel::MakeRect(left, top, Frame().right - SideMargin(), Frame().bottom - 2);
         return;
     }
-    const size_t style = size_t(TitleStyle());
-    const std::string& sized = style < widest_.size() ? widest_[style] : ShownTitle();
-    const int title = std::max(vel::TextWidth(font, sized), vel::TextWidth(font, ShownTitle()));
-    const int wanted = title + vel::TextWidth(font, slotRoomText_) + slotRoomPixels_;
+    const int wanted =
+        vel::TextWidth(font, ShownTitle()) + vel::TextWidth(font, slotRoomText_) + slotRoomPixels_;
     const int slotWidth = std::max(0, std::min(wanted, right - left));
     titleSlot_ = vel::MakeRect(right - slotWidth, band.top, right, band.bottom);
     right = place(previous_, titleSlot_.left - kGap);

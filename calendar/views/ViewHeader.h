@@ -33,10 +33,10 @@ public:
     // buttons, and the day view's date line.
     static int16_t HeightFor(Options options);
 
-    // The title in its styles, longest first, and for each style the widest title the
-    // view may show in it (the month view's longest month name): the slot keeps that
-    // width, so that the buttons stay where they are from one month to the next.
-    void SetTitles(std::vector<std::string> titles, std::vector<std::string> widest = {});
+    // The title in its styles, longest first. The title's slot is as wide as the
+    // title shown with the slot's room beside it, so the buttons left of it move with
+    // the length of the month's name.
+    void SetTitles(std::vector<std::string> titles);
     const std::vector<std::string>& Titles() const { return titles_; }
     // The room the title's slot keeps beside the title: the width of text and pixels
     // more (the month's " 1900" and 15; the week's date and 2).
@@ -83,7 +83,6 @@ private:
 
     Options options_;
     std::vector<std::string> titles_;
-    std::vector<std::string> widest_;
     std::string slotRoomText_;
     int slotRoomPixels_;
     std::string weekday_;

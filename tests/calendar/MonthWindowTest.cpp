@@ -180,6 +180,24 @@ TEST_F(MonthWindowTest, NextAndPreviousStepMonthsAndTheTitleGoesBackToToday) {
     EXPECT_EQ(month.Grid().SelectedCell(), &CellOf(month, kToday));
 }
 
+// The title's slot is the title shown with " 1900" and 15 pixels beside it: a short
+// month's name takes less room than a long one's, and the buttons follow it.
+TEST_F(MonthWindowTest, TheTitleSlotFitsTheTitleShown) {
+    MonthWindow& month = OpenMonth();
+    const ViewHeader& header = *month.Heading();
+    const vel::HostFont font = header.ScaledTitleFont();
+    for (const auto& [date, title] :
+         {std::pair{Day(2027, 5, 1), "May 2027"}, std::pair{Day(2027, 9, 1), "September 2027"}}) {
+        SCOPED_TRACE(title);
+        month.ShowDate(date);
+        ASSERT_EQ(header.ShownTitle(), title);
+        const vel::Rect slot = header.TitleSlot();
+        EXPECT_EQ(slot.Width(), vel::TextWidth(font, title) + vel::TextWidth(font, " 1900") + 15);
+        EXPECT_EQ(header.NextButton().Frame().left - slot.right, 4);
+        EXPECT_EQ(slot.left - header.PreviousButton().Frame().right, 4);
+    }
+}
+
 TEST_F(MonthWindowTest, AHeldButtonStepsMonthsThenYearsAfterTwelveRepeats) {
     MonthWindow& month = OpenMonth();
     const vel::Point next = Centre(month.Heading()->NextButton().Frame());

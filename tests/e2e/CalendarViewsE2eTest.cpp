@@ -57,9 +57,10 @@ screenshot window @front month.png
 # The next button, at the right of the header.
 click @front 446 16
 expect text @front "January 2027"
-# The previous button, left of the title, twice.
-click @front 235 16
-click @front 235 16
+# The previous button, left of the title (whose slot fits the month's name: the
+# button stands a little further right for January than for December), twice.
+click @front 250 16
+click @front 250 16
 expect text @front "November 2026"
 # The title: this month again.
 click @front 341 16
