@@ -9,6 +9,7 @@
 
 #include "CalendarViewsFixture.h"
 #include "EventFixture.h"
+#include "views/EventWindow.h"
 #include "views/MiniMonthBody.h"
 #include "views/MiniMonthHeader.h"
 #include "views/MiniMonthWindow.h"
@@ -92,6 +93,17 @@ TEST_F(MiniMonthWindowTest, ADatePressedOpensItsDayWhereThePointerIsAndTheTitleT
     CalendarWindow* month = doc_->FindWindow(kMonthWindow);
     ASSERT_NE(month, nullptr);
     EXPECT_EQ(month->Date(), Day(2027, 3, 1));
+}
+
+// The mini-month selects no date: a new event from it starts now.
+TEST_F(MiniMonthWindowTest, NewEventFromItStartsNow) {
+    Mini().BringToFront();
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kNewEventItem));
+    auto* window = dynamic_cast<EventWindow*>(vel::TheDesktop().ActiveView());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsNew());
+    EXPECT_EQ(window->EventDate(), kToday);
+    EXPECT_EQ(EventAccessor(window->Event()).Start(), kNow);
 }
 
 TEST_F(MiniMonthWindowTest, AHeldButtonStepsMonthsThenYearsAndStopsAtTheValidDates) {

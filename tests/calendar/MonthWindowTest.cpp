@@ -338,15 +338,25 @@ TEST_F(MonthWindowTest, NewEventWithTheBandSelectedIsForTodayNotTheBannersDate) 
     Click(month, vel::Point{int16_t(piece.left + 5), int16_t(piece.top + 3)});
     ASSERT_TRUE(month.Grid().BandSelected());
     ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kNewEventItem));
+    // No cell to go by: the new event starts now.
     EventWindow& party = Opened();
     EXPECT_EQ(party.EventDate(), kToday);
+    EXPECT_EQ(EventAccessor(party.Event()).Start(), kNow);
     Type(party, "Party");
     EXPECT_TRUE(party.RequestClose());
     EXPECT_EQ(Lines(CellOf(month, kToday)), std::vector<std::string>{"Party"});
-    // With a cell selected, that cell's date.
+    // With a cell selected, that cell's date at midnight.
     Click(month, EmptyPartOf(CellOf(month, Day(2026, 12, 24))));
     ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kNewEventItem));
     EventWindow& eve = Opened();
+    EXPECT_EQ(EventAccessor(eve.Event()).Start(), Day(2026, 12, 24));
+    // From an Event Window, a new event on its date, at midnight.
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kNewEventItem));
+    EventWindow& more = Opened();
+    EXPECT_NE(&more, &eve);
+    EXPECT_EQ(EventAccessor(more.Event()).Start(), Day(2026, 12, 24));
+    EXPECT_TRUE(more.RequestClose());
+    eve.BringToFront();
     Type(eve, "6pm Eve");
     EXPECT_TRUE(eve.RequestClose());
     EXPECT_EQ(Lines(CellOf(month, Day(2026, 12, 24))), std::vector<std::string>{"6:00pm Eve"});
