@@ -74,6 +74,30 @@ expect text @front "December 2026"
     EXPECT_GT(PixelsOf(month, QColor(255, 0, 0)), 4 * 66);
 }
 
+// The day window's header is a ruled page with the date on it; the leaf in its margin
+// carries an orange ring on today only, and the next day shows the grey leaf.
+TEST(CalendarViews, TheDayHeaderShowsWhetherItsDayIsToday) {
+    Home home;
+    // The caption of the 8th in the month opens that day; the third launch button
+    // then shows today in the same window.
+    const ProgramRun run = home.RunScript("day.vel", R"(launch Calendar 1
+click @front 186 152
+expect window "Day: 12/8/2026"
+screenshot window "Day: 12/8/2026" other.png
+launch Calendar 3
+expect window "Day: 12/20/2026"
+screenshot window "Day: 12/20/2026" today.png
+)");
+    EXPECT_RAN(run);
+    const QImage today(QString::fromStdString(home.File("today.png")));
+    const QImage other(QString::fromStdString(home.File("other.png")));
+    ASSERT_FALSE(today.isNull());
+    ASSERT_FALSE(other.isNull());
+    const QColor ring(0xf0, 0xa0, 0x30);
+    EXPECT_GT(PixelsOf(today, ring), 10);
+    EXPECT_EQ(PixelsOf(other, ring), 0);
+}
+
 struct MonthCase {
     const char* name;
     const char* now;
