@@ -381,7 +381,14 @@ void EventWindow::CommitField() {
     }
 }
 
-void EventWindow::CommitField(int field) {
+void EventWindow::ApplyTyping() {
+    const int field = panel_->FieldIndexOf(Focus());
+    if (field >= 0) {
+        CommitField(field, false);
+    }
+}
+
+void EventWindow::CommitField(int field, bool reshow) {
     if (barMovedStart_) {
         // The handle moved the start; the text shows it now.
         barMovedStart_ = false;
@@ -397,6 +404,10 @@ void EventWindow::CommitField(int field) {
             const Source source = inText ? Source::kTextEditor : Source::kStartField;
             if (time.found) {
                 SetStartTime(time.secondsOfDay, source);
+                // Once taken, a typed start reads as the end does.
+                if (!inText && reshow) {
+                    panel_->StartField().SetText(vel::FormatDateTime(startTime_, true, true));
+                }
             } else if (timed_) {
                 // Erasing the time makes the event untimed.
                 ClearTimes(source);
@@ -407,6 +418,9 @@ void EventWindow::CommitField(int field) {
             const vel::LeadingTime time = vel::ParseLeadingTime(panel_->EndField().Text());
             if (time.found) {
                 SetEndTime(time.secondsOfDay, Source::kEndField);
+                if (reshow) {
+                    panel_->EndField().SetText(vel::FormatTime(endTime_));
+                }
             } else if (timed_) {
                 SetEndTime(startTime_, Source::kWindow);
             }

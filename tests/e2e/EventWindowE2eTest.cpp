@@ -116,11 +116,14 @@ close @front
     EXPECT_EQ(CountLines(Between(made.out, "", "--refused--"), "beep"), 1) << made.out;
     const std::string refused = Between(made.out, "--refused--", "--chosen--");
     EXPECT_EQ(CountLines(refused, "3:00pm Dentist"), 1) << refused;
-    EXPECT_EQ(CountLines(refused, "3:00pm"), 1) << "the end falls back to the start\n" << refused;
+    // The start typed as 15:00 reads as the end does once taken, and the end falls back
+    // to it.
+    EXPECT_EQ(CountLines(refused, "3:00pm"), 2) << refused;
+    EXPECT_EQ(CountLines(refused, "15:00"), 0) << refused;
     EXPECT_EQ(CountLines(Between(made.out, "--refused--", ""), "beep"), 0) << "4:00 is 16:00";
     const std::string chosen = Between(made.out, "--chosen--", "");
-    for (const char* shown :
-         {"4:00pm", "12/22/2026", "Alarm ON", "hours before", "every Tuesday", "Dec 2026"}) {
+    for (const char* shown : {"3:00pm", "4:00pm", "12/22/2026", "Alarm ON", "hours before",
+                              "every Tuesday", "Dec 2026"}) {
         EXPECT_EQ(CountLines(chosen, shown), 1) << shown << "\n" << chosen;
     }
     EXPECT_FALSE(QImage(QString::fromStdString(home.File("event-window.png"))).isNull());
