@@ -109,6 +109,7 @@ EventWindow::~EventWindow() {
     for (int i = 0; i < EventPanel::kFieldCount; ++i) {
         vel::HostEditField& field = panel_->FieldAt(Field(i));
         field.onCommit = nullptr;
+        field.onCancel = nullptr;
     }
     panel_->Editor().onFocus = nullptr;
     for (EventPanel::EditField* field : {&panel_->AmountField(), &panel_->StartField(),
@@ -138,6 +139,8 @@ void EventWindow::Wire() {
             }
         };
         field->onCommit = [this, which] { CommitField(int(which)); };
+        // Escape in a field closes the window as its close box does.
+        field->onCancel = [this] { RequestClose(); };
     }
     panel_->AlarmPopup().onChoose = [this](vel::HostPopupMenu&, int item) { ChooseAlarm(item); };
     panel_->FindLinkButton().onPress = [this](vel::HostPictureButton&) { FollowEventLink(); };
@@ -648,6 +651,12 @@ bool EventWindow::UnhandledEvent(const vel::HostEvent& event) {
     }
     if (event.character == vel::HostEvent::kCharCommit) {
         CommitField();
+        return true;
+    }
+    // Escape is the close box: the changes are stored as on any close. (A popup menu
+    // that is open takes its Escape itself.)
+    if (event.IsEscape()) {
+        RequestClose();
         return true;
     }
     return CalendarWindow::UnhandledEvent(event);

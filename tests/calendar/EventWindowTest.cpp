@@ -172,6 +172,35 @@ TEST_F(EventWindowTest, TypedTimesReadInTheHostsFormatOnceTaken) {
     vel::SetUses24HourClock(false);
 }
 
+// Escape closes the window from any of its fields as the close box does: the field
+// being typed is applied and the change stored.
+TEST_F(EventWindowTest, EscapeClosesTheWindowAndStoresItsChanges) {
+    struct Case {
+        Field field;
+        const char* typed;
+        vel::TimeValue start;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Field::kText, "10:00 Orthodontist", kTuesday + 10 * kHour, "Orthodontist"},
+        {Field::kStart, "11:15", kTuesday + 11 * kHour + 15 * kMinute, "Dentist"},
+        {Field::kDate, "12/23/2026", kTuesday + kDay + 9 * kHour + 30 * kMinute, "Dentist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const vel::RecordPtr dentist = AddDentist(Events());
+        EventWindow& window = Open(dentist, kTuesday);
+        Focus(window, c.field);
+        window.Panel().FieldAt(c.field).SelectAll();
+        Type(window, c.typed);
+        Key(window, vel::HostEvent::kKeyEscape, vel::HostEvent::kCharEscape);
+        vel::TheDesktop().FlushDeferred();
+        EXPECT_EQ(Doc().FindEventWindow(dentist->Id()), nullptr) << "closed";
+        EXPECT_EQ(EventAccessor(dentist).Start(), c.start);
+        EXPECT_EQ(EventAccessor(dentist).GetRecordText(), c.text);
+    }
+}
+
 TEST_F(EventWindowTest, TheAlarmPopupShowsTheLeadInTheLargestUnitThatDividesIt) {
     struct Case {
         const char* name;

@@ -306,6 +306,26 @@ INSTANTIATE_TEST_SUITE_P(
                         "OnlyAStart", "click @front 75 86\ntype \"9:30\"\n", {"9:30am-10:30am "}}),
     [](const testing::TestParamInfo<EmptyCase>& info) { return info.param.name; });
 
+// Escape with the alarm popup open closes the popup only; the next Escape closes the
+// Event Window, which stores what it holds, the start typed a moment before included.
+TEST(EventWindow, EscapeClosesThePopupFirstThenTheWindowWithItsChanges) {
+    Home home;
+    const ProgramRun run = home.RunScript("escape.vel", R"(launch Calendar 1
+menu Calendar "New Event"
+type "Dentist"
+click @front 75 86
+type "15:00"
+click @front 130 136
+key Escape
+expect window "Event: Sunday"
+key Escape
+expect no window "Event: Sunday"
+)");
+    EXPECT_RAN(run);
+    EXPECT_EQ(LinesOn(home, Date("2026-12-20")),
+              (std::vector<std::string>{"3:00pm-4:00pm Dentist"}));
+}
+
 TEST(MiniMonth, OpensADayAndTheMonthAndTakesADroppedEvent) {
     Home home;
     // The first start opens the month beside the mini-month; with the month closed,
