@@ -7,7 +7,6 @@
 #include "velcore/ByteOrder.h"
 #include "velcore/DialogTemplate.h"
 #include "velcore/DragAndDrop.h"
-#include "velcore/testing/HeadlessPort.h"
 #include "velcore/HostDesktop.h"
 #include "velcore/HostDocument.h"
 #include "velcore/HostLook.h"
@@ -17,6 +16,7 @@
 #include "velcore/RecordAccessor.h"
 #include "velcore/RecordLinks.h"
 #include "velcore/RectMath.h"
+#include "velcore/testing/HeadlessPort.h"
 
 namespace vel::test {
 namespace {
@@ -82,6 +82,7 @@ TEST_P(ColourTables, FollowTheDisplaysColourLevel) {
         EXPECT_EQ(BodyColour(note), expected[clicks].body);
         EXPECT_EQ(StripColour(note), expected[clicks].strip);
         EXPECT_EQ(Editor(note).BackColour(), expected[clicks].body);
+        EXPECT_EQ(note.FrameColour(), expected[clicks].body) << "the frame's colour";
     }
 }
 
