@@ -5,9 +5,9 @@
 #include <set>
 
 #include <velcore/DateParts.h>
+#include <velcore/testing/HeadlessPort.h>
 #include <velcore/HostLook.h>
 #include <velcore/RectMath.h>
-#include <velcore/testing/HeadlessPort.h>
 
 #include "CalendarFixture.h"
 #include "EventFixture.h"

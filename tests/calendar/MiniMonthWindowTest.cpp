@@ -2,10 +2,10 @@
 // views, stepping through months, the change of date, and events dropped on dates.
 #include <gtest/gtest.h>
 
+#include <velcore/testing/HeadlessPort.h>
 #include <velcore/HostLook.h>
 #include <velcore/HostPictureButton.h>
 #include <velcore/RectMath.h>
-#include <velcore/testing/HeadlessPort.h>
 
 #include "CalendarViewsFixture.h"
 #include "EventFixture.h"

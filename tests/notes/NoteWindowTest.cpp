@@ -7,6 +7,7 @@
 #include "velcore/ByteOrder.h"
 #include "velcore/DialogTemplate.h"
 #include "velcore/DragAndDrop.h"
+#include "velcore/testing/HeadlessPort.h"
 #include "velcore/HostDesktop.h"
 #include "velcore/HostDocument.h"
 #include "velcore/HostLook.h"
@@ -16,7 +17,6 @@
 #include "velcore/RecordAccessor.h"
 #include "velcore/RecordLinks.h"
 #include "velcore/RectMath.h"
-#include "velcore/testing/HeadlessPort.h"
 
 namespace vel::test {
 namespace {
