@@ -78,15 +78,13 @@ expect text @front "December 2026"
 // carries an orange ring on today only, and the next day shows the grey leaf.
 TEST(CalendarViews, TheDayHeaderShowsWhetherItsDayIsToday) {
     Home home;
-    // The caption of the 8th in the month opens that day; the third launch button
-    // then shows today in the same window.
-    const ProgramRun run = home.RunScript("day.vel", R"(launch Calendar 1
-click @front 186 152
-expect window "Day: 12/8/2026"
-screenshot window "Day: 12/8/2026" other.png
-launch Calendar 3
+    // Today's page, then the next day's (Page Down).
+    const ProgramRun run = home.RunScript("day.vel", R"(launch Calendar 3
 expect window "Day: 12/20/2026"
-screenshot window "Day: 12/20/2026" today.png
+screenshot window @front today.png
+key PageDown
+expect window "Day: 12/21/2026"
+screenshot window @front other.png
 )");
     EXPECT_RAN(run);
     const QImage today(QString::fromStdString(home.File("today.png")));

@@ -370,7 +370,7 @@ TEST(MiniMonth, MovesOnToTheNewMonthAtMidnight) {
     Home home;
     home.SetNow("2026-12-31T23:59:00");
     const ProgramRun run = home.RunScript("midnight.vel", R"(launch Calendar 4
-menu Window "MyCal.CL"
+menu Window "MyCal.CL — Mini-Month"
 echo --before--
 print text @front
 wait 2m
