@@ -167,7 +167,8 @@ void CalendarWindow::ToggleShowAllPrivate() {
 void CalendarWindow::NewEvent() {
     const Selection selection = Selected();
     const bool onCell = selection.cell != nullptr && days_ != nullptr && !days_->BandSelected();
-    RunEditor(nullptr, onCell ? selection.cell->Date() : Today(), nullptr);
+    // Without a date to go by, the new event starts now rather than at midnight.
+    RunEditor(nullptr, onCell ? selection.cell->Date() : vel::GetNowSeconds(), nullptr);
 }
 
 void CalendarWindow::EditSelected() {

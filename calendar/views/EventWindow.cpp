@@ -109,6 +109,7 @@ EventWindow::~EventWindow() {
     for (int i = 0; i < EventPanel::kFieldCount; ++i) {
         vel::HostEditField& field = panel_->FieldAt(Field(i));
         field.onCommit = nullptr;
+        field.onCancel = nullptr;
     }
     panel_->Editor().onFocus = nullptr;
     for (EventPanel::EditField* field : {&panel_->AmountField(), &panel_->StartField(),
@@ -138,6 +139,8 @@ void EventWindow::Wire() {
             }
         };
         field->onCommit = [this, which] { CommitField(int(which)); };
+        // Escape in a field closes the window as its close box does.
+        field->onCancel = [this] { RequestClose(); };
     }
     panel_->AlarmPopup().onChoose = [this](vel::HostPopupMenu&, int item) { ChooseAlarm(item); };
     panel_->FindLinkButton().onPress = [this](vel::HostPictureButton&) { FollowEventLink(); };
@@ -381,7 +384,14 @@ void EventWindow::CommitField() {
     }
 }
 
-void EventWindow::CommitField(int field) {
+void EventWindow::ApplyTyping() {
+    const int field = panel_->FieldIndexOf(Focus());
+    if (field >= 0) {
+        CommitField(field, false);
+    }
+}
+
+void EventWindow::CommitField(int field, bool reshow) {
     if (barMovedStart_) {
         // The handle moved the start; the text shows it now.
         barMovedStart_ = false;
@@ -397,6 +407,10 @@ void EventWindow::CommitField(int field) {
             const Source source = inText ? Source::kTextEditor : Source::kStartField;
             if (time.found) {
                 SetStartTime(time.secondsOfDay, source);
+                // Once taken, a typed start reads as the end does.
+                if (!inText && reshow) {
+                    panel_->StartField().SetText(vel::FormatDateTime(startTime_, true, true));
+                }
             } else if (timed_) {
                 // Erasing the time makes the event untimed.
                 ClearTimes(source);
@@ -407,6 +421,9 @@ void EventWindow::CommitField(int field) {
             const vel::LeadingTime time = vel::ParseLeadingTime(panel_->EndField().Text());
             if (time.found) {
                 SetEndTime(time.secondsOfDay, Source::kEndField);
+                if (reshow) {
+                    panel_->EndField().SetText(vel::FormatTime(endTime_));
+                }
             } else if (timed_) {
                 SetEndTime(startTime_, Source::kWindow);
             }
@@ -634,6 +651,12 @@ bool EventWindow::UnhandledEvent(const vel::HostEvent& event) {
     }
     if (event.character == vel::HostEvent::kCharCommit) {
         CommitField();
+        return true;
+    }
+    // Escape is the close box: the changes are stored as on any close. (A popup menu
+    // that is open takes its Escape itself.)
+    if (event.IsEscape()) {
+        RequestClose();
         return true;
     }
     return CalendarWindow::UnhandledEvent(event);

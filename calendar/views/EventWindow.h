@@ -80,9 +80,13 @@ public:
     // The event becomes untimed: the text loses its leading time, and the time fields
     // other than source empty.
     void ClearTimes(Source source);
-    // Applies the field that has the focus: on Tab, Enter, the timer, a move of the
-    // focus, and before closing.
+    // Applies the field that has the focus: on Tab, Enter, a move of the focus, and
+    // before closing; a start or end taken from its field is then shown in the host's
+    // time format.
     void CommitField();
+    // Applies the focused field as the timer does while the user types: the field's
+    // text stays as typed.
+    void ApplyTyping();
     void ChooseAlarm(int item);
     // The private switch: making the event private needs a privacy password.
     void TogglePrivate();
@@ -115,7 +119,7 @@ private:
     void Load();
     void LoadAlarm();
     void RefreshRepeat();
-    void CommitField(int field);
+    void CommitField(int field, bool reshow = true);
     void MoveFocus(int direction);
     void BindEventItems();
     // The text editor's text without its leading time, and with another one.

@@ -41,7 +41,7 @@ void EventWindowList::Tick() {
     for (EventWindow* window : open) {
         const auto& now = Shared().windows;
         if (std::find(now.begin(), now.end(), window) != now.end()) {
-            window->CommitField();
+            window->ApplyTyping();
         }
     }
 }

@@ -55,11 +55,6 @@ vel::TimeValue MiniMonthBody::DateOfCell(int index) const {
            vel::TimeValue(index - MiniMonthHeader::kFirstDateCell) * vel::kSecondsPerDay;
 }
 
-vel::Point MiniMonthBody::OnScreen(vel::Point point) const {
-    const vel::Rect frame = View().GetWindowFrame();
-    return vel::Point{int16_t(frame.left + point.x), int16_t(frame.top + point.y)};
-}
-
 void MiniMonthBody::FrameChanged(vel::Rect /*oldFrame*/) {
     header_.Layout(Frame());
     Invalidate();
@@ -78,8 +73,9 @@ bool MiniMonthBody::Press(const vel::HostEvent& event) {
     if (index < MiniMonthHeader::kFirstDateCell) {
         return true;  // the weekday letters do nothing
     }
-    const vel::Point at = OnScreen(event.where);
-    document_.ShowDay(DateOfCell(index), &at);
+    if (CalendarWindow* window = Window()) {
+        window->OpenDayView(DateOfCell(index), event.where);
+    }
     return true;
 }
 

@@ -47,8 +47,6 @@ protected:
 
 private:
     CalendarWindow* Window() const;
-    // The screen position of a point of the window.
-    vel::Point OnScreen(vel::Point point) const;
 
     CalendarDocument& document_;
     const MonthSpan& span_;

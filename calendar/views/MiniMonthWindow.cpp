@@ -50,14 +50,16 @@ void MiniMonthWindow::RefreshTitle() {
 }
 
 void MiniMonthWindow::DayChanged() {
-    const vel::TimeValue today = Today();
-    if (span_.Contains(today)) {
-        body_->Invalidate();  // today's marks move
-        return;
-    }
-    if (span_.Contains(today - vel::kSecondsPerDay)) {
-        span_ = MonthSpan(today);
-        SpanChanged();
+    switch (span_.AtNewDay(Today())) {
+        case MonthSpan::NewDay::kMoveOn:
+            span_ = MonthSpan(Today());
+            SpanChanged();
+            break;
+        case MonthSpan::NewDay::kRedraw:
+            body_->Invalidate();  // today's marks move
+            break;
+        case MonthSpan::NewDay::kNothing:
+            break;
     }
 }
 

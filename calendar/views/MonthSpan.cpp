@@ -63,4 +63,15 @@ bool MonthSpan::Step(int months) {
     return true;
 }
 
+MonthSpan::NewDay MonthSpan::AtNewDay(vel::TimeValue today) const {
+    const vel::TimeValue yesterday = today - vel::kSecondsPerDay;
+    if (InMonth(yesterday) && !InMonth(today)) {
+        return NewDay::kMoveOn;
+    }
+    if (Contains(today) || Contains(yesterday)) {
+        return NewDay::kRedraw;
+    }
+    return NewDay::kNothing;
+}
+
 }  // namespace cal

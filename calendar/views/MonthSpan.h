@@ -38,6 +38,13 @@ public:
     // The index of the date of t among the dates shown; t must lie in the span.
     size_t IndexOf(vel::TimeValue t) const { return (t - firstShown_) / vel::kSecondsPerDay; }
 
+    // What a window showing the span does when the date turns to today: it moves on
+    // to today's month when yesterday was in the month shown and today is not (also
+    // when today is still in the last row); otherwise it redraws today's mark when
+    // today or yesterday is among the dates shown, and leaves any other month alone.
+    enum class NewDay { kNothing, kRedraw, kMoveOn };
+    NewDay AtNewDay(vel::TimeValue today) const;
+
     friend bool operator==(const MonthSpan&, const MonthSpan&) = default;
 
 private:

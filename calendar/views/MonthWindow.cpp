@@ -77,42 +77,25 @@ bool MonthWindow::EndEdit() {
 }
 
 void MonthWindow::DayChanged() {
-    const vel::TimeValue today = Today();
-    // The view follows the clock from its month into the next one.
-    if (span_.InMonth(today)) {
-        Invalidate();  // today's marks move
-        return;
-    }
-    if (span_.InMonth(today - vel::kSecondsPerDay)) {
-        span_ = MonthSpan(today);
-        SpanChanged();
+    switch (span_.AtNewDay(Today())) {
+        case MonthSpan::NewDay::kMoveOn:
+            span_ = MonthSpan(Today());
+            SpanChanged();
+            break;
+        case MonthSpan::NewDay::kRedraw:
+            Invalidate();  // today's marks move
+            break;
+        case MonthSpan::NewDay::kNothing:
+            break;
     }
 }
 
 void MonthWindow::RefreshTitle() {
     std::vector<std::string> titles;
-    std::vector<std::string> widest;
-    const vel::HostFont font = Heading()->ScaledTitleFont();
     for (int style = 0; style < ViewText::kStyles; ++style) {
         titles.push_back(ViewText::MonthTitle(span_.Reference(), style));
-        // The widest month of the year in this style.
-        std::string wide;
-        for (int month = 0; month < 12; ++month) {
-            vel::DateParts parts;
-            vel::SecondsToDateParts(span_.FirstOfMonth(), parts);
-            parts.month = int16_t(month);
-            vel::TimeValue first = 0;
-            if (!vel::DatePartsToSeconds(parts, first)) {
-                continue;
-            }
-            const std::string text = ViewText::MonthTitle(first, style);
-            if (vel::TextWidth(font, text) > vel::TextWidth(font, wide)) {
-                wide = text;
-            }
-        }
-        widest.push_back(wide);
     }
-    Heading()->SetTitles(std::move(titles), std::move(widest));
+    Heading()->SetTitles(std::move(titles));
 }
 
 int MonthWindow::DayStep(uint16_t keyCode) const {

@@ -34,6 +34,15 @@ vel::HostFont SingleDateCalendar::NumberFont() {
     return font.WithSize(int16_t(std::max(6, font.size - 1)));
 }
 
+vel::HostFont SingleDateCalendar::FittedNumberFont() const {
+    const int width = CellRect(kLetters).Width();
+    vel::HostFont font = NumberFont();
+    while (font.size > kSmallestNumberSize && vel::TextWidth(font, "30") + kNumberRoom > width) {
+        font = font.WithSize(int16_t(font.size - 1));
+    }
+    return font;
+}
+
 void SingleDateCalendar::Layout() {
     const vel::Rect area = Area();
     const vel::Rect title = vel::MakeRect(area.left + kTitleInset, area.top + kTitleTop,
@@ -138,7 +147,7 @@ std::string SingleDateCalendar::CellText(int index) const {
 
 void SingleDateCalendar::DrawCellText(vel::HostPort& port, int index, vel::Colour colour) const {
     const vel::Rect cell = CellRect(index);
-    port.SetFont(NumberFont());
+    port.SetFont(FittedNumberFont());
     port.SetForeColour(colour);
     const int top = cell.top + (cell.Height() - port.FontHeight()) / 2;
     port.DrawTextIn(vel::MakeRect(cell.left, top, cell.right, cell.bottom), CellText(index),

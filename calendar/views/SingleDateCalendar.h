@@ -57,6 +57,12 @@ public:
     // The fonts: the title's (bold) and the numbers' and letters'.
     static vel::HostFont TitleFont();
     static vel::HostFont NumberFont();
+    // The numbers' font as drawn: NumberFont, or smaller where the cells are too
+    // narrow for a two-digit day with kNumberRoom pixels beside it (never below
+    // kSmallestNumberSize points).
+    vel::HostFont FittedNumberFont() const;
+    static constexpr int kNumberRoom = 4;
+    static constexpr int kSmallestNumberSize = 6;
 
 private:
     bool ShowsSelection() const;

@@ -18,9 +18,15 @@ namespace {
 
 constexpr int kBandTop = 5;
 constexpr int kButtonSize = 25;
-// The year-sized room every title keeps, so that the slot does not jump between months.
+// The room a month's title keeps beside it for the year.
 constexpr const char* kYearRoom = " 1900";
 constexpr int kSlotPixels = 15;
+// The day view's ruled page: its insets in the header, and the space between the
+// marks in the left margin and the page.
+constexpr int kPageLeft = 19;
+constexpr int kPageTop = 25;
+constexpr int kPageRight = 26;
+constexpr int kPageBottom = 5;
 
 int BandHeight(const vel::HostFont& font) {
     return vel::FontHeight(font) * 4 / 3;
@@ -31,6 +37,7 @@ int BandHeight(const vel::HostFont& font) {
 ViewHeader::ViewHeader(vel::HostView& view, const vel::ResourceModule* module, Options options)
     : vel::HostHeaderBar(view, HeightFor(options)),
       options_(options),
+      module_(module),
       slotRoomText_(kYearRoom),
       slotRoomPixels_(kSlotPixels) {
     SetFramed(vel::TheLook().framedHeader);
@@ -77,7 +84,36 @@ int16_t ViewHeader::HeightFor(Options options) {
     if (!options.weekdayAtLeft) {
         return int16_t(height);
     }
-    return int16_t(height + vel::FontHeight(DateFont()) + 2);
+    // The page holds at least one ruled line with the date written on it.
+    const int line = std::max(LineStep(), vel::FontHeight(DateFont()) + 2);
+    return int16_t(
+        std::max(height + vel::FontHeight(DateFont()) + 2, kPageTop + line + 1 + kPageBottom));
+}
+
+int ViewHeader::LineStep() {
+    return vel::FontHeight(vel::TheLook().entryFont) + 3;
+}
+
+vel::Rect ViewHeader::RuledArea() const {
+    if (!options_.weekdayAtLeft) {
+        return vel::Rect{};
+    }
+    const vel::Rect frame = Frame();
+    return vel::MakeRect(frame.left + kPageLeft, frame.top + kPageTop, frame.right - kPageRight,
+                         frame.bottom - kPageBottom);
+}
+
+vel::Rect ViewHeader::TodayPictureFrame() const {
+    if (!options_.weekdayAtLeft) {
+        return vel::Rect{};
+    }
+    // In the page's left margin, beside its first line.
+    const uint16_t picture = today_ ? kTodayPicture : kNotTodayPicture;
+    const vel::Point size = vel::HostPort::PictureSize(module_, picture);
+    const vel::Rect page = RuledArea();
+    const int left = page.left - 2 - size.x;
+    const int top = page.top + std::max(0, (LineStep() - size.y) / 2);
+    return vel::MakeRect(left, top, left + size.x, top + size.y);
 }
 
 vel::HostFont ViewHeader::DateFont() {
@@ -96,9 +132,8 @@ vel::Rect ViewHeader::TitleBand() const {
     return vel::MakeRect(frame.left, top, frame.right, top + BandHeight(ScaledTitleFont()));
 }
 
-void ViewHeader::SetTitles(std::vector<std::string> titles, std::vector<std::string> widest) {
+void ViewHeader::SetTitles(std::vector<std::string> titles) {
     titles_ = std::move(titles);
-    widest_ = std::move(widest);
     Layout();
     Invalidate();
 }
@@ -117,10 +152,16 @@ void ViewHeader::SetWeekday(std::string weekday) {
 }
 
 void ViewHeader::SetToday(bool today) {
-    if (today != today_) {
-        today_ = today;
-        Invalidate();
+    if (today == today_) {
+        return;
     }
+    // One picture shows in place of the other, and the buttons beside them are drawn
+    // again over what changed.
+    Invalidate(TodayPictureFrame());
+    today_ = today;
+    Invalidate(TodayPictureFrame());
+    next_->Invalidate();
+    previous_->Invalidate();
 }
 
 int ViewHeader::TitleSpace() const {
@@ -179,14 +220,16 @@ void ViewHeader::Layout() {
         right = place(previous_, right);
         right = place(alarm_, right);
         weekdaySlot_ = vel::MakeRect(left, band.top, std::max(left, right), band.bottom);
-        const int top = Frame().bottom - 2 - vel::FontHeight(DateFont());
-        titleSlot_ = vel::MakeRect(left, top, Frame().right - SideMargin(), Frame().bottom - 2);
+        // The date is written right-aligned on the page's last ruled line.
+        const vel::Rect page = RuledArea();
+        const int line = LastLine();
+        titleSlot_ =
+            vel::MakeRect(page.left, std::max<int>(page.top, line - vel::FontHeight(DateFont())),
+                          page.right - 2, line);
         return;
     }
-    const size_t style = size_t(TitleStyle());
-    const std::string& sized = style < widest_.size() ? widest_[style] : ShownTitle();
-    const int title = std::max(vel::TextWidth(font, sized), vel::TextWidth(font, ShownTitle()));
-    const int wanted = title + vel::TextWidth(font, slotRoomText_) + slotRoomPixels_;
+    const int wanted =
+        vel::TextWidth(font, ShownTitle()) + vel::TextWidth(font, slotRoomText_) + slotRoomPixels_;
     const int slotWidth = std::max(0, std::min(wanted, right - left));
     titleSlot_ = vel::MakeRect(right - slotWidth, band.top, right, band.bottom);
     right = place(previous_, titleSlot_.left - kGap);
@@ -208,14 +251,32 @@ void ViewHeader::Draw(vel::HostPort& port, vel::Rect area) {
     }
     port.DrawTextIn(vel::MakeRect(weekdaySlot_.left, top, weekdaySlot_.right, band.bottom),
                     weekday_);
-    if (today_) {
-        const int width = std::min<int>(port.TextWidth(weekday_), weekdaySlot_.Width());
-        vel::TheLook().DrawTodayColumnMark(
-            port, vel::MakeRect(weekdaySlot_.left - 2, weekdaySlot_.top,
-                                weekdaySlot_.left + width + 2, top + port.FontHeight() + 3));
-    }
+    DrawPage(port);
     port.SetFont(DateFont());
+    port.SetForeColour(vel::TheLook().headerStyle.text);
     port.DrawTextIn(titleSlot_, ShownTitle(), vel::HostPort::Align::kRight);
+}
+
+int ViewHeader::LastLine() const {
+    const vel::Rect page = RuledArea();
+    const int lines = std::max(1, (page.Height() - 1) / LineStep());
+    return page.top + lines * LineStep();
+}
+
+void ViewHeader::DrawPage(vel::HostPort& port) const {
+    const vel::HostLook& look = vel::TheLook();
+    const vel::Rect page = RuledArea();
+    port.FillRect(page, look.listColour);
+    port.SetPen(vel::HostPort::PenStyle::kSolid, 1);
+    port.SetForeColour(look.gridLineColour);
+    port.FrameRect(page);
+    for (int y = page.top + LineStep(); y < page.bottom - 1; y += LineStep()) {
+        port.DrawLine(vel::Point{int16_t(page.left + 1), int16_t(y)},
+                      vel::Point{int16_t(page.right - 2), int16_t(y)});
+    }
+    const vel::Rect mark = TodayPictureFrame();
+    port.DrawPicture(module_, today_ ? kTodayPicture : kNotTodayPicture,
+                     vel::Point{mark.left, mark.top});
 }
 
 bool ViewHeader::Press(const vel::HostEvent& event) {

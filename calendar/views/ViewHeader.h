@@ -15,8 +15,9 @@ namespace cal {
 // previous button, the alarm button and the banner pencil; its title is chosen from
 // its styles, longest first, as the first whose text, with the width of " 1900" and
 // 10 pixels more, fits the space the buttons leave. The day view's narrow page names
-// the weekday at the left of the buttons (next, previous, alarm from the right),
-// marks today, and writes the date right-aligned on a line of its own below.
+// the weekday at the left of the buttons (next, previous, alarm from the right), and
+// below them a ruled page with the date written right-aligned on its last line and a
+// picture in its margin that tells whether the day is today.
 class ViewHeader : public vel::HostHeaderBar {
 public:
     static constexpr int kGap = 4;
@@ -33,10 +34,10 @@ public:
     // buttons, and the day view's date line.
     static int16_t HeightFor(Options options);
 
-    // The title in its styles, longest first, and for each style the widest title the
-    // view may show in it (the month view's longest month name): the slot keeps that
-    // width, so that the buttons stay where they are from one month to the next.
-    void SetTitles(std::vector<std::string> titles, std::vector<std::string> widest = {});
+    // The title in its styles, longest first. The title's slot is as wide as the
+    // title shown with the slot's room beside it, so the buttons left of it move with
+    // the length of the month's name.
+    void SetTitles(std::vector<std::string> titles);
     const std::vector<std::string>& Titles() const { return titles_; }
     // The room the title's slot keeps beside the title: the width of text and pixels
     // more (the month's " 1900" and 15; the week's date and 2).
@@ -60,6 +61,12 @@ public:
     vel::Rect TitleSlot() const { return titleSlot_; }
     vel::Rect WeekdaySlot() const { return weekdaySlot_; }
     vel::Rect TitleBand() const;
+    // The day view's page: the ruled area (inset 19, 25, 26 and 5 pixels in the
+    // header), its lines an entry line apart, and the today or not-today picture in
+    // its left margin. Empty rectangles in the other views.
+    vel::Rect RuledArea() const;
+    static int LineStep();
+    vel::Rect TodayPictureFrame() const;
     // The title font scaled by the look's percentage.
     vel::HostFont ScaledTitleFont() const;
 
@@ -78,12 +85,15 @@ protected:
 
 private:
     void Layout();
+    // The lowest ruled line of the day view's page, which the date is written on.
+    int LastLine() const;
+    void DrawPage(vel::HostPort& port) const;
     // The width the title's slot may take.
     int TitleSpace() const;
 
     Options options_;
+    const vel::ResourceModule* module_;
     std::vector<std::string> titles_;
-    std::vector<std::string> widest_;
     std::string slotRoomText_;
     int slotRoomPixels_;
     std::string weekday_;

@@ -210,6 +210,15 @@ void QtFrontEnd::ViewTitleChanged(HostView& view) {
     }
 }
 
+void QtFrontEnd::ViewFrameColourChanged(HostView& view) {
+    if (window_ == nullptr) {
+        return;
+    }
+    if (ViewWindow* window = window_->GetWorkspace().Find(view.Key())) {
+        window->update();
+    }
+}
+
 void QtFrontEnd::ViewInvalidated(HostView& view, Rect area) {
     if (window_ == nullptr) {
         return;

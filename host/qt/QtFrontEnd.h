@@ -71,6 +71,7 @@ public:
     void ViewDestroyed(ViewKey key) override;
     void ViewFrameChanged(HostView& view) override;
     void ViewTitleChanged(HostView& view) override;
+    void ViewFrameColourChanged(HostView& view) override;
     void ViewInvalidated(HostView& view, Rect area) override;
     void ViewOrderChanged() override;
     void FocusChanged(HostView& view) override;

@@ -160,6 +160,10 @@ QWidget* ScriptTargets::DialogControl(QDialog& dialog, const std::string& which)
 }
 
 QWidget* ScriptTargets::FocusTarget(QDialog* openDialog) const {
+    // An open popup menu takes the keys, as it does a user's.
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        return popup;
+    }
     if (QWidget* focus = QApplication::focusWidget()) {
         return focus;
     }

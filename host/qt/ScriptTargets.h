@@ -40,7 +40,8 @@ public:
     // A control of a dialog by number (layout dialogs and preference pages, "N.M"
     // for button M of radio group N), by id (DLOG dialogs), or by its caption.
     static QWidget* DialogControl(QDialog& dialog, const std::string& which);
-    // Where keys go: the focus, else the open dialog, else the active window.
+    // Where keys go: an open popup menu, else the focus, else the open dialog, else
+    // the active window.
     QWidget* FocusTarget(QDialog* openDialog) const;
     // The texts the window shows, in drawing order.
     std::vector<std::string> VisibleText(ViewWindow& window) const;

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMdiArea>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 
@@ -13,6 +15,7 @@
 
 #include "PictureBook.h"
 #include "QtFrontEnd.h"
+#include "QtPort.h"
 #include "ViewWidget.h"
 
 namespace vel::qt {
@@ -138,6 +141,33 @@ void ViewWindow::closeEvent(QCloseEvent* event) {
     if (HostView* view = content_->View()) {
         view->RequestClose();
         front_.AfterInput();
+    }
+}
+
+void ViewWindow::paintEvent(QPaintEvent* event) {
+    QMdiSubWindow::paintEvent(event);
+    const HostView* view = content_->View();
+    if (view == nullptr || !view->FrameColour() || isMaximized()) {
+        return;
+    }
+    // The borders in the window's own colour, outlined black while it is active and
+    // grey while it is not; the title bar stays the style's.
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    const int title = ContentOffset().y();
+    const QRect all = rect();
+    QPainter painter(this);
+    const QColor fill = QtPort::ToQColor(*view->FrameColour());
+    painter.fillRect(QRect(0, title, border, all.height() - title), fill);
+    painter.fillRect(QRect(all.width() - border, title, border, all.height() - title), fill);
+    painter.fillRect(QRect(0, all.height() - border, all.width(), border), fill);
+    painter.fillRect(QRect(0, 0, all.width(), std::min(border, title)), fill);
+    painter.setPen(QtPort::ToQColor(
+        isActiveWindow() && mdiArea() != nullptr && mdiArea()->activeSubWindow() == this ? kBlack
+                                                                                         : kGrey));
+    painter.drawRect(all.adjusted(0, 0, -1, -1));
+    if (border > 1) {
+        painter.drawRect(QRect(border - 1, title - 1, all.width() - 2 * border + 1,
+                               all.height() - title - border + 1));
     }
 }
 

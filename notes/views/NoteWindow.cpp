@@ -188,6 +188,8 @@ void NoteWindow::ApplyScheme(int16_t index) {
     if (editor_ != nullptr) {
         editor_->SetColours(vel::kBlack, scheme_.body);
     }
+    // The window's frame carries the note's colour too.
+    SetFrameColour(scheme_.body);
     Invalidate();
 }
 

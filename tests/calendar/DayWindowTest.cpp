@@ -37,6 +37,46 @@ TEST_F(DayWindowTest, TheHeaderNamesTheWeekdayAndTheDateAndMarksToday) {
     EXPECT_EQ(day.Date(), kToday) << "the title goes back to today";
 }
 
+TEST_F(DayWindowTest, TheHeaderIsARuledPageWithTheTodayOrTheNotTodayPicture) {
+    DayWindow& day = OpenDay(kToday);
+    ViewHeader& header = *day.Heading();
+    const vel::Rect frame = header.Frame();
+    const vel::Rect page = header.RuledArea();
+    EXPECT_EQ(page,
+              vel::MakeRect(frame.left + 19, frame.top + 25, frame.right - 26, frame.bottom - 5));
+    EXPECT_EQ(ViewHeader::LineStep(), vel::FontHeight(vel::TheLook().entryFont) + 3);
+    // The marks the header draws, and the date written on the page.
+    auto marks = [&] {
+        vel::HeadlessPort port;
+        Render(day, port);
+        std::vector<uint16_t> pictures;
+        for (const vel::HeadlessPort::Op& op : port.Ops()) {
+            if (op.kind == vel::HeadlessPort::OpKind::kPicture &&
+                (op.picture == kTodayPicture || op.picture == kNotTodayPicture)) {
+                pictures.push_back(op.picture);
+                EXPECT_EQ(op.at.x + 16 + 2, page.left) << "in the page's margin";
+            }
+        }
+        const vel::HeadlessPort::Op* date = port.FindText(header.ShownTitle());
+        EXPECT_TRUE(date != nullptr && vel::IntersectRects(date->rect, page) == date->rect);
+        return pictures;
+    };
+    EXPECT_EQ(marks(), std::vector<uint16_t>{kTodayPicture});
+    // When the picture changes, it and the two buttons beside it are drawn again.
+    header.SetToday(false);
+    const vel::Rect dirty = Front().Invalidated(day.Key());
+    for (const vel::Rect part : {header.NextButton().Frame(), header.PreviousButton().Frame(),
+                                 header.TodayPictureFrame()}) {
+        EXPECT_EQ(vel::IntersectRects(dirty, part), part);
+    }
+    EXPECT_EQ(marks(), std::vector<uint16_t>{kNotTodayPicture});
+    Click(day, Centre(header.NextButton().Frame()));
+    Click(day, Centre(header.NextButton().Frame()));
+    EXPECT_EQ(marks(), std::vector<uint16_t>{kNotTodayPicture});
+    Click(day, Centre(header.WeekdaySlot()));
+    EXPECT_EQ(marks(), std::vector<uint16_t>{kTodayPicture});
+}
+
 TEST_F(DayWindowTest, AHeldButtonStepsDaysThenWeeksAfterSevenRepeats) {
     DayWindow& day = OpenDay(kToday);
     const vel::Point next = Centre(day.Heading()->NextButton().Frame());

@@ -137,6 +137,70 @@ TEST_F(EventWindowTest, AnEndBeforeTheStartIsTakenTwelveHoursLaterOrRefusedWithA
     }
 }
 
+// A start or end typed in its field is shown in the host's time format once the field
+// is committed (Tab, Return), on either clock; the timer leaves the text as typed.
+TEST_F(EventWindowTest, TypedTimesReadInTheHostsFormatOnceTaken) {
+    struct Case {
+        bool clock24;
+        const char* start;
+        const char* end;
+        const char* startShown;
+        const char* endShown;
+    };
+    const Case cases[] = {
+        {false, "15:00", "16:30", "3:00pm", "4:30pm"},
+        {false, "9am", "4:00", "9:00am", "4:00pm"},
+        {true, "3pm", "4:30pm", "15:00", "16:30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        vel::SetUses24HourClock(c.clock24);
+        EventWindow& window = OpenNew();
+        EventPanel& panel = window.Panel();
+        Focus(window, Field::kStart);
+        Type(window, c.start);
+        Wait(3);
+        EXPECT_TRUE(window.IsTimed()) << "the timer applies the start";
+        EXPECT_EQ(panel.StartField().Text(), c.start) << "and leaves its text as typed";
+        Key(window, vel::HostEvent::kKeyReturn, vel::HostEvent::kCharReturn);
+        EXPECT_EQ(panel.StartField().Text(), c.startShown);
+        Enter(window, Field::kEnd, c.end);
+        EXPECT_EQ(panel.StartField().Text(), c.startShown);
+        EXPECT_EQ(panel.EndField().Text(), c.endShown);
+        CloseBox(window);
+    }
+    vel::SetUses24HourClock(false);
+}
+
+// Escape closes the window from any of its fields as the close box does: the field
+// being typed is applied and the change stored.
+TEST_F(EventWindowTest, EscapeClosesTheWindowAndStoresItsChanges) {
+    struct Case {
+        Field field;
+        const char* typed;
+        vel::TimeValue start;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Field::kText, "10:00 Orthodontist", kTuesday + 10 * kHour, "Orthodontist"},
+        {Field::kStart, "11:15", kTuesday + 11 * kHour + 15 * kMinute, "Dentist"},
+        {Field::kDate, "12/23/2026", kTuesday + kDay + 9 * kHour + 30 * kMinute, "Dentist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const vel::RecordPtr dentist = AddDentist(Events());
+        EventWindow& window = Open(dentist, kTuesday);
+        Focus(window, c.field);
+        window.Panel().FieldAt(c.field).SelectAll();
+        Type(window, c.typed);
+        Key(window, vel::HostEvent::kKeyEscape, vel::HostEvent::kCharEscape);
+        vel::TheDesktop().FlushDeferred();
+        EXPECT_EQ(Doc().FindEventWindow(dentist->Id()), nullptr) << "closed";
+        EXPECT_EQ(EventAccessor(dentist).Start(), c.start);
+        EXPECT_EQ(EventAccessor(dentist).GetRecordText(), c.text);
+    }
+}
+
 TEST_F(EventWindowTest, TheAlarmPopupShowsTheLeadInTheLargestUnitThatDividesIt) {
     struct Case {
         const char* name;

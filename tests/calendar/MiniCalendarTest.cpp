@@ -2,6 +2,8 @@
 // window: its layout, the selected date and its mark, stepping, and picking a date.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <velcore/DateParts.h>
 #include <velcore/testing/HeadlessPort.h>
 #include <velcore/HostLook.h>
@@ -60,6 +62,48 @@ TEST_F(MiniCalendarTest, TheMonthOfTheDateIsLaidOutUnderItsTitleWithTheDateMarke
     vel::HeadlessPort port;
     calendar.Redraw(port, kArea);
     EXPECT_NE(port.FindText("Dec 2026"), nullptr);
+}
+
+// Every day number is centred in its cell with room beside it: in cells too narrow
+// for the numbers' own size a smaller size is drawn, and in wide cells the own size.
+TEST_F(MiniCalendarTest, EachNumberIsCentredInItsCellWithRoomBesideIt) {
+    const vel::HostFont own = SingleDateCalendar::NumberFont();
+    const int ownWidth = vel::TextWidth(own, "30");
+    const int wide = 7 * (ownWidth + 10) + 4;
+    const int narrow = 7 * (ownWidth + SingleDateCalendar::kNumberRoom - 1) + 4;
+    for (const int width : {wide, narrow}) {
+        SCOPED_TRACE(width);
+        SingleDateCalendar calendar(nullptr, vel::MakeRect(0, 0, width, 120), Day(2026, 12, 20));
+        calendar.Layout();
+        vel::HeadlessPort port;
+        calendar.Redraw(port, calendar.Area());
+        std::set<int> numbered;  // the selected date is drawn twice, plain and marked
+        for (int i = kFirstDate; i < calendar.Rows() * calendar.Columns(); ++i) {
+            const vel::Rect cell = calendar.CellRect(i);
+            const std::string text = std::to_string(unsigned(DateOf(calendar.DateOfCell(i)).day()));
+            for (const vel::HeadlessPort::Op& op : port.Ops()) {
+                if (op.kind != vel::HeadlessPort::OpKind::kText || op.text != text ||
+                    !cell.Contains(vel::Point{int16_t((op.rect.left + op.rect.right) / 2),
+                                              int16_t((op.rect.top + op.rect.bottom) / 2)})) {
+                    continue;
+                }
+                numbered.insert(i);
+                if (width == wide) {
+                    EXPECT_EQ(op.font.size, own.size) << text;
+                } else {
+                    EXPECT_LT(op.font.size, own.size) << text;
+                }
+                EXPECT_LE(vel::TextWidth(op.font, "30") + SingleDateCalendar::kNumberRoom,
+                          cell.Width());
+                const int drawn = vel::TextWidth(op.font, text);
+                const int left = op.at.x - cell.left;
+                const int right = cell.right - (op.at.x + drawn);
+                EXPECT_GE(std::min(left, right), text.size() == 2 ? 2 : 1) << text;
+                EXPECT_LE(std::abs(left - right), 1) << text;
+            }
+        }
+        EXPECT_EQ(int(numbered.size()), calendar.Rows() * calendar.Columns() - kFirstDate);
+    }
 }
 
 TEST_F(MiniCalendarTest, SteppingAwayHidesTheMarkAndSteppingBackShowsIt) {

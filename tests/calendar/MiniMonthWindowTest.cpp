@@ -9,6 +9,7 @@
 
 #include "CalendarViewsFixture.h"
 #include "EventFixture.h"
+#include "views/EventWindow.h"
 #include "views/MiniMonthBody.h"
 #include "views/MiniMonthHeader.h"
 #include "views/MiniMonthWindow.h"
@@ -82,15 +83,27 @@ TEST_F(MiniMonthWindowTest, ADatePressedOpensItsDayWhereThePointerIsAndTheTitleT
     Click(Mini(), at);
     CalendarWindow* day = doc_->FindWindow(kDayWindow, Day(2026, 12, 1));
     ASSERT_NE(day, nullptr);
+    // Its corner lies 5 pixels left of and above the press, on the screen.
     const vel::Rect frame = Mini().GetWindowFrame();
-    EXPECT_EQ(day->GetWindowFrame().left, frame.left + at.x);
-    EXPECT_EQ(day->GetWindowFrame().top, frame.top + at.y);
+    EXPECT_EQ(day->GetWindowFrame().left, frame.left + at.x - 5);
+    EXPECT_EQ(day->GetWindowFrame().top, frame.top + at.y - 5);
     // The title opens the month view of the month shown.
     Mini().SetDate(Day(2027, 3, 15));
     Click(Mini(), Centre(Header().TitleBand()));
     CalendarWindow* month = doc_->FindWindow(kMonthWindow);
     ASSERT_NE(month, nullptr);
     EXPECT_EQ(month->Date(), Day(2027, 3, 1));
+}
+
+// The mini-month selects no date: a new event from it starts now.
+TEST_F(MiniMonthWindowTest, NewEventFromItStartsNow) {
+    Mini().BringToFront();
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kNewEventItem));
+    auto* window = dynamic_cast<EventWindow*>(vel::TheDesktop().ActiveView());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsNew());
+    EXPECT_EQ(window->EventDate(), kToday);
+    EXPECT_EQ(EventAccessor(window->Event()).Start(), kNow);
 }
 
 TEST_F(MiniMonthWindowTest, AHeldButtonStepsMonthsThenYearsAndStopsAtTheValidDates) {
@@ -106,16 +119,24 @@ TEST_F(MiniMonthWindowTest, AHeldButtonStepsMonthsThenYearsAndStopsAtTheValidDat
     EXPECT_EQ(Mini().Span().FirstOfMonth(), Day(2038, 12, 1));
 }
 
-TEST_F(MiniMonthWindowTest, TheNewDayMovesTheMonthOnOnlyFromTheMonthBefore) {
+TEST_F(MiniMonthWindowTest, TheNewDayMovesTheMonthOnWhenItLeavesTheMonthShown) {
     Mini().SetDate(Day(2027, 2, 1));
-    vel::PinClock(At(year{2027} / January / 1) + 3600);
+    vel::PinClock(Day(2027, 1, 1) + 3600);
     Mini().DayChanged();
     EXPECT_EQ(Mini().Span().FirstOfMonth(), Day(2027, 2, 1)) << "a month chosen stays";
-    Mini().SetDate(Day(2027, 1, 1));
-    // 7 February: yesterday, 6 February, was in the grid of January (to 6 February).
-    vel::PinClock(Day(2027, 2, 7) + 3600);
-    Mini().DayChanged();
-    EXPECT_EQ(Mini().Span().FirstOfMonth(), Day(2027, 2, 1));
+    // December 2026 shows 1 January in its last row; at that midnight the view moves
+    // on to January, with today marked in its first row.
+    Mini().SetDate(Day(2026, 12, 1));
+    vel::PinClock(Day(2026, 12, 31) + 23 * kHour + 59 * 60);
+    Wait(0);  // the timers take note of the date
+    Wait(60);
+    EXPECT_EQ(Mini().Span().FirstOfMonth(), Day(2027, 1, 1));
+    Wait(0);
+    EXPECT_EQ(TodayMarks(), (std::vector<int>{5, kFirstDate + 5}));
+    // Into the next day January stays and the mark moves on.
+    Wait(vel::kSecondsPerDay);
+    EXPECT_EQ(Mini().Span().FirstOfMonth(), Day(2027, 1, 1));
+    EXPECT_EQ(TodayMarks(), (std::vector<int>{6, kFirstDate + 6}));
 }
 
 TEST_F(MiniMonthWindowTest, EventsDroppedOnADateGoThereAndTheLettersRefuseThem) {

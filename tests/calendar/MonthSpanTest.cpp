@@ -112,5 +112,28 @@ TEST(MonthSpan, ADateOutsideTheValidDatesShowsTheNearestValidMonth) {
     EXPECT_EQ(Iso(MonthSpan(Day(2039, 3, 1)).FirstOfMonth()), "2038-12-01");
 }
 
+// What a view of December 2026 (29 November to 2 January) does as each date begins.
+TEST(MonthSpan, AtANewDayTheViewMovesOnOnlyWhenTheDayLeavesItsMonth) {
+    using NewDay = MonthSpan::NewDay;
+    const MonthSpan december(Day(2026, 12, 20));
+    const struct {
+        const char* name;
+        vel::TimeValue today;
+        NewDay action;
+    } cases[] = {
+        {"a day inside the month", Day(2026, 12, 21), NewDay::kRedraw},
+        {"the first of the month from the leading row", Day(2026, 12, 1), NewDay::kRedraw},
+        {"a day of the leading row", Day(2026, 11, 30), NewDay::kRedraw},
+        {"the first of the next month in the trailing row", Day(2027, 1, 1), NewDay::kMoveOn},
+        {"the trailing row's last day", Day(2027, 1, 2), NewDay::kRedraw},
+        {"the day after the trailing row", Day(2027, 1, 3), NewDay::kRedraw},
+        {"another month", Day(2027, 3, 10), NewDay::kNothing},
+        {"the day before the leading row", Day(2026, 11, 28), NewDay::kNothing},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(december.AtNewDay(c.today), c.action) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace cal::test

@@ -180,6 +180,24 @@ TEST_F(MonthWindowTest, NextAndPreviousStepMonthsAndTheTitleGoesBackToToday) {
     EXPECT_EQ(month.Grid().SelectedCell(), &CellOf(month, kToday));
 }
 
+// The title's slot is the title shown with " 1900" and 15 pixels beside it: a short
+// month's name takes less room than a long one's, and the buttons follow it.
+TEST_F(MonthWindowTest, TheTitleSlotFitsTheTitleShown) {
+    MonthWindow& month = OpenMonth();
+    const ViewHeader& header = *month.Heading();
+    const vel::HostFont font = header.ScaledTitleFont();
+    for (const auto& [date, title] :
+         {std::pair{Day(2027, 5, 1), "May 2027"}, std::pair{Day(2027, 9, 1), "September 2027"}}) {
+        SCOPED_TRACE(title);
+        month.ShowDate(date);
+        ASSERT_EQ(header.ShownTitle(), title);
+        const vel::Rect slot = header.TitleSlot();
+        EXPECT_EQ(slot.Width(), vel::TextWidth(font, title) + vel::TextWidth(font, " 1900") + 15);
+        EXPECT_EQ(header.NextButton().Frame().left - slot.right, 4);
+        EXPECT_EQ(slot.left - header.PreviousButton().Frame().right, 4);
+    }
+}
+
 TEST_F(MonthWindowTest, AHeldButtonStepsMonthsThenYearsAfterTwelveRepeats) {
     MonthWindow& month = OpenMonth();
     const vel::Point next = Centre(month.Heading()->NextButton().Frame());
@@ -320,15 +338,25 @@ TEST_F(MonthWindowTest, NewEventWithTheBandSelectedIsForTodayNotTheBannersDate) 
     Click(month, vel::Point{int16_t(piece.left + 5), int16_t(piece.top + 3)});
     ASSERT_TRUE(month.Grid().BandSelected());
     ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kNewEventItem));
+    // No cell to go by: the new event starts now.
     EventWindow& party = Opened();
     EXPECT_EQ(party.EventDate(), kToday);
+    EXPECT_EQ(EventAccessor(party.Event()).Start(), kNow);
     Type(party, "Party");
     EXPECT_TRUE(party.RequestClose());
     EXPECT_EQ(Lines(CellOf(month, kToday)), std::vector<std::string>{"Party"});
-    // With a cell selected, that cell's date.
+    // With a cell selected, that cell's date at midnight.
     Click(month, EmptyPartOf(CellOf(month, Day(2026, 12, 24))));
     ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kNewEventItem));
     EventWindow& eve = Opened();
+    EXPECT_EQ(EventAccessor(eve.Event()).Start(), Day(2026, 12, 24));
+    // From an Event Window, a new event on its date, at midnight.
+    ASSERT_TRUE(vel::TheMenus().ChooseMenuItem(kCalendarMenu, kNewEventItem));
+    EventWindow& more = Opened();
+    EXPECT_NE(&more, &eve);
+    EXPECT_EQ(EventAccessor(more.Event()).Start(), Day(2026, 12, 24));
+    EXPECT_TRUE(more.RequestClose());
+    eve.BringToFront();
     Type(eve, "6pm Eve");
     EXPECT_TRUE(eve.RequestClose());
     EXPECT_EQ(Lines(CellOf(month, Day(2026, 12, 24))), std::vector<std::string>{"6:00pm Eve"});

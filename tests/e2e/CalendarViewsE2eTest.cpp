@@ -57,9 +57,10 @@ screenshot window @front month.png
 # The next button, at the right of the header.
 click @front 446 16
 expect text @front "January 2027"
-# The previous button, left of the title, twice.
-click @front 235 16
-click @front 235 16
+# The previous button, left of the title (whose slot fits the month's name: the
+# button stands a little further right for January than for December), twice.
+click @front 250 16
+click @front 250 16
 expect text @front "November 2026"
 # The title: this month again.
 click @front 341 16
@@ -71,6 +72,28 @@ expect text @front "December 2026"
     // Today's mark, the look's red double frame around the 20th (partly under the
     // selection's frame), and the red bar under its weekday.
     EXPECT_GT(PixelsOf(month, QColor(255, 0, 0)), 4 * 66);
+}
+
+// The day window's header is a ruled page with the date on it; the leaf in its margin
+// carries an orange ring on today only, and the next day shows the grey leaf.
+TEST(CalendarViews, TheDayHeaderShowsWhetherItsDayIsToday) {
+    Home home;
+    // Today's page, then the next day's (Page Down).
+    const ProgramRun run = home.RunScript("day.vel", R"(launch Calendar 3
+expect window "Day: 12/20/2026"
+screenshot window @front today.png
+key PageDown
+expect window "Day: 12/21/2026"
+screenshot window @front other.png
+)");
+    EXPECT_RAN(run);
+    const QImage today(QString::fromStdString(home.File("today.png")));
+    const QImage other(QString::fromStdString(home.File("other.png")));
+    ASSERT_FALSE(today.isNull());
+    ASSERT_FALSE(other.isNull());
+    const QColor ring(0xf0, 0xa0, 0x30);
+    EXPECT_GT(PixelsOf(today, ring), 10);
+    EXPECT_EQ(PixelsOf(other, ring), 0);
 }
 
 struct MonthCase {

@@ -116,11 +116,14 @@ close @front
     EXPECT_EQ(CountLines(Between(made.out, "", "--refused--"), "beep"), 1) << made.out;
     const std::string refused = Between(made.out, "--refused--", "--chosen--");
     EXPECT_EQ(CountLines(refused, "3:00pm Dentist"), 1) << refused;
-    EXPECT_EQ(CountLines(refused, "3:00pm"), 1) << "the end falls back to the start\n" << refused;
+    // The start typed as 15:00 reads as the end does once taken, and the end falls back
+    // to it.
+    EXPECT_EQ(CountLines(refused, "3:00pm"), 2) << refused;
+    EXPECT_EQ(CountLines(refused, "15:00"), 0) << refused;
     EXPECT_EQ(CountLines(Between(made.out, "--refused--", ""), "beep"), 0) << "4:00 is 16:00";
     const std::string chosen = Between(made.out, "--chosen--", "");
-    for (const char* shown :
-         {"4:00pm", "12/22/2026", "Alarm ON", "hours before", "every Tuesday", "Dec 2026"}) {
+    for (const char* shown : {"3:00pm", "4:00pm", "12/22/2026", "Alarm ON", "hours before",
+                              "every Tuesday", "Dec 2026"}) {
         EXPECT_EQ(CountLines(chosen, shown), 1) << shown << "\n" << chosen;
     }
     EXPECT_FALSE(QImage(QString::fromStdString(home.File("event-window.png"))).isNull());
@@ -303,6 +306,26 @@ INSTANTIATE_TEST_SUITE_P(
                         "OnlyAStart", "click @front 75 86\ntype \"9:30\"\n", {"9:30am-10:30am "}}),
     [](const testing::TestParamInfo<EmptyCase>& info) { return info.param.name; });
 
+// Escape with the alarm popup open closes the popup only; the next Escape closes the
+// Event Window, which stores what it holds, the start typed a moment before included.
+TEST(EventWindow, EscapeClosesThePopupFirstThenTheWindowWithItsChanges) {
+    Home home;
+    const ProgramRun run = home.RunScript("escape.vel", R"(launch Calendar 1
+menu Calendar "New Event"
+type "Dentist"
+click @front 75 86
+type "15:00"
+click @front 130 136
+key Escape
+expect window "Event: Sunday"
+key Escape
+expect no window "Event: Sunday"
+)");
+    EXPECT_RAN(run);
+    EXPECT_EQ(LinesOn(home, Date("2026-12-20")),
+              (std::vector<std::string>{"3:00pm-4:00pm Dentist"}));
+}
+
 TEST(MiniMonth, OpensADayAndTheMonthAndTakesADroppedEvent) {
     Home home;
     // The first start opens the month beside the mini-month; with the month closed,
@@ -339,6 +362,28 @@ drag "Month: December 2026" 137 171 to @front 87 108
     const RecordList lunch = EventsNamed(home, "Lunch");
     ASSERT_EQ(lunch.size(), 1u) << "moved, not copied";
     EXPECT_EQ(cal::EventAccessor(lunch[0]).Start(), Date("2026-12-23") + 12 * kHour);
+}
+
+// December shows 1 and 2 January in its last row; at midnight the mini-month moves on
+// to January all the same, as the month window does.
+TEST(MiniMonth, MovesOnToTheNewMonthAtMidnight) {
+    Home home;
+    home.SetNow("2026-12-31T23:59:00");
+    const ProgramRun run = home.RunScript("midnight.vel", R"(launch Calendar 4
+menu Window "MyCal.CL — Mini-Month"
+echo --before--
+print text @front
+wait 2m
+echo --after--
+print text @front
+expect window "Month: January 2027"
+)");
+    EXPECT_RAN(run);
+    const std::string before = Between(run.out, "--before--", "--after--");
+    EXPECT_EQ(CountLines(before, "December 2026"), 1) << before;
+    const std::string after = run.out.substr(run.out.find("--after--"));
+    EXPECT_EQ(CountLines(after, "January 2027"), 1) << after;
+    EXPECT_EQ(CountLines(after, "December 2026"), 0) << after;
 }
 
 }  // namespace

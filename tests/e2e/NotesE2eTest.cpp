@@ -62,6 +62,16 @@ QRgb BodyColour(const Home& home, const std::string& png) {
     return image.pixel(image.width() / 2, image.height() - 40) & 0xFFFFFF;
 }
 
+// The colour of the window's left border, half-way down, inside its outline.
+QRgb FrameColour(const Home& home, const std::string& png) {
+    const QImage image(QString::fromStdString(home.File(png)));
+    if (image.isNull()) {
+        ADD_FAILURE() << "no screenshot " << png;
+        return 0;
+    }
+    return image.pixel(1, image.height() / 2) & 0xFFFFFF;
+}
+
 std::string Hex(QRgb colour) {
     return QColor(colour).name().toStdString();
 }
@@ -113,6 +123,10 @@ TEST(Notes, FourClicksOnTheStripGoOneTwoZeroOne) {
     EXPECT_EQ(Hex(BodyColour(home, "strip-2.png")), Hex(kCyan));
     EXPECT_EQ(Hex(BodyColour(home, "strip-3.png")), Hex(kYellow));
     EXPECT_EQ(Hex(BodyColour(home, "strip-4.png")), Hex(kPink));
+    // The window's frame takes the note's colour with it.
+    EXPECT_EQ(Hex(FrameColour(home, "strip-0.png")), Hex(kYellow));
+    EXPECT_EQ(Hex(FrameColour(home, "strip-2.png")), Hex(kCyan));
+    EXPECT_EQ(Hex(FrameColour(home, "strip-4.png")), Hex(kPink));
 }
 
 TEST(Notes, TheCloseBoxAsksForNotesWithTextUntilTheUserSaysNotToAskAgain) {

@@ -82,6 +82,7 @@ TEST_P(ColourTables, FollowTheDisplaysColourLevel) {
         EXPECT_EQ(BodyColour(note), expected[clicks].body);
         EXPECT_EQ(StripColour(note), expected[clicks].strip);
         EXPECT_EQ(Editor(note).BackColour(), expected[clicks].body);
+        EXPECT_EQ(note.FrameColour(), expected[clicks].body) << "the frame's colour";
     }
 }
 

@@ -12,6 +12,10 @@ namespace vel {
 VEL_EXPORT TimeValue GetNowSeconds();
 // A millisecond count for measuring short intervals (held buttons, double presses).
 VEL_EXPORT uint64_t GetMilliseconds();
+// The millisecond count at which the clock will show local time t (the count now for
+// a time that has passed). It runs in real time, so that on the day the clocks
+// change the next midnight is 23 or 25 hours after the last.
+VEL_EXPORT uint64_t MillisecondsAt(TimeValue local);
 
 // The one conversion between the system's time and local wall-clock time, through
 // the system's time zone (TZ). A local time outside the range of a time value is
@@ -24,10 +28,10 @@ VEL_EXPORT TimeValue LocalTimeFromUnix(int64_t unixSeconds);
 VEL_EXPORT int64_t UnixFromLocalTime(TimeValue t);
 
 // The clock is the system's until a test (or a scripted run) pins it. A pinned
-// clock stands still until advanced; GetMilliseconds follows it (1000 per second
-// advanced) and, pinned or not, never goes back. Advancing a clock that is not
-// pinned pins it at the current time first; a pinned time is held within the range
-// of a time value.
+// clock stands still until advanced; GetMilliseconds follows it (1000 per real
+// second between the times it showed) and, pinned or not, never goes back.
+// Advancing a clock that is not pinned pins it at the current time first; a pinned
+// time is held within the range of a time value.
 // A scripted run pins the clock with the environment variable VELCORE_NOW, a local
 // time "2026-12-20T09:00:00" (also "2026-12-20 09:00" or "2026-12-20"), read before
 // the clock is first used; a value that does not read so is reported on the

@@ -44,6 +44,8 @@ public:
     virtual void ViewDestroyed(ViewKey key) = 0;
     virtual void ViewFrameChanged(HostView& view) = 0;
     virtual void ViewTitleChanged(HostView& view) = 0;
+    // The window's frame colour changed (view.FrameColour()).
+    virtual void ViewFrameColourChanged(HostView& view) = 0;
     // area (window coordinates) must be painted again (HostDesktop::Paint).
     virtual void ViewInvalidated(HostView& view, Rect area) = 0;
     // The order of the windows or the active one changed (TheDesktop().Views()).

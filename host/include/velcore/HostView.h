@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "velcore/Colour.h"
 #include "velcore/Export.h"
 #include "velcore/Geometry.h"
 #include "velcore/HostEvent.h"
@@ -60,6 +62,12 @@ public:
     // document's ("Month: December 2026 — Work.CL"); the title for a window without
     // a name.
     std::string MenuName() const;
+
+    // The colour the front end draws the window's frame in (its borders; the lines
+    // that outline them stay black, or grey while the window is inactive). None: the
+    // front end's own frame.
+    const std::optional<Colour>& FrameColour() const { return frameColour_; }
+    void SetFrameColour(std::optional<Colour> colour);
 
     // ---- Frame ----
     // The window's content rectangle on the screen (top, left, bottom, right).
@@ -199,6 +207,7 @@ private:
     ViewKey key_;
     WindowTemplate template_;
     std::string title_;
+    std::optional<Colour> frameColour_;
     Rect frame_;
     bool placed_ = false;
     bool visible_ = false;

@@ -129,7 +129,11 @@ uint64_t GetMilliseconds() {
     ClockState& state = StartedState();
     uint64_t ms = 0;
     if (state.pinned) {
-        const int64_t elapsed = std::max<int64_t>(0, state.pinnedNow - state.secondsAtPin);
+        // The count runs in real seconds, so that an hour the clocks skip or repeat
+        // is not counted as the wall clock counts it.
+        const int64_t elapsed =
+            std::max<int64_t>(0, UnixFromLocalTime(TimeValue(state.pinnedNow)) -
+                                     UnixFromLocalTime(TimeValue(state.secondsAtPin)));
         ms = state.msAtPin + uint64_t(elapsed) * 1000;
     } else {
         ms = uint64_t(int64_t(SteadyMilliseconds()) + state.msOffset);
@@ -137,6 +141,21 @@ uint64_t GetMilliseconds() {
     // Moving a pinned clock back never runs the count backwards.
     state.lastMs = std::max(state.lastMs, ms);
     return state.lastMs;
+}
+
+uint64_t MillisecondsAt(TimeValue local) {
+    const uint64_t now = GetMilliseconds();
+    const ClockState& state = State();
+    if (state.pinned) {
+        const int64_t sincePin =
+            UnixFromLocalTime(local) - UnixFromLocalTime(TimeValue(state.secondsAtPin));
+        return std::max(now, state.msAtPin + uint64_t(std::max<int64_t>(0, sincePin)) * 1000);
+    }
+    using namespace std::chrono;
+    const int64_t unixMs =
+        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    const int64_t aheadMs = UnixFromLocalTime(local) * 1000 - unixMs;
+    return aheadMs <= 0 ? now : now + uint64_t(aheadMs);
 }
 
 TimeValue LocalTimeFromUnix(int64_t unixSeconds) {

@@ -281,9 +281,9 @@ std::optional<uint64_t> HostEnvironment::RunPending() {
     if (commands_->Waiting() > 0) {
         return now;
     }
-    // The windows hear of midnight even when no timer runs.
-    const TimeValue seconds = GetNowSeconds();
-    const uint64_t midnight = now + uint64_t(kSecondsPerDay - seconds % kSecondsPerDay) * 1000;
+    // The windows hear of midnight even when no timer runs. The next local midnight
+    // goes through the zone: on the day the clocks change it is not 24 hours away.
+    const uint64_t midnight = MillisecondsAt(Midnight(GetNowSeconds()) + kSecondsPerDay);
     const std::optional<uint64_t> timer = timers_->NextDue();
     return timer && *timer < midnight ? *timer : midnight;
 }

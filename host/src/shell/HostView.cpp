@@ -94,6 +94,14 @@ void HostView::SetTitle(std::string_view title) {
     TheFrontEnd().ViewTitleChanged(*this);
 }
 
+void HostView::SetFrameColour(std::optional<Colour> colour) {
+    if (colour == frameColour_) {
+        return;
+    }
+    frameColour_ = colour;
+    TheFrontEnd().ViewFrameColourChanged(*this);
+}
+
 std::string HostView::WindowName(bool fileForm) const {
     if (fileForm && !document_.Path().empty()) {
         return FileNameOfPath(document_.Path());

@@ -46,6 +46,8 @@ void HeadlessFrontEnd::ViewFrameChanged(HostView& /*view*/) {}
 
 void HeadlessFrontEnd::ViewTitleChanged(HostView& /*view*/) {}
 
+void HeadlessFrontEnd::ViewFrameColourChanged(HostView& /*view*/) {}
+
 void HeadlessFrontEnd::ViewInvalidated(HostView& view, Rect area) {
     Rect& invalid = invalid_[view.Key()];
     invalid = UnionRects(invalid, area);

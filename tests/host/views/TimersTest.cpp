@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "ViewsFixture.h"
 #include "velcore/Clock.h"
+#include "velcore/DateParts.h"
 #include "velcore/HostCommandQueue.h"
 #include "velcore/HostTimer.h"
 #include "velcore/runtime/HostTimers.h"
@@ -126,6 +130,46 @@ TEST_F(TimersTest, WindowsHearWhenMidnightPasses) {
     AdvanceClock(3600);
     host.RunPending();
     EXPECT_EQ(days, 1);
+}
+
+// With nothing else to run, the host wakes at the next local midnight, which is 23
+// or 25 hours away on the days the clocks change; a wall-clock day later the count
+// has reached it, and a second earlier it has not.
+TEST_F(TimersTest, MidnightWakeUpFollowsTheClockChange) {
+    struct Day {
+        const char* name;
+        int16_t month;  // from 0
+        int16_t day;
+        uint64_t hours;
+    };
+    const Day days[] = {
+        {"clocks go forward", 2, 28, 23},
+        {"clocks go back", 9, 31, 25},
+        {"an ordinary day", 5, 15, 24},
+    };
+    const char* savedZone = std::getenv("TZ");
+    const std::string saved = savedZone != nullptr ? savedZone : "";
+    SetTimeZone("Europe/Berlin");
+    for (const Day& d : days) {
+        SCOPED_TRACE(d.name);
+        DateParts parts;
+        parts.year = 2027;
+        parts.month = d.month;
+        parts.day = d.day;
+        TimeValue midnight = 0;
+        ASSERT_TRUE(DatePartsToSeconds(parts, midnight));
+        PinClock(midnight);
+        const uint64_t start = GetMilliseconds();
+        const std::optional<uint64_t> due = host.RunPending();
+        ASSERT_TRUE(due.has_value());
+        EXPECT_EQ(*due - start, d.hours * 3600 * 1000);
+
+        AdvanceClock(kSecondsPerDay - 1);
+        EXPECT_EQ(*due - GetMilliseconds(), 1000u);
+        AdvanceClock(1);
+        EXPECT_EQ(GetMilliseconds(), *due);
+    }
+    SetTimeZone(saved.empty() ? nullptr : saved.c_str());
 }
 
 }  // namespace
