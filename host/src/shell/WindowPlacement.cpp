@@ -17,6 +17,9 @@ constexpr int kTemplateDeskHeight = 380;
 // the window it serves.
 constexpr int kMargin = 8;
 constexpr int kGap = 6;
+// A view leaves this much of the workspace's width for a small tool beside it (a
+// mini-month and the gap before it).
+constexpr int kToolColumn = 190;
 // Two windows whose corners lie this close are on the same place.
 constexpr int kSamePlace = 4;
 
@@ -58,7 +61,8 @@ Rect WindowPlacement::FirstFrame(Rect templateFrame, Role role, Size minimum, co
         const int roomHeight = area_.Height() - 2 * kMargin - decorationHeight;
         const double shareWidth = std::min(1.0, double(width) / kTemplateDeskWidth);
         const double shareHeight = std::min(1.0, double(height) / kTemplateDeskHeight);
-        width = std::max<int>(int(std::lround(roomWidth * shareWidth)), minimum.width);
+        width = std::min<int>(int(std::lround(roomWidth * shareWidth)), roomWidth - kToolColumn);
+        width = std::max<int>(width, minimum.width);
         height = std::max<int>(int(std::lround(roomHeight * shareHeight)), minimum.height);
     } else if (origin != nullptr) {
         // Beside the window it serves: to its right, else to its left, else near the
@@ -120,26 +124,62 @@ Rect WindowPlacement::Clamp(Rect frame, Size minimum) const {
     return ContentOf(left, top, width + decorationWidth, height + decorationHeight);
 }
 
+namespace {
+
+// Splits length into parts of at least the needs, the surplus shared evenly; equal
+// parts when the needs do not fit.
+std::vector<int> Share(int length, const std::vector<int>& needs) {
+    int needed = 0;
+    for (int need : needs) {
+        needed += need;
+    }
+    const int count = int(needs.size());
+    std::vector<int> parts(needs.size());
+    for (int i = 0; i < count; ++i) {
+        parts[size_t(i)] = needed <= length ? needs[size_t(i)] + (length - needed) / count
+                                            : length / count;
+    }
+    return parts;
+}
+
+}  // namespace
+
 std::vector<Rect> WindowPlacement::Tile(const std::vector<Size>& minimums) const {
     std::vector<Rect> frames;
     const int count = int(minimums.size());
     if (count == 0 || !Active()) {
         return frames;
     }
+    const int decorationWidth = decoration_.left + decoration_.right;
+    const int decorationHeight = decoration_.top + decoration_.bottom;
     const int columns = int(std::ceil(std::sqrt(double(count))));
     const int rows = (count + columns - 1) / columns;
-    const int rowHeight = area_.Height() / rows;
+    // Rows as tall as their tallest minimum where the workspace allows; the last
+    // row's windows share its width.
+    std::vector<int> rowNeeds(size_t(rows), 0);
     for (int i = 0; i < count; ++i) {
-        const int row = i / columns;
-        // The last row's windows share its width.
-        const int inRow = row == rows - 1 ? count - row * columns : columns;
-        const int column = i % columns;
-        const int columnWidth = area_.Width() / inRow;
-        const int left = area_.left + column * columnWidth;
-        const int top = area_.top + row * rowHeight;
-        const int width = column == inRow - 1 ? area_.right - left : columnWidth;
-        const int height = row == rows - 1 ? area_.bottom - top : rowHeight;
-        frames.push_back(Clamp(ContentOf(left, top, width, height), minimums[size_t(i)]));
+        int& need = rowNeeds[size_t(i / columns)];
+        need = std::max(need, minimums[size_t(i)].height + decorationHeight);
+    }
+    const std::vector<int> heights = Share(area_.Height(), rowNeeds);
+    int top = area_.top;
+    for (int row = 0; row < rows; ++row) {
+        const int first = row * columns;
+        const int inRow = std::min(columns, count - first);
+        std::vector<int> columnNeeds;
+        for (int i = first; i < first + inRow; ++i) {
+            columnNeeds.push_back(minimums[size_t(i)].width + decorationWidth);
+        }
+        const std::vector<int> widths = Share(area_.Width(), columnNeeds);
+        const int height = row == rows - 1 ? area_.bottom - top : heights[size_t(row)];
+        int left = area_.left;
+        for (int column = 0; column < inRow; ++column) {
+            const int width = column == inRow - 1 ? area_.right - left : widths[size_t(column)];
+            frames.push_back(
+                Clamp(ContentOf(left, top, width, height), minimums[size_t(first + column)]));
+            left += width;
+        }
+        top += heights[size_t(row)];
     }
     return frames;
 }

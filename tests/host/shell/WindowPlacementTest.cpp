@@ -28,7 +28,8 @@ TEST(WindowPlacement, AViewTakesTheShareOfTheWorkspaceItsTemplateTookOfItsOwn) {
     // A month's template, 463 x 326 of the 560 x 380 it was drawn for.
     const Rect month = kDesk.FirstFrame(MakeRect(4, 46, 467, 372), Role::kView, {445, 280}, nullptr, {});
     EXPECT_TRUE(OnDesk(month));
-    EXPECT_NEAR(month.Width(), (1000 - 16 - 8) * 463 / 560, 1);
+    // As wide as its share, but leaving room for a small tool beside it.
+    EXPECT_EQ(month.Width(), 1000 - 16 - 8 - 190);
     EXPECT_NEAR(month.Height(), (600 - 16 - 28) * 326 / 380, 1);
     // A small template keeps at least its minimum.
     const Rect tiny = kDesk.FirstFrame(MakeRect(0, 0, 50, 40), Role::kView, {200, 150}, nullptr, {});
@@ -50,6 +51,13 @@ TEST(WindowPlacement, ASecondViewStepsPastTheFirst) {
 }
 
 TEST(WindowPlacement, AToolOpensBesideTheWindowItServesOnTheSideWithRoom) {
+    // A mini-month beside a first month.
+    const Rect month = kDesk.FirstFrame(MakeRect(4, 46, 467, 372), Role::kView, {445, 280}, nullptr, {});
+    const Rect mini = kDesk.FirstFrame(MakeRect(0, 0, 176, 142), Role::kTool, {}, &month, {});
+    EXPECT_FALSE(Overlap(MakeRect(month.left - 4, month.top - 24, month.right + 4, month.bottom + 4),
+                         MakeRect(mini.left - 4, mini.top - 24, mini.right + 4, mini.bottom + 4)));
+    EXPECT_TRUE(OnDesk(mini));
+
     const Rect tool = MakeRect(0, 0, 176, 142);
     struct Case {
         const char* name;
