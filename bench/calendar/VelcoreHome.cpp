@@ -37,7 +37,10 @@ ChildRun VelcoreHome::Run(const std::string& script, const std::string& mark) co
     options.folder = path_;
     options.errPath = path_ + "/run.err";
     options.mark = mark;
-    return RunChild({ProgramBeside("velcore"), "--offscreen", "--script", scriptPath}, options);
+    // The screen of a common laptop: the month fills most of it, as a user sees it.
+    return RunChild({ProgramBeside("velcore"), "--offscreen", "--screen", "1280x800", "--script",
+                     scriptPath},
+                    options);
 }
 
 std::string VelcoreHome::Errors() const {

@@ -3,11 +3,11 @@
 // calendar file is read (and, for what the scripts cannot make, written) with the
 // calendar's own classes between the runs.
 //
-// Points are those of the month window at its template size (463 x 326) with the
-// desktop's fonts: the header is 32 pixels high, the weekday row 19, and the grid's
+// Points are those of the month window brought to its template's size (463 x 326,
+// the scripts' "size" lines) with the desktop's fonts: the header is 32 pixels high, the weekday row 19, and the grid's
 // cells 66 x 55 for a month of five rows, so that the cell of row r and column c has
 // its top-left corner at (66c, 51 + 55r). Lines are 17 pixels apart from 2 pixels
-// inside the cell; the day number sits in its bottom-right corner.
+// inside the cell; a press on the cell's bottom-right corner opens its day.
 #include <gtest/gtest.h>
 
 #include <QColor>

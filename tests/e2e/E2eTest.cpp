@@ -45,8 +45,8 @@ TEST(Desktop, MonthButtonShowsTheCalendarAndTheMainWindowHasItsMenu) {
     ASSERT_FALSE(month.isNull());
     ASSERT_FALSE(main.isNull());
     ASSERT_FALSE(menu.isNull());
-    // The month window's content is its template's frame, 463 x 326, inside its
-    // title bar and borders.
+    // The month window's content, brought to its template's size (463 x 326), inside
+    // its title bar and borders.
     EXPECT_GE(month.width(), 463);
     EXPECT_GE(month.height(), 326);
     EXPECT_LT(month.width(), 463 + 40);

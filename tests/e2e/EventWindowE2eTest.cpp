@@ -2,7 +2,8 @@
 // headless with scripts of gestures, each run a new start of the program in the same
 // home, and the calendar file read with the calendar's own classes after the run.
 //
-// Points are those of the windows at their template sizes with the desktop's fonts.
+// Points are those of the windows at their template sizes (the views brought there by
+// the scripts' "size" lines) with the desktop's fonts.
 // The Event Window (297 x 222): the start field's centre at (75, 86), the end's at
 // (157, 86), the alarm popup at (130, 136), the repeat popup at (170, 161) and the date
 // field at (258, 15); its month calendar shows the dates of a five-week month at

@@ -2,7 +2,8 @@
 // headless with scripts of gestures, each run a new start of the program in the same
 // home, so that every change is read back from the calendar file after a restart.
 //
-// Points are those of the windows at their template sizes with the desktop's fonts.
+// Points are those of the windows at their template sizes (the views brought there by
+// the scripts' "size" lines) with the desktop's fonts.
 // The month window (463 x 326): its grid of December 2026 has columns 66 pixels wide
 // (the last 67) and rows of 54 or 55 from y 53; a banner's bar is 18 pixels high, and
 // its start's point lies where a pencil pressed 4 pixels earlier would have made it.
