@@ -74,35 +74,31 @@ QImage PictureBook::DoubledBitmap(const ResourceModule* module, uint16_t bitmapI
 QImage PictureBook::Slice(const ResourceModule* module, const PictureSlice& slice) {
     // On a desktop scaled by two, a bitmap drawn at twice the size gives crisp pictures.
     if (Scale() > 1) {
-        const QImage sheet = DoubledBitmap(module, slice.bitmap);
-        if (!sheet.isNull()) {
-            QImage image = sheet.copy(2 * slice.left, 2 * slice.top, 2 * (slice.right - slice.left),
-                                      2 * (slice.bottom - slice.top));
-            if (slice.mask != 0 && slice.mask != slice.bitmap) {
-                const QImage mask = DoubledBitmap(module, slice.mask);
-                if (!mask.isNull()) {
-                    ApplyMask(image, mask.copy(2 * slice.left, 2 * slice.top,
-                                               2 * (slice.right - slice.left),
-                                               2 * (slice.bottom - slice.top)));
-                }
-            }
+        QImage image = Cut(DoubledBitmap(module, slice.bitmap),
+                           slice.mask != 0 && slice.mask != slice.bitmap
+                               ? DoubledBitmap(module, slice.mask)
+                               : QImage(),
+                           slice, 2);
+        if (!image.isNull()) {
             image.setDevicePixelRatio(2);
             return image;
         }
     }
-    const QImage sheet = Bitmap(module, slice.bitmap);
+    return Cut(Bitmap(module, slice.bitmap),
+               slice.mask != 0 && slice.mask != slice.bitmap ? Bitmap(module, slice.mask) : QImage(),
+               slice, 1);
+}
+
+QImage PictureBook::Cut(const QImage& sheet, const QImage& mask, const PictureSlice& slice,
+                        int scale) {
     if (sheet.isNull()) {
         return sheet;
     }
-    QImage image =
-        sheet.copy(slice.left, slice.top, slice.right - slice.left, slice.bottom - slice.top);
-    if (slice.mask != 0 && slice.mask != slice.bitmap) {
-        const QImage mask = Bitmap(module, slice.mask);
-        if (!mask.isNull()) {
-            QImage cut = mask.copy(slice.left, slice.top, slice.right - slice.left,
-                                   slice.bottom - slice.top);
-            ApplyMask(image, cut);
-        }
+    const QRect area(scale * slice.left, scale * slice.top, scale * (slice.right - slice.left),
+                     scale * (slice.bottom - slice.top));
+    QImage image = sheet.copy(area);
+    if (!mask.isNull()) {
+        ApplyMask(image, mask.copy(area));
     }
     return image;
 }

@@ -32,6 +32,10 @@ public:
 private:
     using Key = std::pair<const ResourceModule*, uint16_t>;
     QImage DoubledBitmap(const ResourceModule* module, uint16_t bitmapId);
+    // The slice's area of the sheet (its coordinates times scale), its transparency
+    // from mask when there is one.
+    static QImage Cut(const QImage& sheet, const QImage& mask, const PictureSlice& slice,
+                      int scale);
     static double Scale();
 
     std::map<Key, QImage> bitmaps_;

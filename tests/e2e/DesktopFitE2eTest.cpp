@@ -130,6 +130,28 @@ print text @front
     EXPECT_EQ(CountLines(day, "7:00pm Meeting"), 1) << day;
 }
 
+TEST_P(DesktopFit, TypingIntoABusyDayBelowItsLinesMakesANewEvent) {
+    const ProgramRun first = home.RunScript("first.vel", "launch Calendar 1\nprint windows\n");
+    EXPECT_RAN(first);
+    const std::vector<ShownWindow> windows = Windows(first.out);
+    ASSERT_EQ(windows.size(), 1u) << first.out;
+    // The grid lies below the header (32) and the weekday names (19): five rows of
+    // seven for December 2026, whose 25th is row 3, column 5. The click goes into the
+    // lower half of that cell, below Christmas, its only line.
+    const QRect month = windows[0].frame;
+    const int row = (month.height() - 51) / 5;
+    const int x = month.width() / 7 * 5 + month.width() / 14;
+    const int y = 51 + row * 3 + row * 2 / 3;
+    const ProgramRun run = home.RunScript(
+        "dinner.vel", "launch Calendar 1\nclick @front " + std::to_string(x) + " " +
+                          std::to_string(y) + "\ntype \"18:00 Family dinner\"\nkey Return\n");
+    EXPECT_RAN(run);
+    const std::vector<std::string> lines = LinesOn(home, Date("2026-12-25"));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Christmas"), lines.end()) << lines.size();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "6:00pm-7:00pm Family dinner"), lines.end())
+        << lines.size();
+}
+
 TEST_P(DesktopFit, TwoCalendarsAreToldApartAndTileKeepsTheirWindowsOnTheScreen) {
     const ProgramRun run = home.RunScript("two.vel", "launch Calendar 1\nanswer path \"" +
                                                          home.File("data/velcore/Work.CL") + R"("
