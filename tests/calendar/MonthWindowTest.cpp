@@ -2,6 +2,8 @@
 // date at midnight, the banner band, and the commands on the selected event.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <velcore/HostClipboard.h>
 #include <velcore/HostDialogs.h>
 #include <velcore/HostUndo.h>
@@ -99,7 +101,9 @@ TEST_F(MonthWindowTest, ABusyDayShowsTheMarkOfWhatItCannotListAndTheMarkOpensThe
     const DayCell& cell = CellOf(month, day);
     ASSERT_GE(cell.LineLimit(), 2u);
     EXPECT_EQ(cell.Count(), cell.LineLimit() - 1);
-    EXPECT_EQ(cell.MoreText(), "+" + std::to_string(6 - cell.Count()) + " more");
+    char more[32];
+    std::snprintf(more, sizeof more, "+%zu more", 6 - cell.Count());
+    EXPECT_EQ(cell.MoreText(), more);
     vel::HeadlessPort port;
     Render(month, port);
     EXPECT_NE(port.FindText(cell.MoreText()), nullptr);

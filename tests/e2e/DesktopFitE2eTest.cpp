@@ -118,7 +118,9 @@ print text @front
                       CountLines(month, "12:00pm Meeting") + CountLines(month, "1:00pm Meeting") +
                       CountLines(month, "2:00pm Meeting") + CountLines(month, "3:00pm Meeting");
     ASSERT_GT(shown, 0) << month;
-    const std::string more = "+" + std::to_string(12 - shown) + " more";
+    char mark[32];
+    std::snprintf(mark, sizeof mark, "+%d more", 12 - shown);
+    const std::string more = mark;
     EXPECT_EQ(CountLines(month, more), 1) << month;
 
     // The mark opens the day, where every meeting has its line.
