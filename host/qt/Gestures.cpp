@@ -90,8 +90,13 @@ void Gestures::Key(QWidget& target, QKeyCombination key) {
 void Gestures::Type(QWidget& target, const QString& text) {
     QPointer<QWidget> guard(&target);
     for (char32_t character : text.toUcs4()) {
+        // The focus may move while typing (a field opens), but within the window typed
+        // into: the window system gives keys to that window.
+        QWidget* focus = QApplication::focusWidget();
         QWidget* receiver =
-            QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : guard.data();
+            focus != nullptr && (guard == nullptr || focus->window() == guard->window())
+                ? focus
+                : guard.data();
         if (receiver == nullptr) {
             return;
         }

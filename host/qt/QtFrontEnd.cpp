@@ -27,6 +27,7 @@
 #include "TextOverlay.h"
 #include "ViewWidget.h"
 #include "ViewWindow.h"
+#include "WindowFrame.h"
 #include "Workspace.h"
 
 namespace vel::qt {
@@ -150,11 +151,17 @@ std::vector<std::string> QtFrontEnd::OverlayTexts(ViewKey key) const {
 
 // ---- Windows ----
 
-WindowPlacement QtFrontEnd::Placement() const {
+WindowPlacement QtFrontEnd::Placement(const HostView& view) const {
     if (window_ == nullptr) {
-        return FrontEnd::Placement();
+        return FrontEnd::Placement(view);
     }
-    return window_->GetWorkspace().Placement();
+    return window_->GetWorkspace().Placement(view);
+}
+
+void QtFrontEnd::DesktopWindowActivated(ViewKey key) {
+    if (window_ != nullptr) {
+        window_->GetWorkspace().DesktopActivated(key);
+    }
 }
 
 void QtFrontEnd::ViewShown(HostView& view) {
@@ -214,8 +221,8 @@ void QtFrontEnd::ViewFrameColourChanged(HostView& view) {
     if (window_ == nullptr) {
         return;
     }
-    if (ViewWindow* window = window_->GetWorkspace().Find(view.Key())) {
-        window->update();
+    if (WindowFrame* window = window_->GetWorkspace().Find(view.Key())) {
+        window->Widget().update();
     }
 }
 
@@ -223,7 +230,7 @@ void QtFrontEnd::ViewInvalidated(HostView& view, Rect area) {
     if (window_ == nullptr) {
         return;
     }
-    if (ViewWindow* window = window_->GetWorkspace().Find(view.Key())) {
+    if (WindowFrame* window = window_->GetWorkspace().Find(view.Key())) {
         window->Content().update(QtPort::ToQRect(area));
     }
 }
@@ -247,7 +254,7 @@ void QtFrontEnd::FollowFocus(HostView& view) {
     if (window_ == nullptr || !view.IsActive()) {
         return;
     }
-    ViewWindow* window = window_->GetWorkspace().Find(view.Key());
+    WindowFrame* window = window_->GetWorkspace().Find(view.Key());
     if (window == nullptr) {
         return;
     }
@@ -299,7 +306,7 @@ void QtFrontEnd::CursorChanged(CursorKind cursor) {
         return;
     }
     const QCursor shape(ShapeOf(cursor));
-    for (ViewWindow* window : window_->GetWorkspace().ShownWindows()) {
+    for (WindowFrame* window : window_->GetWorkspace().ShownWindows()) {
         window->Content().setCursor(shape);
     }
 }
@@ -310,7 +317,7 @@ void QtFrontEnd::TextFieldOpened(HostEditField& field) {
     if (window_ == nullptr || overlays_.count(&field) != 0) {
         return;
     }
-    ViewWindow& window = window_->GetWorkspace().Ensure(field.View());
+    WindowFrame& window = window_->GetWorkspace().Ensure(field.View());
     overlays_[&field] = new TextOverlay(field, window.Content(), *this);
     // A field tells of itself while it is being made, before its pane has a place
     // in the window: the overlay looks again once the maker has returned.
@@ -366,7 +373,7 @@ int QtFrontEnd::RunPopupMenu(HostPopupMenu& popup, HostView& view, Point at) {
     QObject::connect(&menu, &QMenu::triggered, [&chosen](QAction* action) { chosen = action; });
     QPoint where(at.x, at.y);
     if (window_ != nullptr) {
-        if (ViewWindow* window = window_->GetWorkspace().Find(view.Key())) {
+        if (WindowFrame* window = window_->GetWorkspace().Find(view.Key())) {
             where = window->Content().mapToGlobal(where);
         }
     }
@@ -413,7 +420,7 @@ void QtFrontEnd::DragOverView(ViewKey key, QPoint globalPoint, Qt::KeyboardModif
     if (key == 0 || window_ == nullptr) {
         return;
     }
-    ViewWindow* window = window_->GetWorkspace().Find(key);
+    WindowFrame* window = window_->GetWorkspace().Find(key);
     if (window == nullptr) {
         return;
     }
@@ -429,7 +436,7 @@ void QtFrontEnd::DragMoved(QPoint globalPoint, Qt::KeyboardModifiers modifiers) 
     if (!Dragging() || window_ == nullptr) {
         return;
     }
-    ViewWindow* window = window_->GetWorkspace().WindowAt(globalPoint);
+    WindowFrame* window = window_->GetWorkspace().WindowAt(globalPoint);
     DragOverView(window != nullptr ? window->Key() : 0, globalPoint, modifiers);
     const bool copy = (KeyMapping::Modifiers(modifiers) & HostEvent::kCopyModifier) != 0;
     CursorChanged(window == nullptr ? CursorKind::kNoDrop
@@ -442,7 +449,7 @@ void QtFrontEnd::DragReleased(QPoint globalPoint, Qt::KeyboardModifiers modifier
     }
     DragMoved(globalPoint, modifiers);
     if (dragTarget_ != 0 && window_ != nullptr) {
-        if (ViewWindow* window = window_->GetWorkspace().Find(dragTarget_)) {
+        if (WindowFrame* window = window_->GetWorkspace().Find(dragTarget_)) {
             HostEvent drop;
             drop.kind = HostEvent::Kind::kDrop;
             drop.where = LocalPoint(window->Content(), globalPoint);

@@ -55,6 +55,8 @@ public:
     // once the window has its place in the desktop's order (a window being shown
     // has not yet). False when it had not.
     static bool SelectShown(ViewKey key);
+    // The user activated a window of the desktop (a note).
+    void DesktopWindowActivated(ViewKey key);
 
     // The texts the window's native editors show, for a script's "visible text".
     std::vector<std::string> OverlayTexts(ViewKey key) const;
@@ -75,7 +77,7 @@ public:
     void ViewInvalidated(HostView& view, Rect area) override;
     void ViewOrderChanged() override;
     void FocusChanged(HostView& view) override;
-    WindowPlacement Placement() const override;
+    WindowPlacement Placement(const HostView& view) const override;
     void MenusChanged() override;
     void LaunchPadChanged() override;
     void CursorChanged(CursorKind cursor) override;

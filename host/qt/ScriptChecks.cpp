@@ -23,7 +23,7 @@
 #include "ScriptDesk.h"
 #include "ScriptWords.h"
 #include "ViewWidget.h"
-#include "ViewWindow.h"
+#include "WindowFrame.h"
 #include "Workspace.h"
 
 namespace vel::qt {
@@ -83,7 +83,7 @@ void ScriptChecks::Screenshot(const ScriptLine& line) {
     }
     if (what == "window") {
         Arguments(line, 3, 3, "screenshot window WINDOW FILE");
-        desk_.targets.Save(desk_.targets.WindowNamed(line.Arg(1)).grab().toImage(), line.Arg(2));
+        desk_.targets.Save(desk_.targets.WindowNamed(line.Arg(1)).Widget().grab().toImage(), line.Arg(2));
         return;
     }
     if (what != "menu") {
@@ -142,7 +142,7 @@ void ScriptChecks::Print(const ScriptLine& line) {
     }
     if (what == "windows") {
         Arguments(line, 1, 1, "print windows");
-        for (ViewWindow* window : desk_.window.GetWorkspace().ShownWindows()) {
+        for (WindowFrame* window : desk_.window.GetWorkspace().ShownWindows()) {
             if (HostView* view = window->Content().View()) {
                 const Rect f = view->GetWindowFrame();
                 ScriptDesk::Out(view->WindowName(false) + " (" + std::to_string(f.top) + ", " +

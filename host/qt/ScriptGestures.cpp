@@ -32,7 +32,7 @@
 #include "ScriptDesk.h"
 #include "ScriptWords.h"
 #include "ViewWidget.h"
-#include "ViewWindow.h"
+#include "WindowFrame.h"
 
 namespace vel::qt {
 
@@ -94,7 +94,7 @@ void ScriptGestures::ClickAt(const ScriptLine& line, bool twice) {
         Fail(twice ? "expected: double-click WINDOW X Y|on TEXT [shift] [ctrl] [alt]"
                    : "expected: click WINDOW X Y|on TEXT [shift] [ctrl] [alt]");
     }
-    ViewWindow& window = desk_.targets.WindowNamed(line.Arg(0));
+    WindowFrame& window = desk_.targets.WindowNamed(line.Arg(0));
     const QPoint point = line.Arg(1) == "on"
                              ? desk_.targets.PointOnText(window, line.Arg(2))
                              : desk_.targets.PointIn(window, line.Arg(1), line.Arg(2));
@@ -122,13 +122,13 @@ void ScriptGestures::Drag(const ScriptLine& line) {
     if (line.ArgCount() < 6 || line.Arg(3) != "to") {
         Fail(std::string("expected: ") + usage);
     }
-    ViewWindow& from = desk_.targets.WindowNamed(line.Arg(0));
+    WindowFrame& from = desk_.targets.WindowNamed(line.Arg(0));
     const QPoint start = desk_.targets.PointIn(from, line.Arg(1), line.Arg(2));
     // The target window may be left out: the drag ends in the window it began in.
     const bool named = line.ArgCount() >= 7 &&
                        !std::isdigit(static_cast<unsigned char>(line.Arg(4)[0])) &&
                        line.Arg(4)[0] != '-';
-    ViewWindow& to = named ? desk_.targets.WindowNamed(line.Arg(4)) : from;
+    WindowFrame& to = named ? desk_.targets.WindowNamed(line.Arg(4)) : from;
     const size_t at = named ? 5 : 4;
     if (line.ArgCount() < at + 2) {
         Fail(std::string("expected: ") + usage);
@@ -169,28 +169,29 @@ void ScriptGestures::TypeText(const ScriptLine& line) {
 
 void ScriptGestures::CloseWindow(const ScriptLine& line) {
     Arguments(line, 1, 1, "close WINDOW");
-    desk_.targets.WindowNamed(line.Arg(0)).close();
+    desk_.targets.WindowNamed(line.Arg(0)).Widget().close();
 }
 
 void ScriptGestures::MoveWindow(const ScriptLine& line) {
     Arguments(line, 3, 3, "move WINDOW LEFT TOP");
-    ViewWindow& window = desk_.targets.WindowNamed(line.Arg(0));
+    WindowFrame& window = desk_.targets.WindowNamed(line.Arg(0));
     const Rect frame = window.ContentFrame();
     const int left = Number(line.Arg(1), "the left edge");
     const int top = Number(line.Arg(2), "the top edge");
     // As a user drags the title bar: the frame moves by the same amount.
-    window.move(window.pos() + QPoint(left - frame.left, top - frame.top));
+    window.Widget().move(window.Widget().pos() + QPoint(left - frame.left, top - frame.top));
 }
 
 void ScriptGestures::SizeWindow(const ScriptLine& line) {
     Arguments(line, 3, 3, "size WINDOW WIDTH HEIGHT");
-    ViewWindow& window = desk_.targets.WindowNamed(line.Arg(0));
+    WindowFrame& window = desk_.targets.WindowNamed(line.Arg(0));
     const int width = Number(line.Arg(1), "the width");
     const int height = Number(line.Arg(2), "the height");
     // As a user drags the bottom-right corner: the content takes the size, or the
     // smallest the window allows.
     const Rect frame = window.ContentFrame();
-    window.resize(window.size() + QSize(width - frame.Width(), height - frame.Height()));
+    window.Widget().resize(window.Widget().size() +
+                           QSize(width - frame.Width(), height - frame.Height()));
     const Rect now = window.ContentFrame();
     if (now.Width() != width || now.Height() != height) {
         Fail("the window " + Quoted(line.Arg(0)) + " cannot be " + line.Arg(1) + " x " +

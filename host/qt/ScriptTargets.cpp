@@ -28,17 +28,17 @@
 #include "QtFrontEnd.h"
 #include "ScriptWords.h"
 #include "ViewWidget.h"
-#include "ViewWindow.h"
+#include "WindowFrame.h"
 #include "Workspace.h"
 
 namespace vel::qt {
 
-ViewWindow* ScriptTargets::FindWindow(const std::string& name) const {
-    const std::vector<ViewWindow*> shown = window_.GetWorkspace().ShownWindows();
+WindowFrame* ScriptTargets::FindWindow(const std::string& name) const {
+    const std::vector<WindowFrame*> shown = window_.GetWorkspace().ShownWindows();
     if (name == kFrontWindow) {
         return shown.empty() ? nullptr : shown.front();
     }
-    for (ViewWindow* window : shown) {
+    for (WindowFrame* window : shown) {
         HostView* view = window->Content().View();
         if (view == nullptr) {
             continue;
@@ -54,12 +54,12 @@ ViewWindow* ScriptTargets::FindWindow(const std::string& name) const {
     return nullptr;
 }
 
-ViewWindow& ScriptTargets::WindowNamed(const std::string& name) const {
-    if (ViewWindow* window = FindWindow(name)) {
+WindowFrame& ScriptTargets::WindowNamed(const std::string& name) const {
+    if (WindowFrame* window = FindWindow(name)) {
         return *window;
     }
     std::string open;
-    for (ViewWindow* window : window_.GetWorkspace().ShownWindows()) {
+    for (WindowFrame* window : window_.GetWorkspace().ShownWindows()) {
         if (HostView* view = window->Content().View()) {
             open += (open.empty() ? "" : ", ") + Quoted(view->MenuName());
         }
@@ -68,22 +68,22 @@ ViewWindow& ScriptTargets::WindowNamed(const std::string& name) const {
          (open.empty() ? " (no window is open)" : " (open: " + open + ")"));
 }
 
-QPoint ScriptTargets::PointIn(ViewWindow& window, const std::string& x,
+QPoint ScriptTargets::PointIn(WindowFrame& window, const std::string& x,
                               const std::string& y) const {
     const QPoint point(Number(x, "x"), Number(y, "y"));
     const QWidget& content = window.Content();
     if (!content.rect().contains(point)) {
         Fail("(" + x + ", " + y + ") lies outside the window " +
-             Quoted(window.windowTitle().toStdString()) + ", which is " +
+             Quoted(window.Widget().windowTitle().toStdString()) + ", which is " +
              std::to_string(content.width()) + " x " + std::to_string(content.height()));
     }
     return point;
 }
 
-QPoint ScriptTargets::PointOnText(ViewWindow& window, const std::string& text) const {
+QPoint ScriptTargets::PointOnText(WindowFrame& window, const std::string& text) const {
     HostView* view = window.Content().View();
     if (view == nullptr) {
-        Fail("the window " + Quoted(window.windowTitle().toStdString()) + " has gone");
+        Fail("the window " + Quoted(window.Widget().windowTitle().toStdString()) + " has gone");
     }
     HeadlessPort port(front_.ColourLevel());
     TheDesktop().Paint(view->Key(), port, view->ClientRect());
@@ -98,7 +98,7 @@ QPoint ScriptTargets::PointOnText(ViewWindow& window, const std::string& text) c
         found = port.FindText(text);
     }
     if (found == nullptr) {
-        Fail("the window " + Quoted(window.windowTitle().toStdString()) + " shows no text " +
+        Fail("the window " + Quoted(window.Widget().windowTitle().toStdString()) + " shows no text " +
              Quoted(text));
     }
     const int width = std::max<int>(1, std::min<int>(TextWidth(found->font, found->text),
@@ -164,6 +164,17 @@ QWidget* ScriptTargets::FocusTarget(QDialog* openDialog) const {
     if (QWidget* popup = QApplication::activePopupWidget()) {
         return popup;
     }
+    // A window of the desktop that the core has brought to the front may not have
+    // been activated yet (a dialog that closed gives the activation back to the main
+    // window a moment later): the keys go to it, as to the window a user sees in front.
+    if (HostView* active = TheDesktop().ActiveView(); active != nullptr && openDialog == nullptr) {
+        WindowFrame* window = window_.GetWorkspace().Find(active->Key());
+        if (window != nullptr && window->OnDesktop() && !window->Widget().isActiveWindow()) {
+            window->Widget().activateWindow();
+            QWidget* inside = window->Widget().focusWidget();
+            return inside != nullptr ? inside : &window->Content();
+        }
+    }
     if (QWidget* focus = QApplication::focusWidget()) {
         return focus;
     }
@@ -171,14 +182,14 @@ QWidget* ScriptTargets::FocusTarget(QDialog* openDialog) const {
         return openDialog;
     }
     if (HostView* active = TheDesktop().ActiveView()) {
-        if (ViewWindow* window = window_.GetWorkspace().Find(active->Key())) {
+        if (WindowFrame* window = window_.GetWorkspace().Find(active->Key())) {
             return &window->Content();
         }
     }
     return &window_;
 }
 
-std::vector<std::string> ScriptTargets::VisibleText(ViewWindow& window) const {
+std::vector<std::string> ScriptTargets::VisibleText(WindowFrame& window) const {
     std::vector<std::string> texts;
     HostView* view = window.Content().View();
     if (view == nullptr) {

@@ -14,7 +14,7 @@ namespace vel::qt {
 
 class MainWindow;
 class QtFrontEnd;
-class ViewWindow;
+class WindowFrame;
 
 // What script lines name on the desktop (windows, menu items, dialog controls,
 // the focus) and what a user reads off it (a window's texts, a screenshot file).
@@ -29,13 +29,13 @@ public:
 
     // A shown window by its title or its Window-menu name, front first; null when
     // none.
-    ViewWindow* FindWindow(const std::string& name) const;
-    ViewWindow& WindowNamed(const std::string& name) const;
+    WindowFrame* FindWindow(const std::string& name) const;
+    WindowFrame& WindowNamed(const std::string& name) const;
     // A point of the window's content; fails outside it.
-    QPoint PointIn(ViewWindow& window, const std::string& x, const std::string& y) const;
+    QPoint PointIn(WindowFrame& window, const std::string& x, const std::string& y) const;
     // A point on a text the window shows (the whole text, or else the first text that
     // holds it), where a user would click it.
-    QPoint PointOnText(ViewWindow& window, const std::string& text) const;
+    QPoint PointOnText(WindowFrame& window, const std::string& text) const;
     QAction& MenuItem(const std::string& title, const std::string& caption) const;
     // A control of a dialog by number (layout dialogs and preference pages, "N.M"
     // for button M of radio group N), by id (DLOG dialogs), or by its caption.
@@ -44,7 +44,7 @@ public:
     // the active window.
     QWidget* FocusTarget(QDialog* openDialog) const;
     // The texts the window shows, in drawing order.
-    std::vector<std::string> VisibleText(ViewWindow& window) const;
+    std::vector<std::string> VisibleText(WindowFrame& window) const;
     void Save(const QImage& image, const std::string& path) const;
 
 private:

@@ -21,20 +21,20 @@
 namespace vel::qt {
 namespace {
 
-// Window style codes of the templates: small tool windows and notes have a close
-// box only; the main views can also be minimized and maximized.
-constexpr uint16_t kToolWindowStyle = 200;
-constexpr uint16_t kNoteStyle = 12;
+// Small tool windows have a close box only; the main views can also be minimized and
+// maximized.
+bool IsTool(const HostView& view) {
+    return WindowPlacement::RoleOfStyle(view.Template().styleB) != WindowPlacement::Role::kView;
+}
 
 }  // namespace
 
 ViewWindow::ViewWindow(HostView& view, QtFrontEnd& front, QWidget* parent)
-    : QMdiSubWindow(parent), key_(view.Key()), front_(front) {
+    : QMdiSubWindow(parent), WindowFrame(view.Key()), front_(front) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     Qt::WindowFlags flags =
         Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    const uint16_t style = view.Template().styleB;
-    if (style != kToolWindowStyle && style != kNoteStyle) {
+    if (!IsTool(view)) {
         flags |= Qt::WindowMinMaxButtonsHint;
     }
     setWindowFlags(flags);

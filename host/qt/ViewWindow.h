@@ -6,31 +6,27 @@
 #include <velcore/HostView.h>
 #include <velcore/WindowPlacement.h>
 
+#include "WindowFrame.h"
+
 namespace vel::qt {
 
 class QtFrontEnd;
 class ViewWidget;
 
 // The frame of one host window in the workspace: title bar, close box, borders.
-// The host's frame is the content's rectangle in workspace coordinates; moving or
-// sizing the frame tells the core, and the core's frame changes move the frame.
-class ViewWindow : public QMdiSubWindow {
+class ViewWindow : public QMdiSubWindow, public WindowFrame {
 public:
     ViewWindow(HostView& view, QtFrontEnd& front, QWidget* parent = nullptr);
 
     // What the frame adds around a window's content: title bar and borders.
     static WindowPlacement::Decoration FrameDecoration();
 
-    ViewKey Key() const { return key_; }
-    ViewWidget& Content() const { return *content_; }
-
-    // Places the content at frame (the core's frame), keeping the title bar inside
-    // the workspace.
-    void ApplyFrame(Rect frame);
-    Rect ContentFrame() const;
-    void ApplyTitle(HostView& view);
-    // Set while the core is being told of a change it made itself.
-    bool Applying() const { return applying_; }
+    QWidget& Widget() override { return *this; }
+    bool OnDesktop() const override { return false; }
+    // Keeps the title bar inside the workspace.
+    void ApplyFrame(Rect frame) override;
+    Rect ContentFrame() const override;
+    void ApplyTitle(HostView& view) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -47,10 +43,7 @@ private:
     QSize Decoration() const;
     void ReportFrame();
 
-    ViewKey key_;
     QtFrontEnd& front_;
-    ViewWidget* content_;
-    bool applying_ = false;
 };
 
 }  // namespace vel::qt

@@ -1,18 +1,31 @@
 #include "Workspace.h"
 
 #include <QApplication>
-#include <QScrollBar>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <functional>
 
 #include <velcore/HostDesktop.h>
 #include <velcore/RectMath.h>
 
+#include "DesktopWindow.h"
 #include "QtFrontEnd.h"
 #include "ViewWidget.h"
 #include "ViewWindow.h"
 
 namespace vel::qt {
+namespace {
+
+bool OnDesktop(const HostView& view) {
+    return WindowPlacement::RoleOfStyle(view.Template().styleB) == WindowPlacement::Role::kDesktop;
+}
+
+Rect ToRect(const QRect& r) {
+    return MakeRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+}  // namespace
 
 Workspace::Workspace(QtFrontEnd& front, QWidget* parent) : QMdiArea(parent), front_(front) {
     // A quiet desk colour, so the white windows stand out.
@@ -23,27 +36,51 @@ Workspace::Workspace(QtFrontEnd& front, QWidget* parent) : QMdiArea(parent), fro
             [this](QMdiSubWindow* window) { Activated(window); });
 }
 
-ViewWindow& Workspace::Ensure(HostView& view) {
-    if (ViewWindow* existing = Find(view.Key())) {
+Workspace::~Workspace() {
+    for (auto& [key, window] : windows_) {
+        if (window->OnDesktop()) {
+            delete window;
+        }
+    }
+}
+
+WindowFrame& Workspace::Ensure(HostView& view) {
+    if (WindowFrame* existing = Find(view.Key())) {
         return *existing;
     }
-    auto* window = new ViewWindow(view, front_);
-    addSubWindow(window);
-    window->hide();
+    WindowFrame* window = nullptr;
+    if (OnDesktop(view)) {
+        window = new DesktopWindow(view, front_);
+    } else {
+        auto* sub = new ViewWindow(view, front_);
+        addSubWindow(sub);
+        window = sub;
+    }
+    window->Widget().hide();
     windows_[view.Key()] = window;
     window->ApplyFrame(view.GetWindowFrame());
     return *window;
 }
 
-ViewWindow* Workspace::Find(ViewKey key) const {
+WindowFrame* Workspace::Find(ViewKey key) const {
     auto found = windows_.find(key);
     return found == windows_.end() ? nullptr : found->second;
 }
 
-std::vector<ViewWindow*> Workspace::ShownWindows() const {
-    std::vector<ViewWindow*> shown;
+std::vector<WindowFrame*> Workspace::ShownWindows() const {
+    std::vector<WindowFrame*> shown;
     for (HostView* view : TheDesktop().Views()) {
-        if (ViewWindow* window = Find(view->Key())) {
+        if (WindowFrame* window = Find(view->Key())) {
+            shown.push_back(window);
+        }
+    }
+    return shown;
+}
+
+std::vector<WindowFrame*> Workspace::ShownInWorkspace() const {
+    std::vector<WindowFrame*> shown;
+    for (WindowFrame* window : ShownWindows()) {
+        if (!window->OnDesktop()) {
             shown.push_back(window);
         }
     }
@@ -51,18 +88,18 @@ std::vector<ViewWindow*> Workspace::ShownWindows() const {
 }
 
 void Workspace::Show(HostView& view) {
-    ViewWindow& window = Ensure(view);
+    WindowFrame& window = Ensure(view);
     window.ApplyFrame(view.GetWindowFrame());
     // Showing activates the frame; the core enters the window in its order only
     // after this, and tells which one is active then (OrderChanged).
     ordering_ = true;
-    window.show();
+    window.Widget().show();
     ordering_ = false;
 }
 
 void Workspace::Hide(HostView& view) {
-    if (ViewWindow* window = Find(view.Key())) {
-        window->hide();
+    if (WindowFrame* window = Find(view.Key())) {
+        window->Widget().hide();
     }
 }
 
@@ -71,16 +108,16 @@ void Workspace::Destroy(ViewKey key) {
     if (found == windows_.end()) {
         return;
     }
-    ViewWindow* window = found->second;
+    WindowFrame* window = found->second;
     windows_.erase(found);
-    window->hide();
-    // The window may be the one whose close box is being handled. It stays the
-    // workspace's child until then, so that nothing of it outlives the workspace.
-    window->deleteLater();
+    window->Widget().hide();
+    // The window may be the one whose close box is being handled. A sub-window stays
+    // the workspace's child until then, so that nothing of it outlives the workspace.
+    window->Widget().deleteLater();
 }
 
 void Workspace::FrameChanged(HostView& view) {
-    if (ViewWindow* window = Find(view.Key())) {
+    if (WindowFrame* window = Find(view.Key())) {
         if (!window->Applying()) {
             window->ApplyFrame(view.GetWindowFrame());
         }
@@ -88,7 +125,7 @@ void Workspace::FrameChanged(HostView& view) {
 }
 
 void Workspace::TitleChanged(HostView& view) {
-    if (ViewWindow* window = Find(view.Key())) {
+    if (WindowFrame* window = Find(view.Key())) {
         window->ApplyTitle(view);
     }
 }
@@ -100,13 +137,17 @@ void Workspace::OrderChanged() {
     ordering_ = true;
     const std::vector<HostView*>& order = TheDesktop().Views();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (ViewWindow* window = Find((*it)->Key())) {
-            window->raise();
+        if (WindowFrame* window = Find((*it)->Key())) {
+            window->Widget().raise();
         }
     }
-    ViewWindow* front = order.empty() ? nullptr : Find(order.front()->Key());
-    if (front != nullptr && activeSubWindow() != front) {
-        setActiveSubWindow(front);
+    WindowFrame* front = order.empty() ? nullptr : Find(order.front()->Key());
+    if (front != nullptr && !front->OnDesktop() && activeSubWindow() != &front->Widget()) {
+        setActiveSubWindow(static_cast<ViewWindow*>(front));
+    }
+    if (front != nullptr && front->OnDesktop() && front->Widget().isVisible() &&
+        !front->Widget().isActiveWindow()) {
+        front->Widget().activateWindow();
     }
     if (front != nullptr && QApplication::focusWidget() == nullptr) {
         front->Content().setFocus(Qt::OtherFocusReason);
@@ -125,38 +166,87 @@ void Workspace::Activated(QMdiSubWindow* window) {
     front_.AfterInput();
 }
 
-ViewWindow* Workspace::WindowAt(QPoint globalPoint) const {
+void Workspace::DesktopActivated(ViewKey key) {
+    if (ordering_) {
+        return;
+    }
+    ordering_ = true;
+    QtFrontEnd::SelectShown(key);
+    ordering_ = false;
+    front_.AfterInput();
+}
+
+WindowFrame* Workspace::WindowAt(QPoint globalPoint) const {
+    const std::vector<WindowFrame*> shown = ShownWindows();
+    for (WindowFrame* window : shown) {
+        if (window->OnDesktop() && window->HoldsGlobal(globalPoint)) {
+            return window;
+        }
+    }
     const QPoint point = viewport()->mapFromGlobal(globalPoint);
-    for (ViewWindow* window : ShownWindows()) {
-        if (window->isVisible() && window->geometry().contains(point)) {
+    if (!viewport()->rect().contains(point)) {
+        return nullptr;
+    }
+    for (WindowFrame* window : shown) {
+        if (!window->OnDesktop() && window->Widget().isVisible() &&
+            window->Widget().geometry().contains(point)) {
             return window;
         }
     }
     return nullptr;
 }
 
-WindowPlacement Workspace::Placement() const {
-    const QRect area = viewport()->rect();
-    return WindowPlacement(MakeRect(area.left(), area.top(), area.left() + area.width(),
-                                    area.top() + area.height()),
-                           ViewWindow::FrameDecoration());
+WindowPlacement Workspace::Placement(const HostView& view) const {
+    return OnDesktop(view) ? DesktopPlacement(view) : WorkspacePlacement();
+}
+
+WindowPlacement Workspace::WorkspacePlacement() const {
+    return WindowPlacement(ToRect(viewport()->rect()), ViewWindow::FrameDecoration());
+}
+
+WindowPlacement Workspace::DesktopPlacement(const HostView& view) const {
+    const QWidget* main = window();
+    // A kept frame stays on the screen it is on; a new window, and one whose screen
+    // is gone, goes on the main window's.
+    QScreen* screen = nullptr;
+    if (view.IsPlaced()) {
+        const Rect frame = view.GetWindowFrame();
+        screen = QGuiApplication::screenAt(
+            QPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
+    }
+    if (screen == nullptr && main != nullptr) {
+        screen = main->screen();
+    }
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr || !DesktopWindow::PlacesWindows()) {
+        return WindowPlacement(Rect{}, {});
+    }
+    std::optional<Rect> anchor;
+    if (main != nullptr && main->isVisible() && !main->isMinimized()) {
+        anchor = ToRect(main->frameGeometry());
+    }
+    return WindowPlacement(ToRect(screen->availableGeometry()), DesktopWindow::FrameDecoration(),
+                           anchor);
 }
 
 namespace {
 
 // The shown windows front first, and their minimum sizes, for an arrangement.
-void Arrange(const std::vector<ViewWindow*>& windows,
+void Arrange(const std::vector<WindowFrame*>& windows,
              const std::function<std::vector<Rect>(const std::vector<WindowPlacement::Size>&)>&
                  arrange) {
     std::vector<HostView*> views;
     std::vector<WindowPlacement::Size> minimums;
-    for (ViewWindow* window : windows) {
+    for (WindowFrame* window : windows) {
         HostView* view = window->Content().View();
-        if (view == nullptr || !window->isVisible()) {
+        auto* sub = static_cast<ViewWindow*>(window);
+        if (view == nullptr || !sub->isVisible()) {
             continue;
         }
-        if (window->isMaximized() || window->isMinimized()) {
-            window->showNormal();
+        if (sub->isMaximized() || sub->isMinimized()) {
+            sub->showNormal();
         }
         views.push_back(view);
         minimums.push_back({view->MinimumWidth(), view->MinimumHeight()});
@@ -170,14 +260,14 @@ void Arrange(const std::vector<ViewWindow*>& windows,
 }  // namespace
 
 void Workspace::CascadeWindows() {
-    const WindowPlacement placement = Placement();
-    Arrange(ShownWindows(), [&](const auto& minimums) { return placement.Cascade(minimums); });
+    const WindowPlacement placement = WorkspacePlacement();
+    Arrange(ShownInWorkspace(), [&](const auto& minimums) { return placement.Cascade(minimums); });
     front_.AfterInput();
 }
 
 void Workspace::TileWindows() {
-    const WindowPlacement placement = Placement();
-    Arrange(ShownWindows(), [&](const auto& minimums) { return placement.Tile(minimums); });
+    const WindowPlacement placement = WorkspacePlacement();
+    Arrange(ShownInWorkspace(), [&](const auto& minimums) { return placement.Tile(minimums); });
     front_.AfterInput();
 }
 

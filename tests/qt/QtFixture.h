@@ -75,8 +75,14 @@ protected:
         view.Show();
         return view;
     }
+    // The native frame of a window, and that of a workspace window.
+    WindowFrame& FrameOf(const HostView& view) {
+        WindowFrame* window = window_->GetWorkspace().Find(view.Key());
+        EXPECT_NE(window, nullptr);
+        return *window;
+    }
     ViewWindow& WindowOf(const HostView& view) {
-        ViewWindow* window = window_->GetWorkspace().Find(view.Key());
+        auto* window = dynamic_cast<ViewWindow*>(&FrameOf(view));
         EXPECT_NE(window, nullptr);
         return *window;
     }

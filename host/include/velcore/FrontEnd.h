@@ -52,9 +52,10 @@ public:
     virtual void ViewOrderChanged() = 0;
     // The window's focused pane changed (view.Focus()).
     virtual void FocusChanged(HostView& view) = 0;
-    // Where windows may go now: the visible workspace and the frame drawn around a
-    // window. The default has no workspace, and windows keep the frames they have.
-    virtual WindowPlacement Placement() const;
+    // Where the window may go now: the visible workspace and the frame drawn around
+    // its windows, or for a desktop window the screen and the suite's main window.
+    // The default has neither, and windows keep the frames they have.
+    virtual WindowPlacement Placement(const HostView& view) const;
 
     // ---- Menus, launch pad, pointer ----
     virtual void MenusChanged() = 0;

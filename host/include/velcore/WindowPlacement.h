@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "velcore/Export.h"
@@ -14,9 +15,10 @@ namespace vel {
 // window system draws around them (title bar, borders) is the decoration.
 class VEL_EXPORT WindowPlacement {
 public:
-    // What a window is to the workspace: a view of a document, or a small tool that
-    // serves the window it was opened from (the Event Window, the mini-month, notes).
-    enum class Role : uint8_t { kView, kTool };
+    // What a window is to the workspace: a view of a document, a small tool that
+    // serves the window it was opened from (the Event Window, the mini-month), or a
+    // window of its own on the user's desktop, beside the suite's (a note).
+    enum class Role : uint8_t { kView, kTool, kDesktop };
     // Window styles of the templates (their second style word).
     static constexpr uint16_t kToolStyle = 200;
     static constexpr uint16_t kNoteStyle = 12;
@@ -30,11 +32,14 @@ public:
         int height = 0;
     };
 
-    // area: the visible part of the workspace; empty when the front end has none
-    // (headless), and then every frame stays as it is.
-    WindowPlacement(Rect area, Decoration decoration);
+    // area: the visible part of the workspace (or, for desktop windows, of the
+    // screen); empty when the front end has none (headless), and then every frame
+    // stays as it is. anchor: what a desktop window opens beside (the suite's main
+    // window), in the same coordinates.
+    WindowPlacement(Rect area, Decoration decoration, std::optional<Rect> anchor = std::nullopt);
 
     Rect Area() const { return area_; }
+    const std::optional<Rect>& Anchor() const { return anchor_; }
     bool Active() const;
 
     // The first frame of a window made from a template frame. A view takes the share
@@ -61,6 +66,7 @@ private:
 
     Rect area_;
     Decoration decoration_;
+    std::optional<Rect> anchor_;
 };
 
 }  // namespace vel

@@ -150,7 +150,7 @@ int16_t HostView::MinimumHeight() const {
 }
 
 void HostView::TakePlace() {
-    const WindowPlacement placement = TheFrontEnd().Placement();
+    const WindowPlacement placement = TheFrontEnd().Placement(*this);
     if (!placement.Active()) {
         return;
     }
@@ -160,16 +160,28 @@ void HostView::TakePlace() {
         return;
     }
     placed_ = true;
-    // A tool serves the window in front when it opens; views step past the others.
-    const HostView* origin = TheDesktop().ActiveView();
-    const Rect originFrame = origin != nullptr ? origin->GetWindowFrame() : Rect{};
+    // Windows on the desktop and windows in the workspace count their frames apart.
+    using Role = WindowPlacement::Role;
+    const Role role = WindowPlacement::RoleOfStyle(template_.styleB);
+    auto sameSpace = [role](const HostView& view) {
+        return (WindowPlacement::RoleOfStyle(view.Template().styleB) == Role::kDesktop) ==
+               (role == Role::kDesktop);
+    };
+    // A tool serves the window in front when it opens, a desktop window opens beside
+    // the suite's; views step past the others.
+    std::optional<Rect> origin = placement.Anchor();
+    const HostView* active = TheDesktop().ActiveView();
+    if (!origin && active != nullptr && sameSpace(*active)) {
+        origin = active->GetWindowFrame();
+    }
     std::vector<Rect> open;
     for (const HostView* view : TheDesktop().Views()) {
-        open.push_back(view->GetWindowFrame());
+        if (sameSpace(*view)) {
+            open.push_back(view->GetWindowFrame());
+        }
     }
-    SetWindowFrame(placement.FirstFrame(frame_, WindowPlacement::RoleOfStyle(template_.styleB),
-                                        minimum, origin != nullptr ? &originFrame : nullptr,
-                                        open));
+    SetWindowFrame(
+        placement.FirstFrame(frame_, role, minimum, origin ? &*origin : nullptr, open));
 }
 
 void HostView::Show() {

@@ -26,11 +26,14 @@ constexpr int kSamePlace = 4;
 }  // namespace
 
 WindowPlacement::Role WindowPlacement::RoleOfStyle(uint16_t styleB) {
-    return styleB == kToolStyle || styleB == kNoteStyle ? Role::kTool : Role::kView;
+    if (styleB == kNoteStyle) {
+        return Role::kDesktop;
+    }
+    return styleB == kToolStyle ? Role::kTool : Role::kView;
 }
 
-WindowPlacement::WindowPlacement(Rect area, Decoration decoration)
-    : area_(area), decoration_(decoration) {}
+WindowPlacement::WindowPlacement(Rect area, Decoration decoration, std::optional<Rect> anchor)
+    : area_(area), decoration_(decoration), anchor_(anchor) {}
 
 bool WindowPlacement::Active() const {
     return !IsEmptyArea(area_);

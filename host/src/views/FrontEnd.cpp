@@ -6,7 +6,7 @@ namespace vel {
 
 FrontEnd::~FrontEnd() = default;
 
-WindowPlacement FrontEnd::Placement() const {
+WindowPlacement FrontEnd::Placement(const HostView& /*view*/) const {
     return WindowPlacement(Rect{}, {});
 }
 
