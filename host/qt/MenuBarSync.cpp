@@ -134,6 +134,8 @@ void MenuBarSync::Update() {
                 QKeySequence::fromString(accelerator, QKeySequence::PortableText);
             if (action->shortcut() != shortcut) {
                 action->setShortcut(shortcut);
+                // The keys work from the windows on the desktop (notes) too.
+                action->setShortcutContext(Qt::ApplicationShortcut);
             }
             action->setEnabled(item.IsBound());
             action->setCheckable(item.checked);

@@ -62,8 +62,8 @@ HelpWindow& ShownHelp(MainWindow& window) {
 void ScriptChecks::Screenshot(const ScriptLine& line) {
     if (line.ArgCount() < 2) {
         Fail(
-            "expected: screenshot main FILE, screenshot window WINDOW FILE, "
-            "screenshot menu TITLE FILE, screenshot dialog FILE or screenshot help FILE");
+            "expected: screenshot main FILE, screenshot screen FILE, screenshot window WINDOW "
+            "FILE, screenshot menu TITLE FILE, screenshot dialog FILE or screenshot help FILE");
     }
     const std::string what = line.Arg(0);
     if (what == "help") {
@@ -74,6 +74,11 @@ void ScriptChecks::Screenshot(const ScriptLine& line) {
     if (what == "main") {
         Arguments(line, 2, 2, "screenshot main FILE");
         desk_.targets.Save(desk_.window.grab().toImage(), line.Arg(1));
+        return;
+    }
+    if (what == "screen") {
+        Arguments(line, 2, 2, "screenshot screen FILE");
+        desk_.targets.Save(desk_.targets.Screen(), line.Arg(1));
         return;
     }
     if (what == "dialog") {
@@ -87,7 +92,8 @@ void ScriptChecks::Screenshot(const ScriptLine& line) {
         return;
     }
     if (what != "menu") {
-        Fail("unknown screenshot " + Quoted(what) + " (main, window, menu, dialog or help)");
+        Fail("unknown screenshot " + Quoted(what) +
+             " (main, screen, window, menu, dialog or help)");
     }
     Arguments(line, 3, 3, "screenshot menu TITLE FILE");
     QMenu* menu = desk_.window.Menus().FindMenu(line.Arg(1));

@@ -133,7 +133,11 @@ void ScriptGestures::Drag(const ScriptLine& line) {
     if (line.ArgCount() < at + 2) {
         Fail(std::string("expected: ") + usage);
     }
-    const QPoint end = desk_.targets.PointIn(to, line.Arg(at), line.Arg(at + 1));
+    // A window of the desktop dragged by its band goes with the pointer: the drag may
+    // end beyond where the window was.
+    const QPoint end = !named && from.OnDesktop()
+                           ? QPoint(Number(line.Arg(at), "x"), Number(line.Arg(at + 1), "y"))
+                           : desk_.targets.PointIn(to, line.Arg(at), line.Arg(at + 1));
     const Qt::KeyboardModifiers modifiers = ModifierWords(line, at + 2);
 
     QWidget& source = from.Content();
@@ -165,6 +169,23 @@ void ScriptGestures::TypeText(const ScriptLine& line) {
     }
     Gestures::Type(*desk_.targets.FocusTarget(desk_.TopDialog()),
                    QString::fromStdString(line.Arg(0)));
+}
+
+void ScriptGestures::MinimizeMain(const ScriptLine& line) {
+    Arguments(line, 1, 1, "minimize main");
+    if (line.Arg(0) != "main") {
+        Fail("only the main window is minimised (minimize main)");
+    }
+    desk_.window.showMinimized();
+}
+
+void ScriptGestures::RestoreMain(const ScriptLine& line) {
+    Arguments(line, 1, 1, "restore main");
+    if (line.Arg(0) != "main") {
+        Fail("only the main window is restored (restore main)");
+    }
+    desk_.window.showNormal();
+    desk_.window.activateWindow();
 }
 
 void ScriptGestures::CloseWindow(const ScriptLine& line) {

@@ -22,6 +22,9 @@ public:
     void DoubleClick(const ScriptLine& line) { ClickAt(line, true); }
     void Drag(const ScriptLine& line);
     void CloseWindow(const ScriptLine& line);
+    // The main window's minimise button, and its entry in the task bar.
+    void MinimizeMain(const ScriptLine& line);
+    void RestoreMain(const ScriptLine& line);
     void MoveWindow(const ScriptLine& line);
     void SizeWindow(const ScriptLine& line);
     void Preferences(const ScriptLine& line);

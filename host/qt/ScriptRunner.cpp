@@ -45,6 +45,8 @@ ScriptRunner::ScriptRunner(QtFrontEnd& front, MainWindow& window, QtDialogs& dia
     add("double-click", gestures_, &ScriptGestures::DoubleClick, kWindowsOnly);
     add("drag", gestures_, &ScriptGestures::Drag, kWindowsOnly);
     add("close", gestures_, &ScriptGestures::CloseWindow, kWindowsOnly);
+    add("minimize", gestures_, &ScriptGestures::MinimizeMain, kWindowsOnly);
+    add("restore", gestures_, &ScriptGestures::RestoreMain, kWindowsOnly);
     add("move", gestures_, &ScriptGestures::MoveWindow, kWindowsOnly);
     add("size", gestures_, &ScriptGestures::SizeWindow, kWindowsOnly);
     add("preferences", gestures_, &ScriptGestures::Preferences, kWindowsOnly);

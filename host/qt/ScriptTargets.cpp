@@ -6,7 +6,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QScreen>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -209,6 +212,31 @@ std::vector<std::string> ScriptTargets::VisibleText(WindowFrame& window) const {
         }
     }
     return texts;
+}
+
+QImage ScriptTargets::Screen() const {
+    QScreen* screen = window_.screen() != nullptr ? window_.screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->geometry();
+    const qreal scale = screen->devicePixelRatio();
+    QImage image((area.size() * scale), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    // A quiet wallpaper.
+    image.fill(QColor(0x4c, 0x56, 0x6a));
+    QPainter painter(&image);
+    auto paint = [&](QWidget& widget) {
+        if (widget.isVisible() && !widget.isMinimized()) {
+            painter.drawPixmap(widget.frameGeometry().topLeft() - area.topLeft(), widget.grab());
+        }
+    };
+    paint(window_);
+    // Back to front: the desktop's windows lie over the main window.
+    const std::vector<WindowFrame*> shown = window_.GetWorkspace().ShownWindows();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        if ((*it)->OnDesktop()) {
+            paint((*it)->Widget());
+        }
+    }
+    return image;
 }
 
 void ScriptTargets::Save(const QImage& image, const std::string& path) const {

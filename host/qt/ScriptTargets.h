@@ -44,6 +44,9 @@ public:
     // the active window.
     QWidget* FocusTarget(QDialog* openDialog) const;
     // The texts the window shows, in drawing order.
+    // What the screen shows: the main window (unless minimised) and the windows of
+    // the desktop over it, in their order, on a plain desktop.
+    QImage Screen() const;
     std::vector<std::string> VisibleText(WindowFrame& window) const;
     void Save(const QImage& image, const std::string& path) const;
 

@@ -178,6 +178,55 @@ void PrintTo(const BadFile& c, std::ostream* out) {
 
 class BadNotesFile : public testing::TestWithParam<BadFile> {};
 
+// Notes are windows of their own on the desktop, beside the main window: moved by
+// their strip, kept where they were put across a restart, and still there while the
+// main window is minimised.
+TEST(Notes, ThreeNotesStayOnTheDesktopWhereTheyWerePutAcrossARestart) {
+    Home home;
+    home.SetScreen("1280x800");
+    const ProgramRun made = home.RunScript("made.vel", R"(launch Calendar 1
+menu File "New Note"
+type "Buy milk, bread and coffee"
+menu File "New Note"
+type "Call the dentist about Tuesday"
+click @front 60 8
+menu File "New Note"
+type "Skiing or the lake?"
+click @front 60 8
+click @front 60 8
+move "Note: Buy milk, bread and coffee" 1080 120
+move "Note: Call the dentist about Tuesday" 1090 420
+# Dragged by its strip, as a user moves a note.
+drag "Note: Skiing or the lake?" 40 8 to 40 -52
+move "Note: Call the dentist about Tuesday" 1090 320
+screenshot screen beside.png
+minimize main
+screenshot screen minimized.png
+expect window "Note: Skiing or the lake?"
+echo --made--
+print windows
+)");
+    EXPECT_SCRIPT_RAN(made);
+    const std::vector<std::string> before = NoteLines(made.out.substr(made.out.find("--made--")));
+    ASSERT_EQ(before.size(), 3u) << made.out;
+    EXPECT_EQ(before[0], "Note: Buy milk, bread and coffee (120, 1080, 280, 1240)");
+    EXPECT_EQ(before[1], "Note: Call the dentist about Tuesday (320, 1090, 480, 1250)");
+    EXPECT_EQ(before[2].rfind("Note: Skiing or the lake? (", 0), 0u) << before[2];
+
+    // With the main window minimised, the notes are all the screen shows.
+    const QImage beside(QString::fromStdString(home.File("beside.png")));
+    const QImage minimized(QString::fromStdString(home.File("minimized.png")));
+    ASSERT_EQ(beside.size(), QSize(1280, 800));
+    ASSERT_EQ(minimized.size(), QSize(1280, 800));
+    EXPECT_EQ(minimized.pixel(1160, 200), beside.pixel(1160, 200)) << "a note's body stays";
+    EXPECT_EQ(minimized.pixel(1160, 200) & 0xFFFFFF, kYellow & 0xFFFFFF);
+    EXPECT_NE(minimized.pixel(400, 400), beside.pixel(400, 400)) << "the main window went";
+
+    const ProgramRun again = home.RunScript("again.vel", "print windows\n");
+    EXPECT_SCRIPT_RAN(again);
+    EXPECT_EQ(NoteLines(again.out), before);
+}
+
 TEST_P(BadNotesFile, GivesAClearMessageAndStaysByteForByte) {
     Home home;
     std::filesystem::create_directories(home.File("data/velcore/jotpad"));

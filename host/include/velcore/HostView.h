@@ -73,7 +73,7 @@ public:
     // The window's content rectangle on the screen (top, left, bottom, right).
     Rect GetWindowFrame() const { return frame_; }
     // Moves and sizes the window, keeping at least the minimum size; a new size lays
-    // the panes out again (Resized).
+    // the panes out again (Resized). The frame is the window's place from then on.
     void SetWindowFrame(Rect frame);
     // The content in the window's own coordinates: (0, 0) to (width, height).
     Rect ClientRect() const;

@@ -122,6 +122,8 @@ std::string HostView::MenuName() const {
 }
 
 void HostView::SetWindowFrame(Rect frame) {
+    // A frame given before the window shows is its place (a note's kept frame).
+    placed_ = true;
     frame.right = int16_t(std::max<int>(frame.right, frame.left + MinimumWidth()));
     frame.bottom = int16_t(std::max<int>(frame.bottom, frame.top + MinimumHeight()));
     if (frame == frame_) {
