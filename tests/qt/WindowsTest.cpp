@@ -78,7 +78,68 @@ public:
     bool mayClose = true;
 };
 
+// A window the host puts on the desktop (template 2002, a note's style), at a place
+// of the screen.
+class DeskView : public HostView {
+public:
+    DeskView(HostDocument& doc, const ResourceModule* module)
+        : HostView(doc, module, 2002, MakeRect(300, 200, 460, 360)) {
+        canvas = &MakePane<CanvasPane>(ClientRect());
+        SetBody(canvas);
+    }
+    bool QueryClose() override {
+        ++closeAsked;
+        return false;
+    }
+    CanvasPane* canvas;
+    int closeAsked = 0;
+};
+
 class WindowsTest : public QtTest {};
+
+TEST_F(WindowsTest, ADesktopWindowIsItsOwnWindowMovedByItsBandWithACloseBox) {
+    DeskView& view = Open<DeskView>();
+    WindowFrame& frame = FrameOf(view);
+    ASSERT_TRUE(frame.OnDesktop());
+    QWidget& window = frame.Widget();
+    // A window of its own, without the main window as parent, at its screen place.
+    EXPECT_TRUE(window.isWindow());
+    EXPECT_EQ(window.parentWidget(), nullptr);
+    EXPECT_EQ(frame.ContentFrame(), MakeRect(300, 200, 460, 360));
+    EXPECT_EQ(window.geometry(), QRect(299, 199, 162, 162)) << "a one-pixel outline";
+
+    // A click on the band is a click for the window.
+    ViewWidget& content = frame.Content();
+    Gestures::Click(content, QPoint(50, 8), Qt::NoModifier);
+    ASSERT_EQ(view.canvas->log.size(), 2u);
+    EXPECT_EQ(view.canvas->log[0].where, (Point{50, 8}));
+    // A drag of the band moves the window, and the window hears nothing of it.
+    view.canvas->log.clear();
+    const QPoint start = content.mapToGlobal(QPoint(50, 8));
+    Gestures::Press(content, QPoint(50, 8), Qt::NoModifier);
+    for (int step = 1; step <= 4; ++step) {
+        Gestures::Move(content, content.mapFromGlobal(start + QPoint(10 * step, 5 * step)),
+                       Qt::LeftButton, Qt::NoModifier);
+    }
+    Gestures::Release(content, content.mapFromGlobal(start + QPoint(40, 20)), Qt::NoModifier);
+    EXPECT_TRUE(view.canvas->log.empty());
+    EXPECT_EQ(view.GetWindowFrame(), MakeRect(340, 220, 500, 380));
+    // Below the band, a press goes to the window at once.
+    Gestures::Click(content, QPoint(50, 40), Qt::NoModifier);
+    EXPECT_EQ(view.canvas->log.size(), 2u);
+
+    // The close box asks the window.
+    QWidget* box = nullptr;
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != &content && child->toolTip() == "Close") {
+            box = child;
+        }
+    }
+    ASSERT_NE(box, nullptr);
+    Gestures::Click(*box, QPoint(6, 6), Qt::NoModifier);
+    EXPECT_EQ(view.closeAsked, 1);
+    EXPECT_TRUE(window.isVisible());
+}
 
 TEST_F(WindowsTest, AWindowsContentHasItsFrameAndMovesBothWays) {
     CanvasView& view = Open<CanvasView>();
