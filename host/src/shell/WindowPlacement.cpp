@@ -84,10 +84,14 @@ Rect WindowPlacement::FirstFrame(Rect templateFrame, Role role, Size minimum, co
     } else {
         left = area_.right - kMargin - (width + decorationWidth);
     }
-    // Later windows step past the ones already there.
-    const int start = left;
+    // Later windows step past the ones already there: views and tools down and to the
+    // right by a title bar, desktop windows (notes) in a column down the screen's
+    // edge, the next column left of it.
+    const int outerWidth = width + decorationWidth;
+    const int outerHeight = height + decorationHeight;
+    const bool stacks = role == Role::kDesktop;
     const int startTop = top;
-    for (int tries = 0; tries < 32; ++tries) {
+    for (int tries = 0; tries < 64; ++tries) {
         const bool taken = std::any_of(open.begin(), open.end(), [&](const Rect& frame) {
             return std::abs(frame.left - decoration_.left - left) < kSamePlace &&
                    std::abs(frame.top - decoration_.top - top) < kSamePlace;
@@ -95,12 +99,20 @@ Rect WindowPlacement::FirstFrame(Rect templateFrame, Role role, Size minimum, co
         if (!taken) {
             break;
         }
+        if (stacks) {
+            top += outerHeight + kGap;
+            if (top + outerHeight > area_.bottom) {
+                top = startTop;
+                left -= outerWidth + kGap;
+            }
+            if (left < area_.left) {
+                break;
+            }
+            continue;
+        }
         left += Step();
         top += Step();
-        if (left + width + decorationWidth > area_.right ||
-            top + height + decorationHeight > area_.bottom) {
-            left = start + (tries % 2 == 0 ? kSamePlace * 2 : 0);
-            top = startTop;
+        if (left + outerWidth > area_.right || top + outerHeight > area_.bottom) {
             break;
         }
     }

@@ -83,6 +83,28 @@ TEST(WindowPlacement, AToolOpensBesideTheWindowItServesOnTheSideWithRoom) {
     EXPECT_GT(placed.right, 900);
 }
 
+TEST(WindowPlacement, NotesOpenBesideTheMainWindowInAColumnDownTheScreen) {
+    // A screen of 1280 x 800 whose main window takes 80 % of it, centred.
+    const WindowPlacement screen(MakeRect(0, 0, 1280, 800), WindowPlacement::Decoration{1, 1, 1, 1},
+                                 MakeRect(128, 80, 1152, 720));
+    const Rect note = MakeRect(0, 0, 160, 160);
+    std::vector<Rect> open;
+    for (int i = 0; i < 6; ++i) {
+        const Rect placed = screen.FirstFrame(note, Role::kDesktop, {80, 80}, &*screen.Anchor(), open);
+        EXPECT_EQ(placed.Width(), 160) << i;
+        EXPECT_TRUE(placed.left >= 1 && placed.right <= 1279 && placed.top >= 1 && placed.bottom <= 799)
+            << i;
+        for (const Rect& other : open) {
+            EXPECT_FALSE(Overlap(placed, other)) << i;
+        }
+        open.push_back(placed);
+    }
+    // Four fit one column; the fifth begins the next, left of it.
+    EXPECT_EQ(open[1].left, open[0].left);
+    EXPECT_GT(open[1].top, open[0].bottom);
+    EXPECT_LT(open[4].left, open[0].left);
+}
+
 TEST(WindowPlacement, AKeptFrameComesBackWholeOntoASmallerWorkspace) {
     const Size minimum{200, 150};
     // Off to the right and below, as on a larger screen.
