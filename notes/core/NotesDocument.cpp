@@ -84,10 +84,8 @@ NoteWindow* NotesDocument::OpenNote(const vel::RecordPtr& record) {
     }
     NoteWindow* made = nullptr;
     const bool failed = vel::Guarded(App().Instance(), [&] {
+        // A new note has no place yet: the host gives it one beside the others.
         made = static_cast<NoteWindow*>(&AddWindow(std::make_unique<NoteWindow>(*this, record)));
-        if (record == nullptr) {
-            made->SetWindowFrame(FreeFrame(made->GetWindowFrame()));
-        }
         made->Show();
     });
     if (failed) {
@@ -95,48 +93,6 @@ NoteWindow* NotesDocument::OpenNote(const vel::RecordPtr& record) {
         return nullptr;
     }
     return made;
-}
-
-vel::Rect NotesDocument::FreeFrame(vel::Rect frame) const {
-    // Side by side, then in rows below, then stepped down from the first place: a
-    // new note never hides exactly behind or in front of another.
-    constexpr int kColumns = 4;
-    constexpr int kRows = 3;
-    constexpr int kGap = 24;        // between the frames, besides the window's border
-    constexpr int kTitleRoom = 40;  // a title bar, a border and a gap
-    constexpr int kCascade = 24;
-    const int width = frame.Width();
-    const int height = frame.Height();
-    auto at = [&](int left, int top) {
-        return vel::Rect{int16_t(top), int16_t(left), int16_t(top + height), int16_t(left + width)};
-    };
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            const vel::Rect place =
-                at(frame.left + column * (width + kGap), frame.top + row * (height + kTitleRoom));
-            if (!IsTaken(place)) {
-                return place;
-            }
-        }
-    }
-    for (int step = 1; step < 32; ++step) {
-        const vel::Rect place = at(frame.left + step * kCascade, frame.top + step * kCascade);
-        if (!IsTaken(place)) {
-            return place;
-        }
-    }
-    return frame;
-}
-
-bool NotesDocument::IsTaken(vel::Rect place) const {
-    for (size_t i = 0; i < WindowCount(); ++i) {
-        const vel::HostView* window = WindowAt(i);
-        const vel::Rect frame = window->GetWindowFrame();
-        if (window->IsVisible() && frame.top == place.top && frame.left == place.left) {
-            return true;
-        }
-    }
-    return false;
 }
 
 NoteWindow* NotesDocument::FindNoteWindow(vel::RecordId id) const {

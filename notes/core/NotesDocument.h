@@ -42,11 +42,6 @@ public:
     NoteWindow* FindNoteWindow(vel::RecordId id) const;
     // Shows or hides every note window.
     void ShowNotes(bool show);
-
-private:
-    // Where a new note of that frame goes: the first place no shown note holds.
-    vel::Rect FreeFrame(vel::Rect frame) const;
-    bool IsTaken(vel::Rect place) const;
 };
 
 }  // namespace notes

@@ -73,25 +73,6 @@ TEST_F(NotesTest, FirstStartMakesTheNotesFileAndOpensNoWindowUntilNewNote) {
     EXPECT_TRUE(NoteWindows().back()->IsActive());
 }
 
-TEST_F(NotesTest, NewNotesOpenSideBySideWhereNoShownNoteIs) {
-    Start();
-    std::vector<Point> places;
-    for (int i = 0; i < 6; ++i) {
-        const Rect frame = NewNote().GetWindowFrame();
-        EXPECT_EQ(frame.Width(), 160);
-        EXPECT_EQ(frame.Height(), 160);
-        places.push_back(Point{frame.left, frame.top});
-    }
-    // Four to a row, 24 pixels apart; the next row leaves room for the title bars.
-    const std::vector<Point> expected = {{90, 110},  {274, 110}, {458, 110},
-                                         {642, 110}, {90, 310},  {274, 310}};
-    EXPECT_EQ(places, expected);
-
-    // A place is free again once its note has gone from view.
-    NoteWindows()[1]->Hide();
-    EXPECT_EQ(NewNote().GetWindowFrame().left, 274);
-}
-
 TEST_F(NotesTest, TypedTextSurvivesARestartAtItsFrameAndColour) {
     Start();
     HostView& note = NewNoteWithText("Call the plumber\rabout the boiler");
