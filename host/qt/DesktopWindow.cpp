@@ -56,7 +56,7 @@ private:
 }  // namespace
 
 DesktopWindow::DesktopWindow(HostView& view, QtFrontEnd& front)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), WindowFrame(view.Key()), front_(front) {
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), WindowFrame(view.Key(), front) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     // Closing a note never ends the suite; closing the main window does.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -112,11 +112,6 @@ Rect DesktopWindow::ContentFrame() const {
     return frame;
 }
 
-void DesktopWindow::ApplyTitle(HostView& view) {
-    const std::string& title = view.Title();
-    setWindowTitle(QString::fromStdString(title.empty() ? view.WindowName(false) : title));
-}
-
 void DesktopWindow::LayOut() {
     content_->setGeometry(rect().adjusted(kOutline, kOutline, -kOutline, -kOutline));
     closeBox_->move(width() - kOutline - kCloseBoxSize - 2,
@@ -125,23 +120,6 @@ void DesktopWindow::LayOut() {
                     height() - kOutline - sizeGrip_->height());
     closeBox_->raise();
     sizeGrip_->raise();
-}
-
-void DesktopWindow::ReportFrame() {
-    if (applying_ || !isVisible()) {
-        return;
-    }
-    HostView* view = content_->View();
-    if (view == nullptr) {
-        return;
-    }
-    const Rect frame = ContentFrame();
-    if (frame != view->GetWindowFrame()) {
-        applying_ = true;
-        view->SetWindowFrame(frame);
-        applying_ = false;
-        front_.AfterInput();
-    }
 }
 
 void DesktopWindow::RequestClose() {

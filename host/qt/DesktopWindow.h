@@ -37,7 +37,6 @@ public:
     bool OnDesktop() const override { return true; }
     void ApplyFrame(Rect frame) override;
     Rect ContentFrame() const override;
-    void ApplyTitle(HostView& view) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,10 +52,8 @@ private:
     bool GripEvent(QEvent* event);
     void Replay(QEvent::Type type, QPointF local, QPointF global, Qt::KeyboardModifiers modifiers);
     void LayOut();
-    void ReportFrame();
     void RequestClose();
 
-    QtFrontEnd& front_;
     QWidget* closeBox_;
     QSizeGrip* sizeGrip_;
     bool gripPressed_ = false;

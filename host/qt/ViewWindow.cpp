@@ -30,7 +30,7 @@ bool IsTool(const HostView& view) {
 }  // namespace
 
 ViewWindow::ViewWindow(HostView& view, QtFrontEnd& front, QWidget* parent)
-    : QMdiSubWindow(parent), WindowFrame(view.Key()), front_(front) {
+    : QMdiSubWindow(parent), WindowFrame(view.Key(), front) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     Qt::WindowFlags flags =
         Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -110,28 +110,6 @@ Rect ViewWindow::ContentFrame() const {
     return Rect{int16_t(content.top()), int16_t(content.left()),
                 int16_t(content.top() + content.height()),
                 int16_t(content.left() + content.width())};
-}
-
-void ViewWindow::ApplyTitle(HostView& view) {
-    const std::string& title = view.Title();
-    setWindowTitle(QString::fromStdString(title.empty() ? view.WindowName(false) : title));
-}
-
-void ViewWindow::ReportFrame() {
-    if (applying_ || isMinimized()) {
-        return;
-    }
-    HostView* view = content_->View();
-    if (view == nullptr || !isVisible()) {
-        return;
-    }
-    const Rect frame = ContentFrame();
-    if (frame != view->GetWindowFrame()) {
-        applying_ = true;
-        view->SetWindowFrame(frame);
-        applying_ = false;
-        front_.AfterInput();
-    }
 }
 
 void ViewWindow::closeEvent(QCloseEvent* event) {

@@ -26,7 +26,6 @@ public:
     // Keeps the title bar inside the workspace.
     void ApplyFrame(Rect frame) override;
     Rect ContentFrame() const override;
-    void ApplyTitle(HostView& view) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -41,9 +40,6 @@ private:
     // frame adds.
     QPoint ContentOffset() const;
     QSize Decoration() const;
-    void ReportFrame();
-
-    QtFrontEnd& front_;
 };
 
 }  // namespace vel::qt

@@ -7,6 +7,7 @@
 
 namespace vel::qt {
 
+class QtFrontEnd;
 class ViewWidget;
 
 // The native frame of one host window, wherever the host says the window lives: a
@@ -30,16 +31,22 @@ public:
     // grabbed again.
     virtual void ApplyFrame(Rect frame) = 0;
     virtual Rect ContentFrame() const = 0;
-    virtual void ApplyTitle(HostView& view) = 0;
+    // The title the window shows: the host's title, or its name when it has none.
+    void ApplyTitle(HostView& view);
     // Set while the core is being told of a change it made itself.
     bool Applying() const { return applying_; }
     // Whether a point of the screen lies on the window as shown.
     bool HoldsGlobal(QPoint globalPoint) const;
 
 protected:
-    explicit WindowFrame(ViewKey key) : key_(key) {}
+    WindowFrame(ViewKey key, QtFrontEnd& front) : key_(key), front_(front) {}
+
+    // Tells the core where the content is now, when the window was moved or sized
+    // by the user (not while the core's own change is applied).
+    void ReportFrame();
 
     ViewKey key_;
+    QtFrontEnd& front_;
     ViewWidget* content_ = nullptr;
     bool applying_ = false;
 };
