@@ -32,6 +32,7 @@ enum ErrorCode : int16_t {
     kErrPluginLoad = 9019,       // a plug-in library could not be loaded
     kErrInternal = 9020,         // an unexpected failure inside the host
     kErrIsFolder = 9021,         // a folder where a file was expected
+    kErrBadExchangeFile = 9022,  // an exchange file that cannot be imported (info: where, why)
 };
 
 }  // namespace vel

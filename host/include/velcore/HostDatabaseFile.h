@@ -86,6 +86,9 @@ public:
     // Makes a new file at the path: the default is StoreCreate(). Plug-ins add what
     // a new file receives. Leaves the store closed. Returns 0 or an error code.
     virtual int16_t Create(int32_t arg);
+    // Marks the copy that synchronization keeps of the earlier of two changes made to
+    // one record in two files. The default puts "Conflict copy: " before the text.
+    virtual void MarkConflictCopy(RecordData& data);
 
     // ---- File ----
 
@@ -189,6 +192,7 @@ public:
 
 private:
     friend class StoreImpl;
+    friend class StoreMerge;
     std::unique_ptr<StoreImpl> impl_;
 };
 

@@ -49,6 +49,13 @@ public:
     virtual void RunDialog(HostModalDialog& dialog) = 0;
     virtual void RunDialog(HostLayoutDialog& dialog) = 0;
     virtual void RunDialog(HostPreferencesDialog& dialog) = 0;
+    // The status window of a long task (HostStatusWindow): opened with its first text,
+    // shown anew, closed; StatusCancelled tells whether its Cancel was pressed. The
+    // defaults show nothing and never cancel.
+    virtual void OpenStatus(std::string_view text);
+    virtual void ShowStatus(std::string_view text);
+    virtual bool StatusCancelled();
+    virtual void CloseStatus();
 };
 
 // Answers from a queue; an unexpected question is answered "no" or "cancel".
@@ -70,7 +77,7 @@ class VEL_EXPORT ScriptedDialogs : public HostDialogs {
 public:
     struct Shown {
         // "message", "note", "question", "about", "open", "save", "password",
-        // "dialog", "layout", "preferences"
+        // "dialog", "layout", "preferences", "status"
         std::string kind;
         std::string text;  // the text, prompt, or the dialog's caption
     };
@@ -88,6 +95,9 @@ public:
     void RunDialog(HostModalDialog& dialog) override;
     void RunDialog(HostLayoutDialog& dialog) override;
     void RunDialog(HostPreferencesDialog& dialog) override;
+    // A status window takes a queued "cancel" as a press of its Cancel.
+    void OpenStatus(std::string_view text) override;
+    bool StatusCancelled() override { return statusCancelled_; }
 
     void QueueAnswer(std::string answer) { answers_.push_back(std::move(answer)); }
     size_t AnswersLeft() const { return answers_.size(); }
@@ -101,6 +111,7 @@ private:
 
     std::deque<std::string> answers_;
     std::vector<Shown> shown_;
+    bool statusCancelled_ = false;
 };
 
 }  // namespace vel

@@ -6,6 +6,13 @@ namespace vel {
 
 HostDialogs::~HostDialogs() = default;
 
+void HostDialogs::OpenStatus(std::string_view /*text*/) {}
+void HostDialogs::ShowStatus(std::string_view /*text*/) {}
+bool HostDialogs::StatusCancelled() {
+    return false;
+}
+void HostDialogs::CloseStatus() {}
+
 void ShowMessageText(std::string_view text) {
     TheShell().Dialogs().ShowMessageText(text);
 }

@@ -121,6 +121,14 @@ int ScriptedDialogs::AskQuestionText(std::string_view text, std::string_view cap
     return answer && (*answer == "yes" || *answer == "1") ? 1 : 0;
 }
 
+void ScriptedDialogs::OpenStatus(std::string_view text) {
+    shown_.push_back({"status", std::string(text)});
+    statusCancelled_ = !answers_.empty() && answers_.front() == "cancel";
+    if (statusCancelled_) {
+        answers_.pop_front();
+    }
+}
+
 std::optional<std::string> ScriptedDialogs::ChooseFileToOpen(std::string_view /*extension*/,
                                                              std::string_view prompt,
                                                              std::string_view /*folder*/) {

@@ -26,6 +26,11 @@ bool HostDatabaseFile::BuildKey(int, const HostRecord&, std::span<uint8_t>) {
     return false;
 }
 
+void HostDatabaseFile::MarkConflictCopy(RecordData& data) {
+    const std::string* text = data.Find(kTextTag);
+    data.Set(kTextTag, "Conflict copy: " + (text != nullptr ? *text : std::string()));
+}
+
 int16_t HostDatabaseFile::Create(int32_t) {
     return StoreCreate();
 }

@@ -35,7 +35,9 @@ namespace {
 //             stamp of the deletion. A deleted record committed again takes its
 //             identity back from here.
 // changes     one row per transaction that committed or deleted records: its last
-//             stamp and the ids it touched (IdRuns). What changed since a stamp (for
+//             stamp, the ids it touched (IdRuns) and the clock's time of it (the
+//             later of two changes wins a synchronization; files made before the
+//             column was added have it NULL in their older rows). What changed since a stamp (for
 //             the backup, and for other programs that have the file open) is read from
 //             here, without reading the rest of the file; one row per transaction
 //             costs a large update far less than an index of the records' stamps.
@@ -51,7 +53,7 @@ CREATE TABLE tombstones(
     record_id INTEGER PRIMARY KEY,
     identity BLOB NOT NULL,
     stamp INTEGER NOT NULL);
-CREATE TABLE changes(stamp INTEGER PRIMARY KEY, records BLOB NOT NULL);
+CREATE TABLE changes(stamp INTEGER PRIMARY KEY, records BLOB NOT NULL, time INTEGER);
 CREATE TABLE blocks(number INTEGER PRIMARY KEY, bytes BLOB NOT NULL);
 )sql";
 
@@ -153,6 +155,12 @@ int16_t Schema::Check(const Database& db, KindCode kind, int64_t& format) {
         return kErrDamaged;
     }
     return kNoError;
+}
+
+void Schema::AddChangeTimes(const Database& db) {
+    if (db.QueryInt("SELECT count(*) FROM pragma_table_info('changes') WHERE name = 'time'") == 0) {
+        db.Exec("ALTER TABLE changes ADD COLUMN time INTEGER");
+    }
 }
 
 void Schema::Upgrade(const Database& db) {

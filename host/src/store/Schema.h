@@ -31,6 +31,8 @@ public:
     // 0 when the open file is a store of this kind, else why not; format receives its
     // format. Reads only the header and the schema: nothing in proportion to the file.
     static int16_t Check(const Database& db, KindCode kind, int64_t& format);
+    // Adds the time column to the log of changes of a file made before it had one.
+    static void AddChangeTimes(const Database& db);
     // Brings a format 1 file to format 2, inside the caller's transaction: the rows of
     // the records are kept byte for byte; the keys are left to be rebuilt.
     static void Upgrade(const Database& db);

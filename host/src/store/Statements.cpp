@@ -26,7 +26,7 @@ constexpr const char* kSql[Statements::kInsertRecord] = {
     "SELECT id, data FROM records ORDER BY id",
     "SELECT id, data FROM records WHERE id > ?1 ORDER BY id LIMIT ?2",
     "SELECT records FROM changes WHERE stamp > ?1 ORDER BY stamp",
-    "INSERT OR REPLACE INTO changes(stamp, records) VALUES(?1, ?2)",
+    "INSERT OR REPLACE INTO changes(stamp, records, time) VALUES(?1, ?2, ?3)",
     "INSERT OR REPLACE INTO tombstones(record_id, identity, stamp) VALUES(?1, ?2, ?3)",
     "DELETE FROM tombstones WHERE record_id = ?1 RETURNING identity",
     "SELECT id, data FROM records WHERE id >= ?1 AND id <= ?2 ORDER BY id",

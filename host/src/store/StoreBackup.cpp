@@ -10,6 +10,7 @@
 #include "store/Database.h"
 #include "store/FileSystem.h"
 #include "store/IdRuns.h"
+#include "store/OneStatement.h"
 #include "store/Schema.h"
 #include "store/SqliteErrors.h"
 #include "store/Statement.h"
@@ -19,26 +20,6 @@
 
 namespace vel {
 namespace {
-
-// A statement of its own, finalized with the object, for the few that run once a
-// refresh.
-class OneStatement {
-public:
-    OneStatement(const Database& db, const std::string& sql) : db_(db) {
-        const int rc = sqlite3_prepare_v2(db.Handle(), sql.c_str(), -1, &stmt_, nullptr);
-        if (rc != SQLITE_OK) {
-            db.Fail(rc);
-        }
-    }
-    ~OneStatement() { sqlite3_finalize(stmt_); }
-    OneStatement(const OneStatement&) = delete;
-    OneStatement& operator=(const OneStatement&) = delete;
-    Statement Use() { return Statement(stmt_, db_); }
-
-private:
-    const Database& db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
 
 // The backup as the database "backup" of the store's connection.
 class Attached {

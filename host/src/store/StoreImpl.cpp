@@ -213,6 +213,10 @@ void StoreImpl::OpenOrRaise(OpenMode mode) {
     seenLastId_ = ReadInfoInt("last_id");
     dataVersion_ = DataVersion();
     MatchIndexes();
+    if (CanChange() && format_ == Schema::kFormat) {
+        Schema::AddChangeTimes(db_);
+        dataVersion_ = DataVersion();
+    }
 }
 
 int16_t StoreImpl::LookInside() {

@@ -80,6 +80,28 @@ public:
     void AddObserver(StoreObserver* observer);
     void RemoveObserver(StoreObserver* observer);
 
+    // ---- What synchronization reads and writes (StoreSync.cpp) ----
+    struct SyncRow {
+        RecordId id = 0;
+        std::string identity;
+        int64_t stamp = 0;
+        std::string data;  // the stored bytes; empty for a deleted record
+        bool deleted = false;
+    };
+    // Every record and tombstone (records that cannot be read are left out).
+    std::vector<SyncRow> SyncRows();
+    std::string StoreIdentity();
+    std::string ReadInfoText(const std::string& name);
+    // Inside the open update.
+    void WriteInfoText(const std::string& name, const std::string& value);
+    int64_t CurrentStamp() const { return stamp_; }
+    // The clock's time of the change that took stamp; 0 when the file does not know.
+    int64_t TimeOfStamp(int64_t stamp);
+    // Writes data as the record of identity: over record id, back under the id of its
+    // tombstone (deleted), or as a new record (id 0) that takes identity.
+    void PutSynced(RecordId id, bool deleted, const std::string& identity, const RecordData& data);
+    void RemoveSynced(RecordId id);
+
 private:
     void OpenOrRaise(OpenMode mode);
     // Whether the file is a store of this kind (its format is noted), read without
@@ -210,6 +232,8 @@ private:
     std::string encoded_;
     Keys keys_;
     std::vector<StoreObserver*> observers_;
+    // The identity the next new record takes instead of a random one (synchronization).
+    std::optional<std::string> givenIdentity_;
 };
 
 template <typename Body>

@@ -87,6 +87,10 @@ void StoreImpl::Commit(HostRecord& record) {
             log_.Note(UpdateLog::Action::kUpdated, record);
         } else {
             Identity identity = RandomIdentity();
+            if (first && givenIdentity_ && givenIdentity_->size() == identity.size()) {
+                std::copy_n(givenIdentity_->begin(), identity.size(), identity.begin());
+            }
+            givenIdentity_.reset();
             if (!first) {
                 // A deleted record comes back under its id and with its identity.
                 Statement tombstone = statements_->Use(Statements::kTakeTombstone);

@@ -9,6 +9,7 @@
 #include "store/Schema.h"
 #include "store/StoreBackup.h"
 #include "store/StoreImpl.h"
+#include "velcore/Clock.h"
 #include "velcore/Diagnostics.h"
 #include "velcore/StoreObserver.h"
 
@@ -72,6 +73,7 @@ void StoreImpl::CommitTransaction() {
         statements_->Use(Statements::kLogChanges)
             .Bind(1, stamp_)
             .BindBlob(2, IdRuns::Encode(std::move(ids)))
+            .Bind(3, int64_t(GetNowSeconds()))
             .Run();
     }
     if (stampChanged_) {

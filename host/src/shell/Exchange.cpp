@@ -1,0 +1,337 @@
+// The host's import and export of exchange files.
+
+#include "velcore/Exchange.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "velcore/CsvReader.h"
+#include "velcore/CsvWriter.h"
+#include "velcore/ErrorCodes.h"
+#include "velcore/FileRef.h"
+#include "velcore/HostExporter.h"
+#include "velcore/HostImportReader.h"
+
+namespace vel {
+namespace {
+
+// Larger files are refused rather than read into memory.
+constexpr size_t kMaxFileBytes = size_t(512) << 20;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+int16_t CodeOfErrno(int error) {
+    switch (error) {
+        case ENOENT:
+            return kErrFileNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return kErrWriteProtected;
+        case EISDIR:
+            return kErrIsFolder;
+        case ENOSPC:
+            return kErrDiskFull;
+        default:
+            return kErrIo;
+    }
+}
+
+int16_t ReadWhole(const std::string& path, std::string& out) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        return CodeOfErrno(errno);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return kErrIsFolder;
+    }
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        return errno == EACCES ? int16_t(kErrIo) : CodeOfErrno(errno);
+    }
+    char buffer[1 << 16];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        out.append(buffer, got);
+        if (out.size() > kMaxFileBytes) {
+            return kErrFieldTooLarge;
+        }
+    }
+    return std::ferror(file.get()) ? kErrIo : kNoError;
+}
+
+bool HasDigit(std::string_view text) {
+    return text.find_first_of("0123456789") != std::string_view::npos;
+}
+
+// Whether the first line is a header, and its mapping: a line that names a column is
+// one; so is a line of two or more words without a digit, which can be no line of
+// data of an organizer, and whose unknown names are then told.
+struct HeaderLook {
+    bool header = false;
+    std::vector<int> mapping;
+    std::string unknown;  // the names not known, quoted and comma-separated
+};
+
+HeaderLook LookAtHeader(const std::vector<std::string>& first,
+                        const std::vector<std::string>& names) {
+    HeaderLook look;
+    size_t known = 0;
+    size_t words = 0;
+    bool digits = false;
+    for (const std::string& field : first) {
+        const int column = ColumnNamed(field, names);
+        look.mapping.push_back(column);
+        known += column != kSkipColumn ? 1 : 0;
+        words += field.empty() ? 0 : 1;
+        digits = digits || HasDigit(field);
+        if (column == kSkipColumn && !field.empty()) {
+            look.unknown += (look.unknown.empty() ? "\"" : ", \"") + field + "\"";
+        }
+    }
+    look.header = known > 0 || (words >= 2 && !digits);
+    return look;
+}
+
+std::vector<int> PlugInOrder(size_t count) {
+    std::vector<int> mapping;
+    for (size_t i = 0; i < count; ++i) {
+        mapping.push_back(i == 0 ? kTextColumn : int(i - 1));
+    }
+    return mapping;
+}
+
+struct ParsedFile {
+    int16_t status = kNoError;
+    std::string info;
+    char separator = ',';
+    std::vector<std::vector<std::string>> lines;
+};
+
+ParsedFile ParseFile(const std::string& path) {
+    ParsedFile parsed;
+    std::string bytes;
+    parsed.status = ReadWhole(path, bytes);
+    if (parsed.status != kNoError) {
+        parsed.info = path;
+        return parsed;
+    }
+    CsvReader reader(bytes);
+    parsed.separator = reader.Separator();
+    std::vector<std::string> fields;
+    while (reader.Next(fields)) {
+        parsed.lines.push_back(std::move(fields));
+    }
+    if (reader.Trouble() != CsvReader::Problem::kNone) {
+        parsed.status = kErrBadExchangeFile;
+        parsed.info = "\"" + FileNameOfPath(path) + "\", " + reader.TroubleText();
+        parsed.lines.clear();
+    }
+    return parsed;
+}
+
+}  // namespace
+
+HostImportReader::~HostImportReader() = default;
+HostExporter::~HostExporter() = default;
+
+int ColumnNamed(std::string_view name, const std::vector<std::string>& names) {
+    const size_t first = name.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return kSkipColumn;
+    }
+    name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    if (name == kTextColumnName) {
+        return kTextColumn;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) {
+            return int(i);
+        }
+    }
+    return kSkipColumn;
+}
+
+bool ParseColumnList(std::string_view list, const std::vector<std::string>& names,
+                     std::vector<int>& columns, std::string& problem) {
+    columns.clear();
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t end = list.find(',', start);
+        const std::string_view name =
+            list.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const int column = ColumnNamed(name, names);
+        if (column == kSkipColumn) {
+            problem = "no column is named \"" + std::string(name) + "\"";
+            return false;
+        }
+        columns.push_back(column);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+ExchangePreview PreviewExchangeFile(const std::string& path, const std::vector<std::string>& names,
+                                    size_t count) {
+    ExchangePreview preview;
+    ParsedFile parsed = ParseFile(path);
+    preview.status = parsed.status;
+    preview.problem = parsed.info;
+    preview.separator = parsed.separator;
+    if (parsed.status != kNoError || parsed.lines.empty()) {
+        return preview;
+    }
+    const HeaderLook look = LookAtHeader(parsed.lines.front(), names);
+    preview.hasHeader = look.header;
+    preview.mapping = look.header ? look.mapping : PlugInOrder(parsed.lines.front().size());
+    for (size_t i = 0; i < parsed.lines.size() && i < count; ++i) {
+        preview.lines.push_back(std::move(parsed.lines[i]));
+    }
+    return preview;
+}
+
+ImportOutcome ImportExchangeFile(const std::string& path, const std::vector<std::string>& names,
+                                 std::vector<int> mapping, HostImportReader& reader,
+                                 const ExchangeProgress& progress) {
+    ImportOutcome outcome;
+    ParsedFile parsed = ParseFile(path);
+    if (parsed.status != kNoError) {
+        outcome.status = parsed.status;
+        outcome.info = parsed.info;
+        return outcome;
+    }
+    size_t first = 0;
+    if (!parsed.lines.empty()) {
+        const HeaderLook look = LookAtHeader(parsed.lines.front(), names);
+        if (look.header) {
+            first = 1;
+            if (mapping.empty()) {
+                if (!look.unknown.empty()) {
+                    outcome.status = kErrBadExchangeFile;
+                    outcome.info = "\"" + FileNameOfPath(path) +
+                                   "\", line 1: the header names unknown columns " + look.unknown;
+                    return outcome;
+                }
+                mapping = look.mapping;
+            }
+        }
+    }
+    outcome.lines = parsed.lines.size() - first;
+    // What each line gives, in the plug-in's column order: the text, then its columns.
+    std::vector<const std::string*> values(names.size() + 1);
+    for (size_t i = first; i < parsed.lines.size(); ++i) {
+        const std::vector<std::string>& fields = parsed.lines[i];
+        const std::vector<int> order = mapping.empty() ? PlugInOrder(fields.size()) : mapping;
+        std::fill(values.begin(), values.end(), nullptr);
+        for (size_t f = 0; f < fields.size() && f < order.size(); ++f) {
+            const int column = order[f];
+            if (column == kTextColumn) {
+                values[0] = &fields[f];
+            } else if (column >= 0 && size_t(column) < names.size()) {
+                values[size_t(column) + 1] = &fields[f];
+            }
+        }
+        reader.BeginRecord();
+        if (values[0] != nullptr) {
+            reader.ReadText(*values[0]);
+        }
+        for (size_t column = 0; column < names.size(); ++column) {
+            if (values[column + 1] != nullptr) {
+                reader.ReadColumn(int(column), *values[column + 1]);
+            }
+        }
+        if (reader.EndRecord() != 0) {
+            ++outcome.accepted;
+        } else {
+            ++outcome.refused;
+        }
+        if (progress && !progress(i - first + 1, outcome.lines)) {
+            outcome.status = kErrCancelled;
+            return outcome;
+        }
+    }
+    return outcome;
+}
+
+ExportOutcome ExportExchangeFile(const std::string& path, const std::vector<std::string>& names,
+                                 const ExportOptions& options, HostExporter& exporter,
+                                 const ExchangeProgress& progress) {
+    ExportOutcome outcome;
+    File file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        outcome.status = CodeOfErrno(errno);
+        outcome.info = path;
+        return outcome;
+    }
+    CsvWriter writer(options.separator);
+    const auto flush = [&]() -> bool {
+        const std::string text = writer.Take();
+        if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) {
+            outcome.status = CodeOfErrno(errno);
+            outcome.info = path;
+            return false;
+        }
+        return true;
+    };
+    if (options.header) {
+        for (const int column : options.columns) {
+            writer.Field(column == kTextColumn ? std::string(kTextColumnName)
+                                               : names.at(size_t(column)));
+        }
+        writer.EndLine();
+    }
+    const size_t records = exporter.RecordCount();
+    std::string text;
+    for (size_t record = 0; record < records; ++record) {
+        const size_t lines = exporter.LineCount(record);
+        for (size_t line = 0; line < lines; ++line) {
+            exporter.SelectLine(record, line);
+            for (const int column : options.columns) {
+                if (column != kTextColumn) {
+                    writer.Field(exporter.WriteColumn(column));
+                    continue;
+                }
+                text.clear();
+                if (const int16_t failed = exporter.WriteText(text); failed != 0) {
+                    // What was written so far stays, up to that column.
+                    outcome.status = failed;
+                    outcome.info = path;
+                    flush();
+                    return outcome;
+                }
+                writer.Field(text);
+            }
+            writer.EndLine();
+            ++outcome.lines;
+            if (writer.Text().size() > (1 << 16) && !flush()) {
+                return outcome;
+            }
+        }
+        if (progress && !progress(record + 1, records)) {
+            flush();
+            outcome.status = kErrCancelled;
+            return outcome;
+        }
+    }
+    if (!flush()) {
+        return outcome;
+    }
+    if (std::fflush(file.get()) != 0) {
+        outcome.status = CodeOfErrno(errno);
+        outcome.info = path;
+        return outcome;
+    }
+    exporter.Finished();
+    return outcome;
+}
+
+}  // namespace vel

@@ -1,0 +1,86 @@
+// What synchronization reads of a store and writes to it: the rows with their
+// identities and stamps, and records written under a given identity.
+
+#include "store/OneStatement.h"
+#include "store/StoreImpl.h"
+
+namespace vel {
+
+std::vector<StoreImpl::SyncRow> StoreImpl::SyncRows() {
+    return Raising([&] {
+        RequireOpen();
+        std::vector<SyncRow> rows;
+        {
+            OneStatement all(db_, "SELECT id, identity, stamp, data FROM records");
+            Statement scan = all.Use();
+            while (scan.Step()) {
+                rows.push_back({RecordId(scan.Int(0)), std::string(scan.Blob(1)), scan.Int(2),
+                                std::string(scan.Blob(3)), false});
+            }
+        }
+        {
+            OneStatement all(db_, "SELECT record_id, identity, stamp FROM tombstones");
+            Statement scan = all.Use();
+            while (scan.Step()) {
+                rows.push_back({RecordId(scan.Int(0)), std::string(scan.Blob(1)), scan.Int(2), {},
+                                true});
+            }
+        }
+        return rows;
+    });
+}
+
+std::string StoreImpl::StoreIdentity() {
+    return ReadInfoText("identity");
+}
+
+std::string StoreImpl::ReadInfoText(const std::string& name) {
+    return Raising([&] {
+        RequireOpen();
+        Statement info = statements_->Use(Statements::kReadInfo);
+        info.BindText(1, name);
+        return info.Step() ? std::string(info.Blob(0)) : std::string();
+    });
+}
+
+void StoreImpl::WriteInfoText(const std::string& name, const std::string& value) {
+    Change([&] { statements_->Use(Statements::kWriteInfo).BindText(1, name).BindText(2, value).Run(); });
+}
+
+int64_t StoreImpl::TimeOfStamp(int64_t stamp) {
+    return Raising([&]() -> int64_t {
+        OneStatement when(db_,
+                          "SELECT ifnull(time, 0) FROM changes WHERE stamp >= ?1 ORDER BY stamp LIMIT 1");
+        Statement row = when.Use();
+        row.Bind(1, stamp);
+        return row.Step() ? row.Int(0) : 0;
+    });
+}
+
+void StoreImpl::PutSynced(RecordId id, bool deleted, const std::string& identity,
+                          const RecordData& data) {
+    if (id != 0 && !deleted) {
+        RecordPtr record = Find(id);
+        if (record) {
+            record->data_ = data;
+            Commit(*record);
+            return;
+        }
+    }
+    RecordPtr record = NewRecord(&data);
+    if (id != 0) {
+        // Committed under its old id, it takes its identity back from its tombstone.
+        record->id_ = id;
+    } else {
+        givenIdentity_ = identity;
+    }
+    Commit(*record);
+}
+
+void StoreImpl::RemoveSynced(RecordId id) {
+    if (RecordPtr record = Find(id)) {
+        Delete(*record);
+    }
+}
+
+}  // namespace vel
