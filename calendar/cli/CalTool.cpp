@@ -2,13 +2,19 @@
 
 #include <velcore/DateParts.h>
 #include <velcore/DateText.h>
+#include <velcore/Exchange.h>
+#include <velcore/StoreSync.h>
+#include <velcore/TimeValue.h>
 #include <velcore/Utf8.h>
 #include <velcore/ErrorFrame.h>
 #include <velcore/FileRef.h>
+#include <velcore/Clock.h>
 
 #include "cli/ToolArguments.h"
 #include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
+#include "core/CalendarExporter.h"
+#include "core/CalendarImportReader.h"
 #include "core/OccurrenceSpan.h"
 #include "core/Privacy.h"
 #include "rules/EventAccessor.h"
@@ -27,6 +33,9 @@ constexpr const char* kUsage =
     "       velcore-cal FILE.CL list --from DATE --to DATE\n"
     "       velcore-cal FILE.CL exclude|include ID DATE\n"
     "       velcore-cal FILE.CL check\n"
+    "       velcore-cal FILE.CL export OUT.csv [--columns LIST] [--separator ,|;|tab]\n"
+    "       velcore-cal FILE.CL import IN.csv [--columns LIST]\n"
+    "       velcore-cal FILE.CL sync OTHER.CL\n"
     "       velcore-cal --help\n";
 
 constexpr const char* kHelp =
@@ -47,6 +56,23 @@ constexpr const char* kHelp =
     "  include   puts DATE into the repeating event ID.\n"
     "  check     reads the whole file: SQLite's integrity check and every event. It\n"
     "            names each event that cannot be read. The file is only read.\n"
+    "  export    writes the events to a CSV file (RFC 4180, lines ended CR LF): every\n"
+    "            one-time event, and each repeating event once per occurrence from six\n"
+    "            days before today to 370 days after it; banners are not written. The\n"
+    "            columns are named in LIST, comma-separated: Text, \"Date (m/d/y)\",\n"
+    "            \"Date (d/m/y)\", \"Start Time\", \"End Time\" and \"Private\". Without\n"
+    "            --columns every column is written in that order under a header line.\n"
+    "            The text of a private event is written as \"Private\".\n"
+    "  import    reads the events of a CSV file (comma, semicolon or tab; UTF-8 with\n"
+    "            or without a byte-order mark) into FILE. LIST names the file's columns\n"
+    "            in its order; without it the header line's names are taken, or, for a\n"
+    "            file without one, the order above. A line whose times fall outside\n"
+    "            1905-2038 or whose end is before its start is left out and counted. A\n"
+    "            file that cannot be read as CSV imports nothing.\n"
+    "  sync      merges FILE and OTHER.CL record by record: what changed on one side\n"
+    "            goes to the other; of a record changed on both the later change wins\n"
+    "            and the earlier is kept as a \"Conflict copy\"; a record deleted on one\n"
+    "            side and changed on the other comes back. Both are backed up first.\n"
     "\n"
     "DATE is 2026-12-20, 12/20/2026, Dec 20 2026 or 20 December 2026 (1905-2038);\n"
     "START and END are times such as 9:30, 9:30am, 21:30 or 9pm.\n"
@@ -117,7 +143,7 @@ int CalTool::Run(const std::vector<std::string>& args) {
     const std::string& path = args[0];
     const std::string& command = args[1];
     std::vector<std::string> rest(args.begin() + 2, args.end());
-    ToolArguments words(std::move(rest), {"repeat", "until", "from", "to"});
+    ToolArguments words(std::move(rest), {"repeat", "until", "from", "to", "columns", "separator"});
     if (command == "add") {
         return Add(path, words);
     }
@@ -129,6 +155,15 @@ int CalTool::Run(const std::vector<std::string>& args) {
     }
     if (command == "check") {
         return Check(path, words);
+    }
+    if (command == "export") {
+        return Export(path, words);
+    }
+    if (command == "import") {
+        return Import(path, words);
+    }
+    if (command == "sync") {
+        return Sync(path, words);
     }
     return BadArguments("unknown command \"" + command + "\"");
 }
@@ -387,6 +422,126 @@ void CalTool::TellUnreadable(CalendarStore& store) {
                  "check names them); the backup %s%s keeps the last good copy\n",
                  store.Path().c_str(), count, count == 1 ? "" : "s", count == 1 ? "is" : "are",
                  store.Path().c_str(), store.Path().c_str(), store.BackupExtension().c_str());
+}
+
+int CalTool::Export(const std::string& path, ToolArguments& args) {
+    if (!args.OnlyOptions({"columns", "separator"}) || args.Positional().size() != 1) {
+        return BadArguments(args.Error().empty() ? "export takes OUT.csv" : args.Error());
+    }
+    const std::vector<std::string> names = CalendarImportReader::ColumnNames(module_);
+    vel::ExportOptions options;
+    options.columns = {vel::kTextColumn};
+    for (int column = 0; column < CalendarImportReader::kColumnCount; ++column) {
+        options.columns.push_back(column);
+    }
+    if (const std::optional<std::string> list = args.Option("columns")) {
+        std::string problem;
+        if (!vel::ParseColumnList(*list, names, options.columns, problem)) {
+            return BadArguments("--columns: " + problem);
+        }
+        options.header = false;
+    }
+    if (const std::optional<std::string> separator = args.Option("separator")) {
+        if (*separator == "tab") {
+            options.separator = '\t';
+        } else if (*separator == "," || *separator == ";") {
+            options.separator = separator->front();
+        } else {
+            return BadArguments("--separator is , or ; or tab");
+        }
+    }
+    CalendarStore store(path);
+    if (const int status = Open(store, false, false); status != kDone) {
+        return status;
+    }
+    CalendarExporter exporter(store, vel::Midnight(vel::GetNowSeconds()),
+                              vel::LoadResString(module_, kStringPrivate));
+    if (exporter.Status() != 0) {
+        return Refuse(path, exporter.Status());
+    }
+    const vel::ExportOutcome outcome =
+        vel::ExportExchangeFile(args.Positional()[0], names, options, exporter);
+    TellUnreadable(store);
+    if (outcome.status != 0) {
+        return Refuse(args.Positional()[0], outcome.status);
+    }
+    if (exporter.Masked()) {
+        std::fprintf(err_, "velcore-cal: private events were written as \"%s\"\n",
+                     vel::LoadResString(module_, kStringPrivate).c_str());
+    }
+    std::fprintf(out_, "%zu lines written\n", outcome.lines);
+    return kDone;
+}
+
+int CalTool::Import(const std::string& path, ToolArguments& args) {
+    if (!args.OnlyOptions({"columns"}) || args.Positional().size() != 1) {
+        return BadArguments(args.Error().empty() ? "import takes IN.csv" : args.Error());
+    }
+    const std::vector<std::string> names = CalendarImportReader::ColumnNames(module_);
+    std::vector<int> mapping;
+    if (const std::optional<std::string> list = args.Option("columns")) {
+        std::string problem;
+        if (!vel::ParseColumnList(*list, names, mapping, problem)) {
+            return BadArguments("--columns: " + problem);
+        }
+    }
+    const std::string& source = args.Positional()[0];
+    CalendarStore store(path);
+    if (const int status = Open(store, true, true); status != kDone) {
+        return status;
+    }
+    vel::ImportOutcome outcome;
+    // One transaction: an import that stops half way leaves nothing of itself.
+    if (const int16_t begun = store.BeginUpdate(); begun != 0) {
+        return Refuse(path, begun);
+    }
+    const bool failed = vel::Guarded(nullptr, [&] {
+        CalendarImportReader reader(store);
+        outcome = vel::ImportExchangeFile(source, names, mapping, reader);
+    });
+    if (failed || outcome.status != 0) {
+        store.CancelUpdate();
+    } else if (const int16_t ended = store.EndUpdate(); ended != 0) {
+        return Refuse(path, ended);
+    }
+    if (failed) {
+        return Written(path, failed);
+    }
+    if (outcome.status == vel::kErrBadExchangeFile) {
+        std::fprintf(err_, "velcore-cal: %s cannot be imported: %s; nothing was imported\n",
+                     source.c_str(), outcome.info.c_str());
+        return kBadFile;
+    }
+    if (outcome.status != 0) {
+        return Refuse(source, outcome.status);
+    }
+    std::fprintf(out_, "%zu events imported, %zu lines left out\n", outcome.accepted,
+                 outcome.refused);
+    return kDone;
+}
+
+int CalTool::Sync(const std::string& path, ToolArguments& args) {
+    if (!args.OnlyOptions({}) || args.Positional().size() != 1) {
+        return BadArguments(args.Error().empty() ? "sync takes OTHER.CL" : args.Error());
+    }
+    const std::string& other = args.Positional()[0];
+    CalendarStore store(path);
+    if (const int status = Open(store, true, false); status != kDone) {
+        return status;
+    }
+    vel::SyncReport report;
+    const int16_t status = vel::MergeStoreFile(store, other, {}, &report);
+    if (status == vel::kErrBadArgument) {
+        std::fprintf(err_, "velcore-cal: a file cannot be synchronized with itself\n");
+        return kBadArguments;
+    }
+    if (status != 0 && status != vel::kErrSyncNeverSynced && status != vel::kErrSyncConflict) {
+        return Refuse(other, status);
+    }
+    std::fprintf(out_, "%zu records to %s, %zu to %s, %zu deletions, %zu conflict copies%s\n",
+                 report.toStore, path.c_str(), report.toOther, other.c_str(), report.removed,
+                 report.conflicts, report.firstTime ? " (the first synchronization)" : "");
+    return kDone;
 }
 
 int CalTool::Open(CalendarStore& store, bool forWriting, bool createMissing) {
