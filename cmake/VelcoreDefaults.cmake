@@ -1,6 +1,12 @@
 # Compiler settings shared by every target of our own.
 function(vel_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    # GCC 12 at -O3 reports -Wrestrict on std::string sums that begin with a literal
+    # (GCC bug 105329, fixed in GCC 13): a false alarm in the standard library's own
+    # code, so it stays a warning there and does not stop the build.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    endif()
     if(VEL_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=${VEL_SANITIZE} -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=all)

@@ -18,6 +18,13 @@
 namespace vel {
 namespace {
 
+// A file's name in quotes, as the messages name it. (Built by appending: GCC 12 warns
+// falsely at -O3 on a sum that starts with a literal.)
+std::string QuotedFile(const std::string& path) {
+    return std::string("\"").append(FileNameOfPath(path)).append("\"");
+}
+
+
 // Larger files are refused rather than read into memory.
 constexpr size_t kMaxFileBytes = size_t(512) << 20;
 
@@ -130,7 +137,7 @@ ParsedFile ParseFile(const std::string& path) {
     }
     if (reader.Trouble() != CsvReader::Problem::kNone) {
         parsed.status = kErrBadExchangeFile;
-        parsed.info = "\"" + FileNameOfPath(path) + "\", " + reader.TroubleText();
+        parsed.info = QuotedFile(path) + ", " + reader.TroubleText();
         parsed.lines.clear();
     }
     return parsed;
@@ -168,7 +175,7 @@ bool ParseColumnList(std::string_view list, const std::vector<std::string>& name
             list.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         const int column = ColumnNamed(name, names);
         if (column == kSkipColumn) {
-            problem = "no column is named \"" + std::string(name) + "\"";
+            problem = std::string("no column is named \"").append(name).append("\"");
             return false;
         }
         columns.push_back(column);
@@ -217,8 +224,8 @@ ImportOutcome ImportExchangeFile(const std::string& path, const std::vector<std:
             if (mapping.empty()) {
                 if (!look.unknown.empty()) {
                     outcome.status = kErrBadExchangeFile;
-                    outcome.info = "\"" + FileNameOfPath(path) +
-                                   "\", line 1: the header names unknown columns " + look.unknown;
+                    outcome.info = QuotedFile(path) +
+                                   ", line 1: the header names unknown columns " + look.unknown;
                     return outcome;
                 }
                 mapping = look.mapping;
