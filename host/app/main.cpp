@@ -249,6 +249,7 @@ int RunDesktop(const char* program, const Arguments& args) {
     vel::qt::QtFrontEnd& front = *frontOwned;
     auto dialogsOwned = std::make_unique<vel::qt::QtDialogs>(front.Pictures());
     vel::qt::QtDialogs& dialogs = *dialogsOwned;
+    front.UseDialogs(dialogs);
 
     int code = 0;
     {

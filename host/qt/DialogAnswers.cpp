@@ -7,9 +7,12 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPushButton>
 
 #include "ModalDialogWindow.h"
+#include "QtPrinter.h"
 #include "ScriptTargets.h"
 #include "ScriptWords.h"
 
@@ -49,6 +52,36 @@ void DialogAnswers::Apply(QDialog& dialog, const std::string& kind,
             misfit();
         }
         button->click();
+        return;
+    }
+    if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {
+        // "path FILE" prints to that PDF file, as Print to File does; ok prints where
+        // the dialog says.
+        if (verb == "path") {
+            print->setProperty(QtPrinter::kPdfPathProperty,
+                               QFileInfo(QString::fromStdString(answer[1])).absoluteFilePath());
+            // done, not accept: the dialog's own settings would take the file back.
+            print->QDialog::done(QDialog::Accepted);
+            return;
+        }
+        if (verb != "ok") {
+            misfit();
+        }
+        print->accept();
+        return;
+    }
+    if (auto* setup = qobject_cast<QPageSetupDialog*>(&dialog)) {
+        // "press Landscape" (or Portrait) sets the orientation and accepts.
+        if (verb == "press") {
+            auto* button = qobject_cast<QAbstractButton*>(ScriptTargets::DialogControl(*setup, answer[1]));
+            if (button == nullptr) {
+                misfit();
+            }
+            button->click();
+        } else if (verb != "ok") {
+            misfit();
+        }
+        Accept(*setup);
         return;
     }
     if (auto* chooser = qobject_cast<QFileDialog*>(&dialog)) {

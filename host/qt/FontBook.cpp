@@ -41,6 +41,14 @@ QFont FontBook::Font(const HostFont& font) {
     return qfont;
 }
 
+QFont FontBook::Font(const HostFont& font, int dpi) {
+    QFont qfont = Font(font);
+    qfont.setPixelSize(std::max(1, (font.size * dpi + 36) / 72));
+    // Printed text is laid out as it measures at the device's size, not hinted.
+    qfont.setHintingPreference(QFont::PreferNoHinting);
+    return qfont;
+}
+
 HostFont::Metrics FontBook::Measure(const HostFont& font) {
     const QFontMetrics metrics(Font(font));
     HostFont::Metrics result;

@@ -14,6 +14,9 @@ public:
     static void RegisterFonts();
 
     static QFont Font(const HostFont& font);
+    // The font for a device of dpi dots per inch (a printer's): points at that
+    // resolution, set as pixels.
+    static QFont Font(const HostFont& font, int dpi);
     static HostFont::Metrics Measure(const HostFont& font);
     static int16_t TextWidth(const HostFont& font, std::string_view text);
     // The pixel height of a point size.

@@ -1,5 +1,7 @@
 #include "QtFrontEnd.h"
 
+#include "QtPrinter.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -95,8 +97,20 @@ void QtFrontEnd::CloseWindows() {
     pictures_.Clear();
 }
 
+void QtFrontEnd::UseDialogs(QtDialogs& dialogs) {
+    printer_ = std::make_unique<QtPrinter>(pictures_, &dialogs);
+    printer_->SetParent(window_.get());
+}
+
+HostPrinter& QtFrontEnd::Printer() {
+    return printer_ ? *printer_ : FrontEnd::Printer();
+}
+
 void QtFrontEnd::Attach(std::unique_ptr<MainWindow> window) {
     window_ = std::move(window);
+    if (printer_) {
+        printer_->SetParent(window_.get());
+    }
     MenusChanged();
     LaunchPadChanged();
     const int descriptor = MessageDescriptor();

@@ -18,6 +18,8 @@
 namespace vel::qt {
 
 class MainWindow;
+class QtDialogs;
+class QtPrinter;
 class TextOverlay;
 
 // The desktop behind the host's front-end interface: windows in the main window's
@@ -39,6 +41,9 @@ public:
     void Attach(std::unique_ptr<MainWindow> window);
     MainWindow* Window() const { return window_.get(); }
     PictureBook& Pictures() { return pictures_; }
+    // Printing runs its dialogs (print, setup, preview) among these; until then the
+    // front end has no printer.
+    void UseDialogs(QtDialogs& dialogs);
     // No sounds or beeps reach the speaker (scripted runs); they are still counted.
     void SetQuiet(bool quiet) { quiet_ = quiet; }
     int Beeps() const { return beeps_; }
@@ -91,6 +96,7 @@ public:
     void PlaySound(ResourceBytes wave) override;
     void ShowHelp(const std::string& path) override;
     void RequestRun(uint64_t dueAt) override;
+    HostPrinter& Printer() override;
     int16_t ColourLevel() const override;
     HostFont::Metrics MeasureFont(const HostFont& font) const override;
     int16_t MeasureText(const HostFont& font, std::string_view text) const override;
@@ -106,6 +112,7 @@ private:
 
     std::unique_ptr<MainWindow> window_;
     PictureBook pictures_;
+    std::unique_ptr<QtPrinter> printer_;
     SoundPlayer player_;
     std::map<HostEditField*, TextOverlay*> overlays_;
     QTimer runTimer_;

@@ -1,5 +1,6 @@
 #include "QtPort.h"
 
+#include <QFontMetrics>
 #include <QPolygon>
 
 #include <velcore/HostLook.h>
@@ -32,13 +33,35 @@ bool QtPort::Prepare() {
     return true;
 }
 
+QFont QtPort::FontOf(const HostFont& font) const {
+    return dpi_ > 0 ? FontBook::Font(font, dpi_) : FontBook::Font(font);
+}
+
+HostFont::Metrics QtPort::MeasureFont(const HostFont& font) const {
+    if (dpi_ <= 0) {
+        return HostPort::MeasureFont(font);
+    }
+    const QFontMetrics metrics(FontOf(font), painter_.device());
+    return HostFont::Metrics{int16_t(metrics.ascent()), int16_t(metrics.descent()),
+                             int16_t(std::max(0, metrics.leading()))};
+}
+
+int16_t QtPort::MeasureText(const HostFont& font, std::string_view text) const {
+    if (dpi_ <= 0) {
+        return HostPort::MeasureText(font, text);
+    }
+    const QFontMetrics metrics(FontOf(font), painter_.device());
+    return int16_t(std::min(32767, metrics.horizontalAdvance(
+                                       QString::fromUtf8(text.data(), qsizetype(text.size())))));
+}
+
 void QtPort::DrawText(Point topLeft, std::string_view text) {
     if (text.empty() || !Prepare()) {
         return;
     }
     const Colour colour = Dimmed() ? TheLook().dimmedColour : ForeColour();
     painter_.setPen(ToQColor(colour));
-    painter_.setFont(FontBook::Font(Font()));
+    painter_.setFont(FontOf(Font()));
     const int ascent = painter_.fontMetrics().ascent();
     painter_.drawText(QPoint(topLeft.x, topLeft.y + ascent),
                       QString::fromUtf8(text.data(), qsizetype(text.size())));

@@ -24,6 +24,11 @@ public:
     void FillPolygon(std::span<const Point> corners) override;
     void DrawBitmap(const HostImage& bitmap, Rect destination) override;
     int16_t ColourLevel() const override { return colourLevel_; }
+    // A printer's page: fonts are sized and measured for dpi on the painter's device
+    // (0, the default: the screen's fonts of FontBook).
+    void SetResolution(int dpi) { dpi_ = dpi; }
+    HostFont::Metrics MeasureFont(const HostFont& font) const override;
+    int16_t MeasureText(const HostFont& font, std::string_view text) const override;
 
     static QColor ToQColor(Colour colour);
     static QRect ToQRect(Rect rect);
@@ -35,10 +40,12 @@ protected:
 private:
     // Sets the painter's clip to the port's; false when nothing can show.
     bool Prepare();
+    QFont FontOf(const HostFont& font) const;
 
     QPainter& painter_;
     PictureBook& pictures_;
     int16_t colourLevel_;
+    int dpi_ = 0;
 };
 
 }  // namespace vel::qt

@@ -33,6 +33,7 @@ enum ErrorCode : int16_t {
     kErrInternal = 9020,         // an unexpected failure inside the host
     kErrIsFolder = 9021,         // a folder where a file was expected
     kErrBadExchangeFile = 9022,  // an exchange file that cannot be imported (info: where, why)
+    kErrPrintFailed = 9023,      // a print job the device or the printout could not finish
 };
 
 }  // namespace vel

@@ -16,6 +16,7 @@ namespace vel {
 
 class DragSession;
 class HostEditField;
+class HostPrinter;
 class HostPopupMenu;
 
 // Everything the host core asks of a desktop front end. The core tells it what
@@ -102,6 +103,10 @@ public:
     // soon as the current event has been handled). A later request replaces an
     // earlier one only when it is sooner.
     virtual void RequestRun(uint64_t dueAt) = 0;
+
+    // ---- Printing ----
+    // The printer jobs print on. The default has none (IsAvailable is false).
+    virtual HostPrinter& Printer();
 
     // ---- Display and measuring ----
     // The screen's colour resolution in bits per pixel (1, 4, 8, 24).

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,9 +57,13 @@ public:
     void PopClip();
 
     // ---- Measuring, in the current font ----
-    HostFont::Metrics FontMetrics() const { return GetFontMetrics(font_); }
+    HostFont::Metrics FontMetrics() const { return MeasureFont(font_); }
     int16_t FontHeight() const { return FontMetrics().Height(); }
-    int16_t TextWidth(std::string_view text) const { return vel::TextWidth(font_, text); }
+    int16_t TextWidth(std::string_view text) const { return MeasureText(font_, text); }
+    // Measured on this port's device: a screen's by the front end (the default), a
+    // printer's page at the printer's resolution.
+    virtual HostFont::Metrics MeasureFont(const HostFont& font) const;
+    virtual int16_t MeasureText(const HostFont& font, std::string_view text) const;
 
     // ---- Drawing ----
     // Text with its line's top-left corner at topLeft (the baseline lies ascent
@@ -69,6 +74,8 @@ public:
     // Text broken into lines at blanks (and at CR LF or LF) to fit the box's width;
     // lines below the box are not drawn. Returns the height of the lines drawn.
     int DrawWrappedText(Rect box, std::string_view text);
+    // The lines DrawWrappedText draws for a box of that width, in the current font.
+    std::vector<std::string> WrapText(std::string_view text, int width) const;
 
     // Filled in the fore colour.
     virtual void FillRect(Rect area) = 0;

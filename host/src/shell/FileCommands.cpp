@@ -8,6 +8,7 @@
 #include "velcore/HostDesktop.h"
 #include "velcore/HostDialogs.h"
 #include "velcore/HostMenus.h"
+#include "velcore/HostPrinter.h"
 #include "velcore/HostResources.h"
 #include "velcore/HostShell.h"
 #include "velcore/HostView.h"
@@ -44,6 +45,10 @@ void FileCommands::Bind(HostMenus& menus) {
         HostMenus::kFileMenu, hostres::kOpenItem, &menus, [](int32_t) { Open(); }, 0);
     menus.BindMenuItem(
         HostMenus::kFileMenu, hostres::kCloseItem, &menus, [](int32_t) { Close(); }, 0);
+    // The printer's paper and orientation are the host's, whatever window is in front.
+    menus.BindMenuItem(
+        HostMenus::kFileMenu, hostres::kPrintSetupItem, &menus,
+        [](int32_t) { ThePrinter().Setup(); }, 0);
 }
 
 HostApp* FileCommands::KindApp() {

@@ -5,7 +5,8 @@ namespace vel {
 class HostApp;
 class HostMenus;
 
-// The host's own File menu commands: New (item 1), Open (item 2) and Close (item 3).
+// The host's own File menu commands: New (item 1), Open (item 2), Close (item 3) and
+// Print Setup (item 14).
 // New and Open work on the document kind of the plug-in whose window is active, or,
 // without one, of the plug-in whose document kind is the default (DocumentKind's
 // flag 1).

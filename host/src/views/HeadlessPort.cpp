@@ -134,4 +134,16 @@ std::vector<const HeadlessPort::Op*> HeadlessPort::Pictures(uint16_t pictureId) 
     return found;
 }
 
+HostFont HeadlessPort::AtResolution(const HostFont& font) const {
+    return dpi_ == 72 ? font : font.WithSize(int16_t(font.size * dpi_ / 72));
+}
+
+HostFont::Metrics HeadlessPort::MeasureFont(const HostFont& font) const {
+    return HostPort::MeasureFont(AtResolution(font));
+}
+
+int16_t HeadlessPort::MeasureText(const HostFont& font, std::string_view text) const {
+    return HostPort::MeasureText(AtResolution(font), text);
+}
+
 }  // namespace vel

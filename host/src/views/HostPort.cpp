@@ -31,6 +31,14 @@ HostPort::HostPort() {
 
 HostPort::~HostPort() = default;
 
+HostFont::Metrics HostPort::MeasureFont(const HostFont& font) const {
+    return GetFontMetrics(font);
+}
+
+int16_t HostPort::MeasureText(const HostFont& font, std::string_view text) const {
+    return vel::TextWidth(font, text);
+}
+
 void HostPort::PushClip(Rect area) {
     clips_.push_back(IntersectRects(clips_.back(), area));
 }
@@ -57,7 +65,7 @@ int HostPort::DrawWrappedText(Rect box, std::string_view text) {
     const int lineHeight = FontHeight();
     int y = box.top;
     PushClip(box);
-    for (const std::string& line : views::WrapLines(Font(), text, box.Width())) {
+    for (const std::string& line : WrapText(text, box.Width())) {
         if (y >= box.bottom) {
             break;
         }
@@ -66,6 +74,11 @@ int HostPort::DrawWrappedText(Rect box, std::string_view text) {
     }
     PopClip();
     return y - box.top;
+}
+
+std::vector<std::string> HostPort::WrapText(std::string_view text, int width) const {
+    const auto measure = [this](std::string_view part) { return int(TextWidth(part)); };
+    return views::WrapLines(measure, text, width);
 }
 
 void HostPort::FillRect(Rect area, Colour colour) {

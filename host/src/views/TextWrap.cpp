@@ -23,11 +23,11 @@ std::vector<std::string_view> Paragraphs(std::string_view text) {
 }
 
 // The longest prefix of word (whole characters, at least one) that fits width.
-size_t FittingPrefix(const HostFont& font, std::string_view word, int width) {
+size_t FittingPrefix(const TextMeasure& measure, std::string_view word, int width) {
     size_t fit = NextCharStart(word, 0);
     for (size_t end = fit; end < word.size();) {
         const size_t next = NextCharStart(word, end);
-        if (TextWidth(font, word.substr(0, next)) > width) {
+        if (measure(word.substr(0, next)) > width) {
             break;
         }
         fit = end = next;
@@ -35,7 +35,7 @@ size_t FittingPrefix(const HostFont& font, std::string_view word, int width) {
     return fit;
 }
 
-void WrapParagraph(const HostFont& font, std::string_view paragraph, int width,
+void WrapParagraph(const TextMeasure& measure, std::string_view paragraph, int width,
                    std::vector<std::string>& lines) {
     std::string line;
     size_t pos = 0;
@@ -46,7 +46,7 @@ void WrapParagraph(const HostFont& font, std::string_view paragraph, int width,
         pos = end == paragraph.size() ? end : end + 1;
         const std::string candidate =
             line.empty() ? std::string(word) : line + " " + std::string(word);
-        if (TextWidth(font, candidate) <= width) {
+        if (measure(candidate) <= width) {
             line = candidate;
             continue;
         }
@@ -54,8 +54,8 @@ void WrapParagraph(const HostFont& font, std::string_view paragraph, int width,
             lines.push_back(line);
             line.clear();
         }
-        while (!word.empty() && TextWidth(font, word) > width) {
-            const size_t fit = FittingPrefix(font, word, width);
+        while (!word.empty() && measure(word) > width) {
+            const size_t fit = FittingPrefix(measure, word, width);
             lines.emplace_back(word.substr(0, fit));
             word.remove_prefix(fit);
         }
@@ -66,12 +66,17 @@ void WrapParagraph(const HostFont& font, std::string_view paragraph, int width,
 
 }  // namespace
 
-std::vector<std::string> WrapLines(const HostFont& font, std::string_view text, int width) {
+std::vector<std::string> WrapLines(const TextMeasure& measure, std::string_view text, int width) {
     std::vector<std::string> lines;
     for (std::string_view paragraph : Paragraphs(text)) {
-        WrapParagraph(font, paragraph, width, lines);
+        WrapParagraph(measure, paragraph, width, lines);
     }
     return lines;
+}
+
+std::vector<std::string> WrapLines(const HostFont& font, std::string_view text, int width) {
+    return WrapLines([&font](std::string_view part) { return int(TextWidth(font, part)); }, text,
+                     width);
 }
 
 }  // namespace vel::views

@@ -10,6 +10,7 @@
 #include "velcore/Export.h"
 #include "velcore/FrontEnd.h"
 #include "velcore/testing/HeadlessPort.h"
+#include "velcore/testing/HeadlessPrinter.h"
 
 namespace vel {
 
@@ -49,6 +50,7 @@ public:
     void PlaySound(ResourceBytes wave) override;
     void ShowHelp(const std::string& path) override;
     void RequestRun(uint64_t dueAt) override;
+    HostPrinter& Printer() override { return printer_; }
     int16_t ColourLevel() const override { return colourLevel_; }
     HostFont::Metrics MeasureFont(const HostFont& font) const override;
     int16_t MeasureText(const HostFont& font, std::string_view text) const override;
@@ -82,6 +84,7 @@ public:
     std::string VisibleText(ViewKey view);
 
     // ---- What it was told ----
+    HeadlessPrinter& Printing() { return printer_; }
     int Beeps() const { return beeps_; }
     // The sizes of the sounds played, in order.
     const std::vector<size_t>& SoundsPlayed() const { return sounds_; }
@@ -99,6 +102,7 @@ public:
 
 private:
     int16_t colourLevel_ = 24;
+    HeadlessPrinter printer_;
     std::deque<int> popupChoices_;
     int dragStarted_ = 0;
     ViewKey dragOver_ = 0;

@@ -51,6 +51,11 @@ public:
     void DrawBitmap(const HostImage& bitmap, Rect destination) override;
     int16_t ColourLevel() const override { return colourLevel_; }
     void SetColourLevel(int16_t level) { colourLevel_ = level; }
+    // A printer's page: fonts measure as the headless front end's fonts of their
+    // size scaled from points to dpi (72, the default, measures as the screen does).
+    void SetResolution(int16_t dpi) { dpi_ = dpi; }
+    HostFont::Metrics MeasureFont(const HostFont& font) const override;
+    int16_t MeasureText(const HostFont& font, std::string_view text) const override;
 
     const std::vector<Op>& Ops() const { return ops_; }
     void Clear() { ops_.clear(); }
@@ -69,7 +74,10 @@ private:
     bool Visible(Rect area) const;
     Op Base(OpKind kind, Rect rect) const;
 
+    HostFont AtResolution(const HostFont& font) const;
+
     int16_t colourLevel_;
+    int16_t dpi_ = 72;
     std::vector<Op> ops_;
 };
 

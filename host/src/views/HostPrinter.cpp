@@ -1,0 +1,20 @@
+#include "velcore/HostPrinter.h"
+
+#include "velcore/FrontEnd.h"
+#include "velcore/PrintSurface.h"
+
+namespace vel {
+
+HostPrinter::~HostPrinter() = default;
+
+PrintSurface::~PrintSurface() = default;
+
+void HostPrinter::Preview(std::string_view /*title*/, const std::function<void()>& print) {
+    print();
+}
+
+HostPrinter& ThePrinter() {
+    return TheFrontEnd().Printer();
+}
+
+}  // namespace vel
