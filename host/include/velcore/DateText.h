@@ -51,6 +51,19 @@ VEL_EXPORT std::string FormatDateTime(TimeValue t, bool withDate, bool withTime)
 // day beyond its month (2/30/2026) is no date. out is left alone on false.
 VEL_EXPORT bool ParseDate(std::string_view text, TimeValue& out);
 
+// How ParseDate may read a date besides.
+struct DateReading {
+    // A date without a year ("12/20", "Dec 20", "20 December") takes this year; 0
+    // wants a year in the text.
+    int defaultYear = 0;
+    // Numeric dates are day/month/year ("20/12/2026"), as many exchange files write.
+    bool dayFirst = false;
+    // Any date a time value holds (1 January 1904 to 6 February 2040), so that the
+    // caller can refuse one outside 1905-2038 in its own words.
+    bool anyYear = false;
+};
+VEL_EXPORT bool ParseDate(std::string_view text, TimeValue& out, const DateReading& how);
+
 // The time of day at the start of text, looking at most at maxChars characters:
 // hours and minutes with a colon ("9:30", "21:30"), optionally followed by am/pm
 // ("9:30am", "9:30 PM"), or an hour with am/pm ("9am"). Leading blanks are skipped;

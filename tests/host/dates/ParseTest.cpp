@@ -109,6 +109,40 @@ TEST(ParseDateTest, EveryValidDateReadsBackFromItsText) {
     }
 }
 
+TEST(ParseDateTest, ReadingsWithADefaultYearDayFirstOrAnyYear) {
+    struct Case {
+        const char* name;
+        const char* text;
+        DateReading how;
+        const char* expected;  // as FormatDate writes it; nullptr: no date
+    };
+    const Case cases[] = {
+        {"numeric without year", "12/20", {2026, false, false}, "12/20/2026"},
+        {"named without year", "Dec 20", {2026, false, false}, "12/20/2026"},
+        {"day first without year", "20 December", {2030, false, false}, "12/20/2030"},
+        {"no default, no year", "12/20", {}, nullptr},
+        {"day first numeric", "20/12/2026", {0, true, false}, "12/20/2026"},
+        {"day first refuses month 20", "12/20/2026", {0, true, false}, nullptr},
+        {"year first keeps its order", "2026-12-20", {0, true, false}, "12/20/2026"},
+        {"before 1905", "12/31/1904", {0, false, true}, "12/31/1904"},
+        {"after 2038", "1/1/2039", {0, false, true}, "1/1/2039"},
+        {"before 1905 refused", "12/31/1904", {}, nullptr},
+        {"past what a time value holds", "1/1/2041", {0, false, true}, nullptr},
+        {"trailing words", "12/20 x", {2026, false, false}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeValue out = 7;
+        const bool read = ParseDate(c.text, out, c.how);
+        EXPECT_EQ(read, c.expected != nullptr);
+        if (c.expected != nullptr) {
+            EXPECT_EQ(FormatDate(out), c.expected);
+        } else {
+            EXPECT_EQ(out, 7u);
+        }
+    }
+}
+
 TEST(ParseLeadingTimeTest, Table) {
     struct Case {
         const char* text;
