@@ -209,7 +209,9 @@ void CalendarApp::LoadPreferences() {
     useHolidayFile_ = int16_t(prefs.ReadPrefInt(kSection, "Use Holiday File", 1));
     defaultDuration_ = int16_t(prefs.ReadPrefInt(kSection, "Default Duration", 60));
     alarmTimeBefore_ = int16_t(prefs.ReadPrefInt(kSection, "Alarm Time Before Events", 0));
-    SetPrintPageSize(int16_t(prefs.ReadPrefInt(kSection, "Print Page Size", 3)));
+    // A size the dialog does not offer reads as the largest, which every printer takes.
+    const int pageSize = prefs.ReadPrefInt(kSection, "Print Page Size", 3);
+    SetPrintPageSize(int16_t(pageSize >= 0 && pageSize <= 3 ? pageSize : 3));
     SetPrintGuides(int16_t(prefs.ReadPrefInt(kSection, "Print Guides", 0)));
     displayChanged_ = 0;
 }

@@ -1,3 +1,4 @@
+#include "printing/PrintCalendarDialog.h"
 #include "views/CalendarWindow.h"
 
 #include <cstdint>
@@ -130,6 +131,7 @@ void CalendarWindow::SelectionChanged() {
 
 void CalendarWindow::BindMenus() {
     BindCommand(vel::HostMenus::kFileMenu, vel::hostres::kSaveItem, &CalendarWindow::SaveDocument);
+    BindCommand(vel::HostMenus::kFileMenu, vel::hostres::kPrintItem, &CalendarWindow::PrintCalendar);
     BindCommand(kCalendarMenu, kNewEventItem, &CalendarWindow::NewEvent);
     BindCommand(kCalendarMenu, kShowAllItem, &CalendarWindow::ToggleShowAllPrivate);
     BindSelectionItems();
@@ -156,6 +158,10 @@ void CalendarWindow::BindSelectionItems() {
 
 void CalendarWindow::SaveDocument() {
     Calendar().Save();
+}
+
+void CalendarWindow::PrintCalendar() {
+    PrintCalendarDialog::Run(Calendar(), this);
 }
 
 void CalendarWindow::ToggleShowAllPrivate() {

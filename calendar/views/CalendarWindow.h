@@ -137,6 +137,8 @@ protected:
 private:
     void BindMenus();
     void SaveDocument();
+    // File > Print: the print dialog for this window's format and date.
+    void PrintCalendar();
     void ToggleShowAllPrivate();
     void BindSelectionItems();
     void NoteCurrentDocument();
