@@ -1,5 +1,8 @@
 #include "cli/CalTool.h"
 
+#include <filesystem>
+#include <memory>
+
 #include <velcore/DateParts.h>
 #include <velcore/DateText.h>
 #include <velcore/Exchange.h>
@@ -9,6 +12,8 @@
 #include <velcore/ErrorFrame.h>
 #include <velcore/FileRef.h>
 #include <velcore/Clock.h>
+#include <velcore/HostPrintJob.h>
+#include <velcore/HostPrinter.h>
 
 #include "cli/ToolArguments.h"
 #include "core/CalendarIds.h"
@@ -17,6 +22,9 @@
 #include "core/CalendarImportReader.h"
 #include "core/OccurrenceSpan.h"
 #include "core/Privacy.h"
+#include "PdfOutput.h"
+#include "printing/CalendarPrintout.h"
+#include "printing/RangePicker.h"
 #include "rules/EventAccessor.h"
 #include "rules/EventFields.h"
 #include "rules/Recurrence.h"
@@ -36,6 +44,8 @@ constexpr const char* kUsage =
     "       velcore-cal FILE.CL export OUT.csv [--columns LIST] [--separator ,|;|tab]\n"
     "       velcore-cal FILE.CL import IN.csv [--columns LIST]\n"
     "       velcore-cal FILE.CL sync OTHER.CL\n"
+    "       velcore-cal FILE.CL print --format day|week|month --size 0-3 --from DATE --to DATE\n"
+    "                   [--guides] --output OUT.pdf\n"
     "       velcore-cal --help\n";
 
 constexpr const char* kHelp =
@@ -73,6 +83,13 @@ constexpr const char* kHelp =
     "            goes to the other; of a record changed on both the later change wins\n"
     "            and the earlier is kept as a \"Conflict copy\"; a record deleted on one\n"
     "            side and changed on the other comes back. Both are backed up first.\n"
+    "  print     writes the pages the print dialog prints into the PDF file --output:\n"
+    "            --format day (a page per date), week (a page per week, Monday to\n"
+    "            Sunday) or month (a landscape page per month); --size 0 \"3 x 6\",\n"
+    "            1 \"4 x 6\", 2 \"5 x 8\", 3 \"8.5 x 11\" (month pages are always 3);\n"
+    "            --guides adds cutting guides around the smaller sizes. The range snaps\n"
+    "            to whole weeks or months as the dialog's picker does. Private events\n"
+    "            print as \"Private\". The file is only read.\n"
     "\n"
     "DATE is 2026-12-20, 12/20/2026, Dec 20 2026 or 20 December 2026 (1905-2038);\n"
     "START and END are times such as 9:30, 9:30am, 21:30 or 9pm.\n"
@@ -143,7 +160,8 @@ int CalTool::Run(const std::vector<std::string>& args) {
     const std::string& path = args[0];
     const std::string& command = args[1];
     std::vector<std::string> rest(args.begin() + 2, args.end());
-    ToolArguments words(std::move(rest), {"repeat", "until", "from", "to", "columns", "separator"});
+    ToolArguments words(std::move(rest), {"repeat", "until", "from", "to", "columns", "separator",
+                                          "format", "size", "output"});
     if (command == "add") {
         return Add(path, words);
     }
@@ -164,6 +182,8 @@ int CalTool::Run(const std::vector<std::string>& args) {
     }
     if (command == "sync") {
         return Sync(path, words);
+    if (command == "print") {
+        return Print(path, words);
     }
     return BadArguments("unknown command \"" + command + "\"");
 }
@@ -624,6 +644,73 @@ int CalTool::Written(const std::string& path, bool failed) {
 int CalTool::BadArguments(const std::string& message) {
     std::fprintf(err_, "velcore-cal: %s\n%s", message.c_str(), kUsage);
     return kBadArguments;
+}
+
+int CalTool::Print(const std::string& path, ToolArguments& args) {
+    if (!args.OnlyOptions({"format", "size", "from", "to", "guides", "output"})) {
+        return BadArguments(args.Error());
+    }
+    if (!args.Positional().empty()) {
+        return BadArguments("print takes no \"" + args.Positional()[0] + "\"");
+    }
+    const std::optional<std::string> formatText = args.Option("format");
+    const std::optional<std::string> fromText = args.Option("from");
+    const std::optional<std::string> toText = args.Option("to");
+    const std::optional<std::string> output = args.Option("output");
+    if (!formatText || !fromText || !toText || !output || output->empty()) {
+        return BadArguments("print needs --format, --from, --to and --output");
+    }
+    PrintSettings settings;
+    if (*formatText == "day") {
+        settings.format = PrintFormat::kDay;
+    } else if (*formatText == "week") {
+        settings.format = PrintFormat::kWeek;
+    } else if (*formatText == "month") {
+        settings.format = PrintFormat::kMonth;
+    } else {
+        return BadArguments("--format is day, week or month, not \"" + *formatText + "\"");
+    }
+    const std::string sizeText = args.Option("size").value_or("3");
+    if (sizeText.size() != 1 || sizeText[0] < '0' || sizeText[0] > '3') {
+        return BadArguments("--size is 0, 1, 2 or 3, not \"" + sizeText + "\"");
+    }
+    settings.paperSize = int16_t(sizeText[0] - '0');
+    settings.guides = args.Switch("guides") ? 1 : 0;
+    if (settings.format == PrintFormat::kMonth) {
+        settings.paperSize = 3;
+        settings.guides = 0;
+    }
+    if (settings.paperSize == 3) {
+        settings.guides = 0;
+    }
+    const std::optional<vel::TimeValue> from = args.ReadDate(*fromText, "--from");
+    const std::optional<vel::TimeValue> to = from ? args.ReadDate(*toText, "--to") : std::nullopt;
+    if (!from || !to) {
+        return BadArguments(args.Error());
+    }
+    if (*to < *from) {
+        return BadArguments("--to " + *toText + " is before --from " + *fromText);
+    }
+    settings.from = *from;
+    settings.to = *to;
+    RangePicker::SnapRange(settings.format, settings.from, settings.to);
+
+    CalendarStore store(path);
+    if (const int status = Open(store, false, false); status != kDone) {
+        return status;
+    }
+    const std::unique_ptr<vel::HostPrinter> printer =
+        vel::qt::OpenPdfPrinter(*output, settings.format == PrintFormat::kMonth);
+    const std::string name = std::filesystem::path(path).filename().string();
+    const std::unique_ptr<CalendarPrintout> printout =
+        CalendarPrintout::ForFormat(&store, name, settings);
+    vel::HostPrintJob job(*printer, name);
+    if (!job.Run(*printout)) {
+        std::fprintf(err_, "velcore-cal: %s: %s\n", output->c_str(), job.Failure().c_str());
+        return kBadFile;
+    }
+    TellUnreadable(store);
+    return kDone;
 }
 
 void CalTool::PrintHelp() {

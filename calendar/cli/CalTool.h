@@ -40,6 +40,7 @@ private:
     int Export(const std::string& path, ToolArguments& args);
     int Import(const std::string& path, ToolArguments& args);
     int Sync(const std::string& path, ToolArguments& args);
+    int Print(const std::string& path, ToolArguments& args);
     // The lines of every date of span, one a line, for list.
     void PrintLines(const OccurrenceSpan& span, const std::string& masked);
     // Says on standard error how many events of the file cannot be read, when the

@@ -42,6 +42,17 @@ void PageMiniMonth::GetRange(vel::TimeValue& from, vel::TimeValue& to) const {
     to = to_;
 }
 
+vel::Rect PageMiniMonth::PageCell(int index) const {
+    // Cells share the grid evenly; a page has no look to lay them out by.
+    const vel::Rect grid = GridRect();
+    const int row = index / 7;
+    const int column = index % 7;
+    const int rows = Rows();
+    return vel::MakeRect(grid.left + grid.Width() * column / 7, grid.top + grid.Height() * row / rows,
+                         grid.left + grid.Width() * (column + 1) / 7,
+                         grid.top + grid.Height() * (row + 1) / rows);
+}
+
 bool PageMiniMonth::Highlighted(int index) const {
     if (index < 7) {
         return false;
@@ -58,7 +69,7 @@ void PageMiniMonth::DrawTitle(vel::HostPort& port) {
 }
 
 void PageMiniMonth::DrawCell(vel::HostPort& port, int index) {
-    const vel::Rect cell = CellRect(index);
+    const vel::Rect cell = PageCell(index);
     std::string text;
     bool inverse = index < 7 || Highlighted(index);
     if (index < 7) {
@@ -92,7 +103,7 @@ void PageMiniMonth::DrawSelection(vel::HostPort& port) {
     port.SetForeColour(vel::kWhite);
     for (int index = 7; index < Rows() * 7; ++index) {
         if (index % 7 != 6 && Highlighted(index) && Highlighted(index + 1)) {
-            const vel::Rect cell = CellRect(index);
+            const vel::Rect cell = PageCell(index);
             port.FillRect(vel::MakeRect(cell.right - printable_.Thickness(1, 2), cell.top,
                                         cell.right, cell.bottom));
         }

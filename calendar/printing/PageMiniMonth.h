@@ -34,6 +34,8 @@ public:
     bool Highlighted(int index) const;
 
 private:
+    vel::Rect PageCell(int index) const;
+
     const vel::HostPrintable& printable_;
     MonthSpan span_;
     vel::TimeValue from_;

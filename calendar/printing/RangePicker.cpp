@@ -161,10 +161,14 @@ void RangePicker::SelectCells(int first, int last) {
 }
 
 void RangePicker::Snap(vel::TimeValue& from, vel::TimeValue& to) const {
+    SnapRange(kind_, from, to);
+}
+
+void RangePicker::SnapRange(PrintFormat kind, vel::TimeValue& from, vel::TimeValue& to) {
     if (from == 0 || to == 0) {
         return;
     }
-    switch (kind_) {
+    switch (kind) {
         case PrintFormat::kDay:
             from = vel::Midnight(from);
             to = vel::Midnight(to);

@@ -39,6 +39,9 @@ public:
     void SetRange(vel::TimeValue from, vel::TimeValue to) override;
     void GetRange(vel::TimeValue& from, vel::TimeValue& to) const override;
     void Snap(vel::TimeValue& from, vel::TimeValue& to) const override;
+    // The same for any picker of kind: days, whole weeks Monday to Sunday, or months
+    // from their first second to their last.
+    static void SnapRange(PrintFormat kind, vel::TimeValue& from, vel::TimeValue& to);
     // Shows one bound alone (the other field holds no date, or they cross).
     void ShowOnly(vel::TimeValue date);
 

@@ -44,6 +44,9 @@ LayoutDialogWindow::LayoutDialogWindow(HostLayoutDialog& dialog, PictureBook& pi
     };
     actions.popupItems = [this](int number) { return dialog_.PopupItems(number); };
     actions.enabled = [this](int number) { return dialog_.IsControlEnabled(number); };
+    actions.popupItemEnabled = [this](int number, int position) {
+        return dialog_.IsPopupItemEnabled(number, position);
+    };
     page_->SetActions(std::move(actions));
     page_->Build();
     dialog_.onInvalidate = [this](int number) {

@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStandardItemModel>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -356,9 +357,18 @@ void LayoutPageWidget::Sync() {
             case LayoutKind::kCheckBox:
                 static_cast<QCheckBox*>(widget)->setChecked(control->Value() != 0);
                 break;
-            case LayoutKind::kPopupMenu:
-                static_cast<QComboBox*>(widget)->setCurrentIndex(control->Value());
+            case LayoutKind::kPopupMenu: {
+                auto* combo = static_cast<QComboBox*>(widget);
+                if (actions_.popupItemEnabled) {
+                    if (auto* model = qobject_cast<QStandardItemModel*>(combo->model())) {
+                        for (int item = 0; item < combo->count(); ++item) {
+                            model->item(item)->setEnabled(actions_.popupItemEnabled(number, item + 1));
+                        }
+                    }
+                }
+                combo->setCurrentIndex(control->Value());
                 break;
+            }
             case LayoutKind::kStaticText:
                 static_cast<QLabel*>(widget)->setText(Text(control->Text()));
                 break;

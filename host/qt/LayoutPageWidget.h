@@ -36,6 +36,8 @@ public:
         std::function<std::vector<std::string>(int number)> popupItems;
         // Whether a control is enabled; the default says yes.
         std::function<bool(int number)> enabled;
+        // Whether item position (from 1) of a popup may be chosen; all when unset.
+        std::function<bool(int number, int position)> popupItemEnabled;
     };
 
     LayoutPageWidget(HostLayoutPage& page, const ResourceModule* module, PictureBook& pictures,

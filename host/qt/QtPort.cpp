@@ -59,7 +59,9 @@ void QtPort::DrawText(Point topLeft, std::string_view text) {
     if (text.empty() || !Prepare()) {
         return;
     }
-    const Colour colour = Dimmed() ? TheLook().dimmedColour : ForeColour();
+    // A printed page is the host's own, without a look: its dimmed text is grey.
+    const Colour dimmed = dpi_ > 0 ? kGrey : TheLook().dimmedColour;
+    const Colour colour = Dimmed() ? dimmed : ForeColour();
     painter_.setPen(ToQColor(colour));
     painter_.setFont(FontOf(Font()));
     const int ascent = painter_.fontMetrics().ascent();

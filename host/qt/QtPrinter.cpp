@@ -95,9 +95,13 @@ QtPrinter::QtPrinter(PictureBook& pictures, QtDialogs* dialogs)
 QtPrinter::~QtPrinter() = default;
 
 void QtPrinter::SetOutputFile(const std::string& path) {
+    // A new output format starts from the format's defaults: the sheet is set again.
+    const QPageLayout layout = printer_.pageLayout();
     printer_.setOutputFormat(QPrinter::PdfFormat);
     printer_.setOutputFileName(QString::fromStdString(path));
+    printer_.setFullPage(true);
     printer_.setResolution(kDpi);
+    printer_.setPageLayout(layout);
 }
 
 bool QtPrinter::IsLandscape() const {
@@ -109,11 +113,15 @@ void QtPrinter::SetLandscape(bool landscape) {
 }
 
 Rect QtPrinter::PaperRect() const {
-    return ToRect(printer_.paperRect(QPrinter::DevicePixel).toRect());
+    return ToRect(printer_.pageLayout().fullRectPixels(printer_.resolution()));
 }
 
 Rect QtPrinter::PageRect() const {
-    return ToRect(printer_.pageRect(QPrinter::DevicePixel).toRect());
+    // The margins' inside: what the device prints on, on the whole sheet's pixels (a
+    // full-page layout keeps its margins but paints from the sheet's corner).
+    const QPageLayout layout = printer_.pageLayout();
+    const int dpi = printer_.resolution();
+    return ToRect(layout.fullRectPixels(dpi).marginsRemoved(layout.marginsPixels(dpi)));
 }
 
 int16_t QtPrinter::DpiX() const {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QStandardItemModel>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -267,8 +268,28 @@ void ScriptChecks::ExpectMenu(const ScriptLine& line) {
 
 void ScriptChecks::ExpectControl(const ScriptLine& line) {
     Arguments(line, 3, 3, "expect control CONTROL VALUE");
-    QWidget* control =
-        ScriptTargets::DialogControl(desk_.NeedDialog("expect control"), line.Arg(1));
+    QDialog& dialog = desk_.NeedDialog("expect control");
+    const std::string& which = line.Arg(1);
+    const std::string& wanted = line.Arg(2);
+    if (wanted == "enabled" || wanted == "disabled") {
+        // A control, or item P of popup N as "N.P".
+        const size_t dot = which.find('.');
+        QWidget* control = ScriptTargets::DialogControl(dialog, which.substr(0, dot));
+        bool enabled = control->isEnabled();
+        if (auto* combo = qobject_cast<QComboBox*>(control); combo != nullptr && dot != std::string::npos) {
+            const int item = Number(which.substr(dot + 1), "the popup item") - 1;
+            auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+            if (model == nullptr || item < 0 || item >= combo->count()) {
+                Fail("the popup " + which.substr(0, dot) + " has no item " + which.substr(dot + 1));
+            }
+            enabled = model->item(item)->isEnabled();
+        }
+        if (enabled != (wanted == "enabled")) {
+            Fail("the control " + which + " is " + (enabled ? "enabled" : "disabled"));
+        }
+        return;
+    }
+    QWidget* control = ScriptTargets::DialogControl(dialog, which);
     const std::optional<std::string> value = ControlValue(*control);
     if (!value) {
         Fail("the control " + Quoted(line.Arg(1)) + " has no value to read");

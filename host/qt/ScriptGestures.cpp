@@ -94,6 +94,25 @@ void ScriptGestures::ClickAt(const ScriptLine& line, bool twice) {
         Fail(twice ? "expected: double-click WINDOW X Y|on TEXT [shift] [ctrl] [alt]"
                    : "expected: click WINDOW X Y|on TEXT [shift] [ctrl] [alt]");
     }
+    if (line.Arg(0) == "dialog") {
+        // A point of the dialog in front, from its top-left corner: the items the
+        // plug-in draws there (a print dialog's small calendar).
+        QDialog& dialog = desk_.NeedDialog(twice ? "double-click dialog" : "click dialog");
+        const QPoint at(Number(line.Arg(1), "x"), Number(line.Arg(2), "y"));
+        QPoint local;
+        QWidget& target = Gestures::WidgetAt(dialog, at, local);
+        if (twice) {
+            Gestures::DoubleClick(target, local, ModifierWords(line, 3));
+        } else {
+            Gestures::Click(target, local, ModifierWords(line, 3));
+        }
+        return;
+    }
+    if (QDialog* dialog = desk_.TopDialog()) {
+        Fail(Quoted(line.Command()) + " cannot be done while the dialog " +
+             Quoted(dialog->windowTitle().toStdString()) +
+             " is open; finish it with ok, cancel or press");
+    }
     WindowFrame& window = desk_.targets.WindowNamed(line.Arg(0));
     const QPoint point = line.Arg(1) == "on"
                              ? desk_.targets.PointOnText(window, line.Arg(2))

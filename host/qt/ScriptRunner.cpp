@@ -41,8 +41,9 @@ ScriptRunner::ScriptRunner(QtFrontEnd& front, MainWindow& window, QtDialogs& dia
     // Gestures on the windows: only while no dialog holds the desktop.
     add("menu", gestures_, &ScriptGestures::Menu, kWindowsOnly);
     add("launch", gestures_, &ScriptGestures::Launch, kWindowsOnly);
-    add("click", gestures_, &ScriptGestures::Click, kWindowsOnly);
-    add("double-click", gestures_, &ScriptGestures::DoubleClick, kWindowsOnly);
+    // A click goes to a window, or with "dialog" to the dialog in front.
+    add("click", gestures_, &ScriptGestures::Click, kInDialogs);
+    add("double-click", gestures_, &ScriptGestures::DoubleClick, kInDialogs);
     add("drag", gestures_, &ScriptGestures::Drag, kWindowsOnly);
     add("close", gestures_, &ScriptGestures::CloseWindow, kWindowsOnly);
     add("minimize", gestures_, &ScriptGestures::MinimizeMain, kWindowsOnly);
