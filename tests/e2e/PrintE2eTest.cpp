@@ -36,7 +36,9 @@ ProgramRun Tool(const Home& home, std::vector<std::string> argv) {
     options.errPath = home.File("tool.err");
     options.environment = {"HOME=" + home.Path(), "TZ=America/New_York",
                            "VELCORE_NOW=2026-12-20T09:00:00", "QT_QPA_PLATFORM=offscreen",
-                           "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + home.Path() + "/run"};
+                           "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + home.Path() + "/run",
+                           // velcore-cal print keeps the toolkit's fonts to its end.
+                           "LSAN_OPTIONS=suppressions=" VEL_LSAN_SUPPRESSIONS ":print_suppressions=0"};
     return vel::test::RunProgram(argv, options);
 }
 
@@ -301,7 +303,8 @@ TEST(PrintE2eTest, PagesOfEveryFormatAndSizeAsTheyPrint) {
             const int top = (792 - heights[size]) / 2;
             const bool marked = page.pixelColor(left - 12, top).lightness() < 128;
             EXPECT_EQ(marked, guides && size < 3);
-            const Word* day = Find(Words(home, pdf, 1), "19");
+            const std::vector<Word> words = Words(home, pdf, 1);
+            const Word* day = Find(words, "19");
             ASSERT_NE(day, nullptr);
             EXPECT_NEAR(day->x, left + 6, 3);
         }
