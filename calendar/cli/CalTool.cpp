@@ -182,6 +182,7 @@ int CalTool::Run(const std::vector<std::string>& args) {
     }
     if (command == "sync") {
         return Sync(path, words);
+    }
     if (command == "print") {
         return Print(path, words);
     }
