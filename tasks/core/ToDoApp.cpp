@@ -217,9 +217,24 @@ int16_t ToDoApp::CreateDefaultDocument() {
     const vel::FileRef file = vel::CreateFileRef(vel::TheShell().GetDataDirectory() +
                                                  vel::LoadResString(Module(), kStringDefaultFile));
     if (vel::FileExists(file)) {
-        return 0;
+        // A list was asked for and the file is there (velcore-todo made it): it opens
+        // rather than the user being asked to find it.
+        return pendingView != 0 && FindDocument(file.Path()) == nullptr ? OpenDocument(file.Path())
+                                                                          : 0;
     }
-    return NewDocument(file.Path(), 0);
+    if (pendingView != 0) {
+        return NewDocument(file.Path(), 0);
+    }
+    // At the host's start nobody asked for a list: the file is made and waits for its
+    // windows, so that the windows of the start stay as they were.
+    vel::BusyCursor busy;
+    ToDoDocument* doc = nullptr;
+    const int16_t status = MakeDocumentGuarded(
+        -2, doc, [&](ToDoDocument& made) { return made.Create(file.Path(), 0); }, *this);
+    if (status == 0) {
+        doc->Destroy();
+    }
+    return status;
 }
 
 void ToDoApp::ShowToDoList() {

@@ -40,6 +40,8 @@ public:
                          int16_t& flag) const override;
     void SavePreferences() override;
     void LoadPreferences() override;
+    // Makes MyToDo.TD when it is missing: with the window a show command asked for,
+    // or, at the host's start, without one.
     int16_t CreateDefaultDocument() override;
 
     // Menu 1100 positions 3 and 4, and the launch button.

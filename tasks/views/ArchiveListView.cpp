@@ -17,10 +17,15 @@ ArchiveListView::ArchiveListView(vel::HostView& view, vel::Rect frame, ToDoDocum
 void ArchiveListView::LayOutColumns(int right, const vel::HostFont& headerFont) {
     const vel::ResourceModule* module = View().Module();
     auto width = [&](int id) { return int(vel::TextWidth(headerFont, vel::LoadResString(module, id))); };
-    const int dates = int(vel::TextWidth(headerFont, "88088088"));
+    // The host writes four-digit years, and the priority's name follows its mark.
+    const int dates = int(vel::TextWidth(headerFont, "88/88/8888"));
     const int d = std::max(dates, width(kStringDueColumn));
     const int f = std::max(dates, width(kStringCompletedColumn)) + 15;
-    const int g = width(kStringPriorityColumn) + 10;
+    int names = 0;
+    for (int id = kStringHigh; id < kStringHigh + 4; ++id) {
+        names = std::max(names, width(id));
+    }
+    const int g = std::max(width(kStringPriorityColumn), names + 12) + 10;
     Columns columns;
     columns.c0 = right - f - d - g - 25;
     columns.c1 = right - f - d - 15;

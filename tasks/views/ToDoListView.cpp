@@ -54,7 +54,8 @@ void ToDoListView::LayOutColumns(int right, const vel::HostFont& headerFont) {
     columns_.c0 = 5;
     columns_.c1 = 20;
     columns_.c2 = 45;
-    const int dateWidth = std::max(vel::TextWidth(font_, "88088088"),
+    // The host writes four-digit years: a date is as wide as "88/88/8888".
+    const int dateWidth = std::max(vel::TextWidth(font_, "88/88/8888"),
                                    vel::TextWidth(headerFont, vel::LoadResString(View().Module(),
                                                                                  kStringDueDateHeading)));
     columns_.c3 = ShowsDueDate() ? right - (dateWidth + 12) : right;
