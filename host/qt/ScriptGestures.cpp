@@ -392,6 +392,26 @@ void ScriptGestures::Choose(const ScriptLine& line) {
     }
 }
 
+void ScriptGestures::Hold(const ScriptLine& line) {
+    if (line.ArgCount() < 3 || line.ArgCount() > 4) {
+        Fail("expected: hold WINDOW X Y [SECONDS]");
+    }
+    WindowFrame& window = desk_.targets.WindowNamed(line.Arg(0));
+    const QPoint point = desk_.targets.PointIn(window, line.Arg(1), line.Arg(2));
+    const int64_t seconds = line.ArgCount() == 4 ? Number(line.Arg(3), "the seconds") : 1;
+    if (seconds < 0) {
+        Fail("a hold cannot go back in time");
+    }
+    QPoint local;
+    QWidget& target = Gestures::WidgetAt(window.Content(), point, local);
+    Gestures::Press(target, local, Qt::NoModifier);
+    // What the held button starts (a menu) runs while it is down; the lines that
+    // choose from it run meanwhile.
+    AdvanceClock(seconds);
+    desk_.front.RunNow();
+    Gestures::Release(target, local, Qt::NoModifier);
+}
+
 void ScriptGestures::Wait(const ScriptLine& line) {
     Arguments(line, 1, 1, "wait DURATION (seconds, or with s, m, h or d)");
     std::string text = line.Arg(0);

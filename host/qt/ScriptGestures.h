@@ -44,6 +44,9 @@ public:
 
     // ---- Time and other programs ----
     void Wait(const ScriptLine& line);
+    // hold WINDOW X Y [SECONDS]: presses, moves the pinned clock on (1 second unless
+    // told) running the timers that fall due, and lets go.
+    void Hold(const ScriptLine& line);
     void RunProgram(const ScriptLine& line);
 
 private:

@@ -44,6 +44,7 @@ ScriptRunner::ScriptRunner(QtFrontEnd& front, MainWindow& window, QtDialogs& dia
     // A click goes to a window, or with "dialog" to the dialog in front.
     add("click", gestures_, &ScriptGestures::Click, kInDialogs);
     add("double-click", gestures_, &ScriptGestures::DoubleClick, kInDialogs);
+    add("hold", gestures_, &ScriptGestures::Hold, kWindowsOnly);
     add("drag", gestures_, &ScriptGestures::Drag, kWindowsOnly);
     add("close", gestures_, &ScriptGestures::CloseWindow, kWindowsOnly);
     add("minimize", gestures_, &ScriptGestures::MinimizeMain, kWindowsOnly);
@@ -221,6 +222,10 @@ void ScriptRunner::ReportBeeps() {
     // A scripted run is quiet: the beeps a user would hear are written instead.
     for (; beepsReported_ < desk_.front.Beeps(); ++beepsReported_) {
         ScriptDesk::Out("beep");
+    }
+    // And the sounds a plug-in played, one line each.
+    for (; soundsReported_ < desk_.front.SoundsPlayed(); ++soundsReported_) {
+        ScriptDesk::Out("sound");
     }
 }
 

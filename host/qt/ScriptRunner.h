@@ -81,6 +81,7 @@ private:
     std::vector<size_t> running_;
     int activationTries_ = 0;
     int beepsReported_ = 0;
+    int soundsReported_ = 0;
     bool paused_ = false;
     bool finished_ = false;
     int exitCode_ = 0;

@@ -76,6 +76,12 @@ public:
     bool SkipConfirmation() const { return skipConfirmation_; }
     void SetSkipConfirmation(bool skip);
 
+    // Whether the plug-ins play their sounds (the to-do list's priority sounds), read
+    // from "Play Sounds" in section "General" at start (on by default); writing it
+    // stores it there. The warning beep is not such a sound.
+    bool PlaysSounds() const { return playsSounds_; }
+    void SetPlaysSounds(bool on);
+
     // Whether printouts use the typefaces of the current look.
     bool UseLookTypefaces() const { return useLookTypefaces_; }
     void SetUseLookTypefaces(bool use) { useLookTypefaces_ = use; }
@@ -94,6 +100,7 @@ private:
     const ResourceModule* module_;
     bool globalRefresh_ = false;
     bool skipConfirmation_ = false;
+    bool playsSounds_ = true;
     bool useLookTypefaces_ = false;
     std::string lastTried_;
     std::vector<HostApp*> apps_;

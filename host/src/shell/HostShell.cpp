@@ -44,7 +44,8 @@ HostShell::HostShell(Folders folders, HostDialogs& dialogs, ProfileFile& prefs,
       dialogs_(dialogs),
       prefs_(prefs),
       module_(module),
-      skipConfirmation_(prefs.ReadPrefInt("General", "Do Not Ask Again", 0) != 0) {}
+      skipConfirmation_(prefs.ReadPrefInt("General", "Do Not Ask Again", 0) != 0),
+      playsSounds_(prefs.ReadPrefInt("General", "Play Sounds", 1) != 0) {}
 
 std::string HostShell::ModuleDataDirectory(const ResourceModule* module) const {
     std::string folder = folders_.data + Lower(module->Name()) + "/";
@@ -131,6 +132,11 @@ std::string HostShell::ResolvedDocumentPath(const std::string& stored) const {
 
 std::string HostShell::GetPrivacyPassword() const {
     return PrivacyPassword(prefs_).StoredForm();
+}
+
+void HostShell::SetPlaysSounds(bool on) {
+    playsSounds_ = on;
+    prefs_.WritePrefInt("General", "Play Sounds", on ? 1 : 0);
 }
 
 void HostShell::SetSkipConfirmation(bool skip) {

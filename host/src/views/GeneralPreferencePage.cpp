@@ -12,7 +12,13 @@ GeneralPreferencePage::GeneralPreferencePage(HostLayoutPage& page, ProfileFile& 
     : page_(page), prefs_(prefs), dialogs_(dialogs) {
     LoadLayout(page_, hostres::kGeneralPage, TheShell().Module());
     page_.onPress = [this](HostControl& button) { Pressed(button); };
+    SetControlValue(LayoutControl(page_, hostres::kPlaySoundsBox),
+                    TheShell().PlaysSounds() ? 1 : 0);
     Show();
+}
+
+void GeneralPreferencePage::Accept() {
+    TheShell().SetPlaysSounds(GetControlValue(LayoutControl(page_, hostres::kPlaySoundsBox)) != 0);
 }
 
 GeneralPreferencePage::~GeneralPreferencePage() {

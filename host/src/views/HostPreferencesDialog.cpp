@@ -74,6 +74,9 @@ void HostPreferencesDialog::Accept() {
         return;
     }
     ended_ = accepted_ = true;
+    if (general_) {
+        general_->Accept();
+    }
     bool redraw = false;
     for (PageEntry& entry : pages_) {
         HostApp* app = entry.app;

@@ -57,7 +57,8 @@ protected:
 TEST_F(HostHelpTest, TheMenuNamesEachPluginsPageByItsTitleBeforeTheAbout) {
     Start(Installed());
     EXPECT_EQ(HelpItems(),
-              (std::vector<std::string>{"Calendar Help", "Notes Help", "-", "About Velcore..."}));
+              (std::vector<std::string>{"Calendar Help", "Notes Help", "To-Do Help", "-",
+                                        "About Velcore..."}));
     for (const HostMenus::Item& item : TheMenus().FindMenu(HostMenus::kHelpMenu)->items) {
         EXPECT_TRUE(item.separator || item.IsBound()) << item.caption;
     }
@@ -106,8 +107,8 @@ TEST_F(HostHelpTest, APageThatIsNotInstalledIsReportedWithWhereItWasLookedFor) {
     const std::string share = root.File("empty-share/");
     Start(share);
     // Without the pages, the items are named after the plug-ins' titles.
-    EXPECT_EQ(HelpItems(), (std::vector<std::string>{"Calendar Help", "NoteApp Help", "-",
-                                                     "About Velcore..."}));
+    EXPECT_EQ(HelpItems(), (std::vector<std::string>{"Calendar Help", "NoteApp Help", "To-Do Help",
+                                                     "-", "About Velcore..."}));
     struct Case {
         const char* name;
         std::function<bool()> ask;
@@ -142,7 +143,8 @@ TEST_F(HostHelpTest, TheAboutNamesTheProgramItsVersionLicenceAndPlugins) {
     EXPECT_EQ(Dialogs().History()[0].text,
               "Velcore\r\nVersion " VEL_VERSION "\r\nMIT License\r\n\r\nPlug-ins:\r\n"
               "Calendar (CalendarApp): " + plugins + "/datebook.so\r\n"
-              "NoteApp: " + plugins + "/jotpad.so");
+              "NoteApp: " + plugins + "/jotpad.so\r\n"
+              "To-Do (ToDoApp): " + plugins + "/tasklist.so");
 }
 
 }  // namespace

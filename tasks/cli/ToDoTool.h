@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tasks {
+
+class ToDoStore;
+
+// velcore-todo: adds items to a to-do file, lists them, completes them and archives
+// what is done, with the plug-in's own store, keys and archiving pass. It never
+// writes a file it only reads, and refuses a file that is not a to-do file.
+class ToDoTool {
+public:
+    // Exit statuses, as velcore-cal's.
+    static constexpr int kDone = 0;
+    static constexpr int kBadArguments = 1;
+    static constexpr int kBadFile = 2;
+
+    ToDoTool(std::FILE* out, std::FILE* err);
+
+    // args are the words after the program's name.
+    int Run(const std::vector<std::string>& args);
+
+private:
+    int Add(const std::string& path, std::vector<std::string> words);
+    int List(const std::string& path, std::vector<std::string> words);
+    int Complete(const std::string& path, std::vector<std::string> words);
+    int ArchiveNow(const std::string& path, std::vector<std::string> words);
+
+    // Opens path into store; kDone, or kBadFile after saying why.
+    int Open(ToDoStore& store, bool forWriting, bool createMissing);
+    int Refuse(const std::string& path, int16_t code);
+    int BadArguments(const std::string& message);
+    int Written(const std::string& path, bool failed);
+
+    std::FILE* out_;
+    std::FILE* err_;
+};
+
+}  // namespace tasks
