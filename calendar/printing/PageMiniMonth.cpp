@@ -90,12 +90,25 @@ void PageMiniMonth::DrawCell(vel::HostPort& port, int index) {
     if (inverse) {
         port.FillRect(cell, vel::kBlack);
     }
-    port.SetFont(printable_.PrintFont(8));
+    SetNumberFont(port, cell);
     port.SetForeColour(inverse ? vel::kWhite : vel::kBlack);
     const int top = cell.top + (cell.Height() - port.FontHeight()) / 2;
     port.DrawTextIn(vel::MakeRect(cell.left, top, cell.right, cell.bottom), text,
                     vel::HostPort::Align::kCentre);
     port.SetForeColour(vel::kBlack);
+}
+
+void PageMiniMonth::SetNumberFont(vel::HostPort& port, vel::Rect cell) const {
+    // Eight points where the cells allow, smaller where two-digit days would touch:
+    // a fifth of the cell stays free beside the widest number.
+    constexpr int kLargest = 8;
+    constexpr int kSmallest = 5;
+    for (int points = kLargest; points >= kSmallest; --points) {
+        port.SetFont(printable_.PrintFont(points));
+        if (port.TextWidth("30") <= cell.Width() * 4 / 5) {
+            return;
+        }
+    }
 }
 
 void PageMiniMonth::DrawSelection(vel::HostPort& port) {

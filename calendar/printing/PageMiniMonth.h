@@ -35,6 +35,8 @@ public:
 
 private:
     vel::Rect PageCell(int index) const;
+    // The numbers' font: as large as the cell lets two-digit days stand apart.
+    void SetNumberFont(vel::HostPort& port, vel::Rect cell) const;
 
     const vel::HostPrintable& printable_;
     MonthSpan span_;
