@@ -211,9 +211,10 @@ void QtDialogs::OpenStatus(std::string_view text) {
     status_ = std::make_unique<QProgressDialog>(DisplayText(text), QObject::tr("Cancel"), 0, 0,
                                                 parent_);
     status_->setWindowTitle(kProgramTitle);
-    // Not modal: a modal progress dialog runs the event loop at each value, and the
-    // task below it is not one that may be re-entered.
-    status_->setWindowModality(Qt::NonModal);
+    // Modal, so that the events let through for its Cancel reach no other window: the
+    // task below it may not be re-entered. (No value is ever set, so the progress
+    // dialog never runs the event loop by itself.)
+    status_->setWindowModality(Qt::ApplicationModal);
     status_->setMinimumDuration(0);
     statusCancelled_ = false;
     if (watcher_ != nullptr) {
