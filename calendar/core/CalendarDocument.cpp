@@ -5,6 +5,7 @@
 #include <velcore/HostCursor.h>
 
 #include "core/CalendarApp.h"
+#include "core/CalendarExchange.h"
 #include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
 #include "core/Privacy.h"
@@ -55,6 +56,18 @@ CalendarApp& CalendarDocument::Calendar() const {
 
 CalendarStore* CalendarDocument::Events() const {
     return static_cast<CalendarStore*>(Store());
+}
+
+void CalendarDocument::Synchronize() {
+    CalendarExchange::Synchronize(*this);
+}
+
+void CalendarDocument::Import() {
+    CalendarExchange::Import(*this);
+}
+
+void CalendarDocument::Export() {
+    CalendarExchange::Export(*this);
 }
 
 void CalendarDocument::Destroy() {

@@ -31,6 +31,11 @@ public:
     void WriteHeader() override;
     void RememberWindow(vel::HostView& view, int16_t openFlag) override;
 
+    // The File menu's Synchronize..., Import... and Export... for this calendar.
+    void Synchronize();
+    void Import();
+    void Export();
+
     CalendarApp& Calendar() const;
     CalendarStore* Events() const;
     const WindowStateBlock& Header() const { return header_; }

@@ -132,6 +132,12 @@ void CalendarWindow::SelectionChanged() {
 void CalendarWindow::BindMenus() {
     BindCommand(vel::HostMenus::kFileMenu, vel::hostres::kSaveItem, &CalendarWindow::SaveDocument);
     BindCommand(vel::HostMenus::kFileMenu, vel::hostres::kPrintItem, &CalendarWindow::PrintCalendar);
+    BindCommand(vel::HostMenus::kFileMenu, vel::hostres::kSynchronizeItem,
+                &CalendarWindow::SynchronizeDocument);
+    BindCommand(vel::HostMenus::kFileMenu, vel::hostres::kImportItem,
+                &CalendarWindow::ImportIntoDocument);
+    BindCommand(vel::HostMenus::kFileMenu, vel::hostres::kExportItem,
+                &CalendarWindow::ExportDocument);
     BindCommand(kCalendarMenu, kNewEventItem, &CalendarWindow::NewEvent);
     BindCommand(kCalendarMenu, kShowAllItem, &CalendarWindow::ToggleShowAllPrivate);
     BindSelectionItems();
@@ -162,6 +168,18 @@ void CalendarWindow::SaveDocument() {
 
 void CalendarWindow::PrintCalendar() {
     PrintCalendarDialog::Run(Calendar(), this);
+}
+
+void CalendarWindow::SynchronizeDocument() {
+    Calendar().Synchronize();
+}
+
+void CalendarWindow::ImportIntoDocument() {
+    Calendar().Import();
+}
+
+void CalendarWindow::ExportDocument() {
+    Calendar().Export();
 }
 
 void CalendarWindow::ToggleShowAllPrivate() {

@@ -139,6 +139,9 @@ private:
     void SaveDocument();
     // File > Print: the print dialog for this window's format and date.
     void PrintCalendar();
+    void SynchronizeDocument();
+    void ImportIntoDocument();
+    void ExportDocument();
     void ToggleShowAllPrivate();
     void BindSelectionItems();
     void NoteCurrentDocument();

@@ -4,13 +4,19 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QInputDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QProgressDialog>
 
+#include <velcore/HostExportDialog.h>
+#include <velcore/HostImportDialog.h>
 #include <velcore/HostLayoutDialog.h>
 #include <velcore/runtime/HostPreferencesDialog.h>
 #include <velcore/ModalDialog.h>
 
 #include "DialogWatcher.h"
+#include "ExportDialogWindow.h"
+#include "ImportDialogWindow.h"
 #include "LayoutDialogWindow.h"
 #include "ModalDialogWindow.h"
 #include "PreferencesWindow.h"
@@ -37,6 +43,8 @@ QStringList NameFilters(std::string_view extension) {
 }  // namespace
 
 QtDialogs::QtDialogs(PictureBook& pictures) : pictures_(pictures) {}
+
+QtDialogs::~QtDialogs() = default;
 
 QString QtDialogs::DisplayText(std::string_view text) {
     QString shown = FromView(text);
@@ -180,6 +188,67 @@ void QtDialogs::RunDialog(HostPreferencesDialog& dialog) {
     if (!dialog.IsEnded()) {
         dialog.Cancel();
     }
+}
+
+void QtDialogs::RunImportDialog(HostImportDialog& dialog) {
+    ImportDialogWindow window(dialog, parent_);
+    Exec(window, "import", dialog.Title());
+    if (!dialog.IsEnded()) {
+        dialog.End(false);
+    }
+}
+
+void QtDialogs::RunExportDialog(HostExportDialog& dialog) {
+    ExportDialogWindow window(dialog, parent_);
+    Exec(window, "export", dialog.Title());
+    if (!dialog.IsEnded()) {
+        dialog.End(false);
+    }
+}
+
+void QtDialogs::OpenStatus(std::string_view text) {
+    shown_.push_back({"status", std::string(text)});
+    status_ = std::make_unique<QProgressDialog>(DisplayText(text), QObject::tr("Cancel"), 0, 0,
+                                                parent_);
+    status_->setWindowTitle(kProgramTitle);
+    // Modal, so that the events let through for its Cancel reach no other window: the
+    // task below it may not be re-entered. (No value is ever set, so the progress
+    // dialog never runs the event loop by itself.)
+    status_->setWindowModality(Qt::ApplicationModal);
+    status_->setMinimumDuration(0);
+    statusCancelled_ = false;
+    if (watcher_ != nullptr) {
+        statusCancelled_ = watcher_->StatusOpening(std::string(text));
+        return;
+    }
+    status_->show();
+}
+
+void QtDialogs::ShowStatus(std::string_view text) {
+    if (status_) {
+        status_->setLabelText(DisplayText(text));
+    }
+}
+
+bool QtDialogs::StatusCancelled() {
+    if (!status_ || statusCancelled_) {
+        return statusCancelled_;
+    }
+    // A user's press of Cancel comes in through the event loop; scripts answer the
+    // window when it opens, and their lines must not run in the middle of the task.
+    if (watcher_ == nullptr) {
+        static QElapsedTimer since;
+        if (!since.isValid() || since.elapsed() >= 50) {
+            QApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+            since.restart();
+        }
+        statusCancelled_ = status_->wasCanceled();
+    }
+    return statusCancelled_;
+}
+
+void QtDialogs::CloseStatus() {
+    status_.reset();
 }
 
 }  // namespace vel::qt

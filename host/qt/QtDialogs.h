@@ -4,12 +4,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <velcore/HostDialogs.h>
 
 class QDialog;
+class QProgressDialog;
 class QWidget;
 
 namespace vel::qt {
@@ -29,6 +31,7 @@ public:
     };
 
     explicit QtDialogs(PictureBook& pictures);
+    ~QtDialogs() override;
 
     // The dialogs' parent; null until the main window exists.
     void SetParent(QWidget* parent) { parent_ = parent; }
@@ -51,6 +54,13 @@ public:
     void RunDialog(HostModalDialog& dialog) override;
     void RunDialog(HostLayoutDialog& dialog) override;
     void RunDialog(HostPreferencesDialog& dialog) override;
+    void RunImportDialog(HostImportDialog& dialog) override;
+    void RunExportDialog(HostExportDialog& dialog) override;
+    // The status window: a progress dialog whose Cancel the task sees at its next step.
+    void OpenStatus(std::string_view text) override;
+    void ShowStatus(std::string_view text) override;
+    bool StatusCancelled() override;
+    void CloseStatus() override;
 
     // Runs a dialog modally with the watcher told; returns exec()'s result.
     int Exec(QDialog& dialog, const std::string& kind, const std::string& text);
@@ -66,6 +76,8 @@ private:
     QPointer<QWidget> parent_;
     DialogWatcher* watcher_ = nullptr;
     std::vector<Shown> shown_;
+    std::unique_ptr<QProgressDialog> status_;
+    bool statusCancelled_ = false;
 };
 
 }  // namespace vel::qt

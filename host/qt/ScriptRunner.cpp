@@ -307,6 +307,16 @@ void ScriptRunner::GiveAnswer(QDialog& dialog, const std::string& kind, bool ack
     Schedule();
 }
 
+bool ScriptRunner::StatusOpening(const std::string& text) {
+    ScriptDesk::Out("status: " + text);
+    if (!finished_ && !desk_.answers.empty() && desk_.answers.front() ==
+                                                    std::vector<std::string>{"cancel"}) {
+        desk_.answers.erase(desk_.answers.begin());
+        return true;
+    }
+    return false;
+}
+
 void ScriptRunner::DialogClosed(QDialog& dialog) {
     for (auto it = desk_.open.begin(); it != desk_.open.end(); ++it) {
         if (it->dialog == &dialog) {

@@ -47,6 +47,7 @@ public:
     // ---- DialogWatcher ----
     void DialogOpening(QDialog& dialog, const std::string& kind, const std::string& text) override;
     void DialogClosed(QDialog& dialog) override;
+    bool StatusOpening(const std::string& text) override;
 
 private:
     struct Command {

@@ -27,6 +27,7 @@
 #include "MainWindow.h"
 #include "MenuBarSync.h"
 #include "ModalDialogWindow.h"
+#include "NumberedControls.h"
 #include "PreferencesWindow.h"
 #include "QtFrontEnd.h"
 #include "ScriptWords.h"
@@ -148,6 +149,9 @@ QWidget* ScriptTargets::DialogControl(QDialog& dialog, const std::string& which)
     } else if (auto* modal = dynamic_cast<ModalDialogWindow*>(&dialog);
                modal != nullptr && numeric) {
         control = modal->Control(uint16_t(number));
+    } else if (auto* numbered = dynamic_cast<NumberedControls*>(&dialog);
+               numbered != nullptr && numeric) {
+        control = numbered->Control(number);
     }
     if (control != nullptr) {
         return control;

@@ -11,6 +11,8 @@
 
 namespace vel {
 
+class HostExportDialog;
+class HostImportDialog;
 class HostLayoutDialog;
 class HostModalDialog;
 class HostPreferencesDialog;
@@ -56,6 +58,10 @@ public:
     virtual void ShowStatus(std::string_view text);
     virtual bool StatusCancelled();
     virtual void CloseStatus();
+    // The import and export dialogs, run until the user ended them (End). The
+    // defaults accept what the dialogs hold.
+    virtual void RunImportDialog(HostImportDialog& dialog);
+    virtual void RunExportDialog(HostExportDialog& dialog);
 };
 
 // Answers from a queue; an unexpected question is answered "no" or "cancel".
@@ -72,12 +78,14 @@ public:
 //   page TITLE   (preferences) the page with that title
 //   ok           (preferences) accept
 //   cancel       cancels: a DLOG as with Escape, a layout dialog ends with 0
+// The import and export dialogs take "choose N P" (item P of popup N), "press N" (the
+// export's header check box), "ok" and "cancel" likewise.
 // A dialog that has not ended when its actions are done is cancelled.
 class VEL_EXPORT ScriptedDialogs : public HostDialogs {
 public:
     struct Shown {
         // "message", "note", "question", "about", "open", "save", "password",
-        // "dialog", "layout", "preferences", "status"
+        // "dialog", "layout", "preferences", "status", "import", "export"
         std::string kind;
         std::string text;  // the text, prompt, or the dialog's caption
     };
@@ -98,6 +106,8 @@ public:
     // A status window takes a queued "cancel" as a press of its Cancel.
     void OpenStatus(std::string_view text) override;
     bool StatusCancelled() override { return statusCancelled_; }
+    void RunImportDialog(HostImportDialog& dialog) override;
+    void RunExportDialog(HostExportDialog& dialog) override;
 
     void QueueAnswer(std::string answer) { answers_.push_back(std::move(answer)); }
     size_t AnswersLeft() const { return answers_.size(); }

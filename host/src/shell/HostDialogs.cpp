@@ -1,5 +1,7 @@
 #include "velcore/HostDialogs.h"
 
+#include "velcore/HostExportDialog.h"
+#include "velcore/HostImportDialog.h"
 #include "velcore/HostShell.h"
 
 namespace vel {
@@ -12,6 +14,14 @@ bool HostDialogs::StatusCancelled() {
     return false;
 }
 void HostDialogs::CloseStatus() {}
+
+void HostDialogs::RunImportDialog(HostImportDialog& dialog) {
+    dialog.End(true);
+}
+
+void HostDialogs::RunExportDialog(HostExportDialog& dialog) {
+    dialog.End(true);
+}
 
 void ShowMessageText(std::string_view text) {
     TheShell().Dialogs().ShowMessageText(text);

@@ -4,6 +4,8 @@
 #include "velcore/Diagnostics.h"
 #include "velcore/HostApp.h"
 #include "velcore/HostDialogs.h"
+#include "velcore/HostExportDialog.h"
+#include "velcore/HostImportDialog.h"
 #include "velcore/HostLayoutDialog.h"
 #include "velcore/LayoutPage.h"
 #include "velcore/ModalDialog.h"
@@ -238,6 +240,50 @@ void ScriptedDialogs::RunDialog(HostPreferencesDialog& dialog) {
     }
     if (!dialog.IsEnded()) {
         dialog.Cancel();
+    }
+}
+
+void ScriptedDialogs::RunImportDialog(HostImportDialog& dialog) {
+    shown_.push_back({"import", dialog.Title()});
+    const std::optional<std::string> answer = NextAnswer();
+    for (const Action& action : ParseActions(answer.value_or(""))) {
+        if (dialog.IsEnded()) {
+            break;
+        }
+        if (action.verb == "choose" && action.number >= 1) {
+            dialog.Choose(size_t(action.number - 1), std::atoi(action.rest.c_str()));
+        } else if (action.verb == "ok" || action.verb == "cancel") {
+            dialog.End(action.verb == "ok");
+        } else {
+            Unknown(action);
+        }
+    }
+    if (!dialog.IsEnded()) {
+        dialog.End(false);
+    }
+}
+
+void ScriptedDialogs::RunExportDialog(HostExportDialog& dialog) {
+    shown_.push_back({"export", dialog.Title()});
+    const std::optional<std::string> answer = NextAnswer();
+    for (const Action& action : ParseActions(answer.value_or(""))) {
+        if (dialog.IsEnded()) {
+            break;
+        }
+        if (action.verb == "choose" && action.number == dialog.SeparatorControl()) {
+            dialog.ChooseSeparator(std::atoi(action.rest.c_str()));
+        } else if (action.verb == "choose" && action.number >= 1) {
+            dialog.Choose(size_t(action.number - 1), std::atoi(action.rest.c_str()));
+        } else if (action.verb == "press" && action.number == dialog.HeaderControl()) {
+            dialog.SetHeader(!dialog.Header());
+        } else if (action.verb == "ok" || action.verb == "cancel") {
+            dialog.End(action.verb == "ok");
+        } else {
+            Unknown(action);
+        }
+    }
+    if (!dialog.IsEnded()) {
+        dialog.End(false);
     }
 }
 

@@ -1,0 +1,135 @@
+#include "velcore/ExchangeCommands.h"
+
+#include <optional>
+
+#include "velcore/ErrorCodes.h"
+#include "velcore/ErrorFrame.h"
+#include "velcore/FileRef.h"
+#include "velcore/HostCursor.h"
+#include "velcore/HostDatabaseFile.h"
+#include "velcore/HostDialogs.h"
+#include "velcore/HostDocument.h"
+#include "velcore/HostExportDialog.h"
+#include "velcore/HostExporter.h"
+#include "velcore/HostImportDialog.h"
+#include "velcore/HostShell.h"
+#include "velcore/HostStatusWindow.h"
+
+namespace vel {
+namespace {
+
+constexpr const char* kExchangeExtension = "csv";
+
+// The export's file at first: the document's name with the exchange extension, in
+// the documents folder.
+std::string SuggestedPath(const HostDocument& doc) {
+    std::string name = FileNameOfPath(doc.Path());
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) {
+        name.resize(dot);
+    }
+    if (name.empty()) {
+        name = "export";
+    }
+    return TheShell().GetDataDirectory() + name + "." + kExchangeExtension;
+}
+
+}  // namespace
+
+ImportOutcome ImportIntoDocument(HostDocument& doc, const ExchangeTexts& texts,
+                                 const std::vector<std::string>& names, HostImportReader& reader) {
+    ImportOutcome outcome;
+    outcome.status = kErrCancelled;
+    HostDatabaseFile* store = doc.Store();
+    if (store == nullptr) {
+        return outcome;
+    }
+    const std::optional<std::string> path = ChooseFileToOpen(kExchangeExtension, texts.title);
+    if (!path) {
+        return outcome;
+    }
+    ExchangePreview preview = PreviewExchangeFile(*path, names);
+    if (preview.status != kNoError) {
+        outcome.status = preview.status;
+        ReportErrorCode(TheShell(), preview.status, preview.problem);
+        return outcome;
+    }
+    if (preview.lines.empty()) {
+        outcome.status = kNoError;  // nothing in it to import
+        return outcome;
+    }
+    HostImportDialog dialog(texts.heading, texts.title, names, std::move(preview));
+    TheShell().Dialogs().RunImportDialog(dialog);
+    if (!dialog.Accepted()) {
+        return outcome;
+    }
+    bool failed = false;
+    {
+        BusyCursor busy;
+        HostStatusWindow status;
+        if (const int16_t begun = store->BeginUpdate(); begun != kNoError) {
+            outcome.status = begun;
+            outcome.info = doc.Path();
+        } else {
+            failed = Guarded(nullptr, [&] {
+                outcome = ImportExchangeFile(
+                    *path, names, dialog.Mapping(), reader,
+                    [&status](size_t n, size_t total) { return status.Step(n, total); });
+            });
+            // One transaction: an import that stops half way leaves nothing of itself.
+            if (failed || outcome.status != kNoError) {
+                store->CancelUpdate();
+            } else if (const int16_t ended = store->EndUpdate(); ended != kNoError) {
+                outcome.status = ended;
+                outcome.info = doc.Path();
+            }
+        }
+    }
+    if (failed) {
+        outcome.status = PendingError();
+        ReportError();
+    } else {
+        ReportErrorCode(TheShell(), outcome.status, outcome.info);
+    }
+    doc.Redisplay();
+    return outcome;
+}
+
+ExportOutcome ExportFromDocument(HostDocument& doc, const ExchangeTexts& texts,
+                                 const std::vector<std::string>& names, HostExporter& exporter) {
+    ExportOutcome outcome;
+    outcome.status = kErrCancelled;
+    HostExportDialog dialog(texts.heading, texts.title, names);
+    TheShell().Dialogs().RunExportDialog(dialog);
+    if (!dialog.Accepted()) {
+        return outcome;
+    }
+    const std::optional<std::string> path =
+        ChooseFileToSave(kExchangeExtension, texts.prompt, SuggestedPath(doc));
+    if (!path) {
+        return outcome;
+    }
+    outcome.status = kNoError;
+    if (exporter.RecordCount() == 0) {
+        return outcome;  // nothing to write
+    }
+    bool failed = false;
+    {
+        BusyCursor busy;
+        HostStatusWindow status;
+        failed = Guarded(nullptr, [&] {
+            outcome = ExportExchangeFile(
+                *path, names, dialog.Options(), exporter,
+                [&status](size_t n, size_t total) { return status.Step(n, total); });
+        });
+    }
+    // Told once the status window has closed.
+    if (failed) {
+        outcome.status = PendingError();
+        ReportError();
+    } else {
+        ReportErrorCode(TheShell(), outcome.status, outcome.info);
+    }
+    return outcome;
+}
+
+}  // namespace vel
