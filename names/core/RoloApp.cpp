@@ -200,8 +200,10 @@ int16_t RoloApp::CreateDefaultDocument() {
     }
     const vel::FileRef file = vel::CreateFileRef(vel::TheShell().GetDataDirectory() +
                                                  vel::LoadResString(Module(), kStringDefaultFile));
+    // Asked for the list, the default address book opens also when another program
+    // made it.
     if (vel::FileExists(file)) {
-        return 0;
+        return OpenDocument(file.Path());
     }
     return NewDocument(file.Path(), 0);
 }

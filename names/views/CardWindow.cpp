@@ -37,6 +37,9 @@ constexpr int16_t kCardTop = 4;
 // The card's layout items: the fields' places start at item 4, the check box is 20.
 constexpr int kFirstFieldItem = 4;
 constexpr int kCheckItem = 20;
+// The content of the template's frame, which the card's places fill at scale 15.
+constexpr int kTemplateWidth = 305;
+constexpr int kTemplateHeight = 243;
 
 }  // namespace
 
@@ -95,6 +98,10 @@ vel::Rect CardWindow::FieldRect(int field) const {
 void CardWindow::Resized() {
     vel::HostView::Resized();
     const vel::Rect client = ClientRect();
+    // The card grows with the window: scale 15 shows it at its template's size.
+    const int byWidth = client.Width() * 15 / kTemplateWidth;
+    const int byHeight = client.Height() * 15 / kTemplateHeight;
+    scale_ = std::max(15, std::min(byWidth, byHeight));
     tabs_->SetFrame(vel::Rect{2, 20, kTabsHeight, int16_t(client.right - 20)});
     next_->SetFrame(vel::Rect{3, int16_t(client.right - 16), 16, int16_t(client.right - 3)});
     stamp_->SetFrame(vel::Rect{int16_t(client.bottom - 31), 8, int16_t(client.bottom - 6), 33});
@@ -331,7 +338,7 @@ void CardWindow::Draw(vel::HostPort& port, vel::Rect area) {
         {kPhone1, kStringPhonesCaption}, {kFax, kStringFaxCaption}, {kNotes, kStringNotesCaption}};
     for (const auto& [field, text] : captions) {
         const vel::Rect place = FieldRect(field);
-        port.DrawTextIn(vel::Rect{int16_t(place.top + 1), 6, place.bottom, int16_t(place.left - 3)},
+        port.DrawTextIn(vel::Rect{int16_t(place.top + 1), 3, place.bottom, int16_t(place.left - 3)},
                         vel::LoadResString(Module(), text), vel::HostPort::Align::kRight);
     }
     const vel::Rect box = FieldRect(0);
