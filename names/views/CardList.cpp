@@ -174,6 +174,7 @@ bool CardList::Press(const vel::HostEvent& event) {
     TakeFocus();
     const int row = RowAt(event.where);
     pressedRow_ = -1;
+    pendingEdit_ = -1;
     if (row < 0) {
         EndEdit(true);
         return true;
@@ -196,10 +197,9 @@ bool CardList::Press(const vel::HostEvent& event) {
     const bool wasSelected = row == selected_;
     Select(row);
     const int column = ColumnAt(event.where.x);
-    if (wasSelected && column >= 0) {
-        EditColumn(column);
-        return true;
-    }
+    // A click on the selected row edits the cell once the button comes up without
+    // the card being dragged away.
+    pendingEdit_ = wasSelected ? column : -1;
     pressedRow_ = row;
     pressedAt_ = event.where;
     return true;
@@ -215,6 +215,7 @@ bool CardList::PointerMoved(const vel::HostEvent& event) {
     }
     const vel::RecordPtr card = CardAt(size_t(pressedRow_));
     pressedRow_ = -1;
+    pendingEdit_ = -1;
     if (card) {
         vel::TheUndo().Execute(vel::NewDragCommand(*this, card));
     }
@@ -223,6 +224,11 @@ bool CardList::PointerMoved(const vel::HostEvent& event) {
 
 bool CardList::Release(const vel::HostEvent& /*event*/) {
     pressedRow_ = -1;
+    const int column = pendingEdit_;
+    pendingEdit_ = -1;
+    if (column >= 0) {
+        EditColumn(column);
+    }
     return true;
 }
 

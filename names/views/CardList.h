@@ -83,6 +83,7 @@ private:
     int editColumn_ = -1;
     // A press on a row that may become a drag.
     int pressedRow_ = -1;
+    int pendingEdit_ = -1;
     vel::Point pressedAt_;
 };
 

@@ -116,6 +116,11 @@ void CardWindow::ShowCard(const vel::RecordPtr& card, bool isNew) {
     }
     card_.LoadRecord(card);
     newCard_ = isNew;
+    if (isNew) {
+        if (ListWindow* list = book_.FindListWindow()) {
+            list->HoldBack(card->Id());
+        }
+    }
     WatchRecord(*card);
     UpdateTab(isNew);
     Invalidate();
@@ -207,7 +212,7 @@ void CardWindow::Leave() {
     if (newCard_) {
         newCard_ = false;
         if (ListWindow* list = book_.FindListWindow()) {
-            list->Reload();
+            list->InsertCard(card->Id());
         }
     }
 }

@@ -248,8 +248,23 @@ void ListWindow::Reload() {
             }
             break;
     }
+    if (!heldBack_.empty()) {
+        std::erase_if(rows, [this](vel::RecordId id) { return heldBack_.contains(id); });
+    }
     rows_->SetRows(std::move(rows));
     Invalidate(StatusRect());
+}
+
+void ListWindow::HoldBack(vel::RecordId id) {
+    if (heldBack_.insert(id).second) {
+        Reload();
+    }
+}
+
+void ListWindow::InsertCard(vel::RecordId id) {
+    if (heldBack_.erase(id) > 0) {
+        Reload();
+    }
 }
 
 void ListWindow::SetMode(Mode mode) {
@@ -366,23 +381,24 @@ void ListWindow::JumpToText(std::string_view text) {
 
 void ListWindow::Find() {
     vel::BusyCursor busy;
-    found_.clear();
     const std::string text = findField_->Text();
     if (text.empty()) {
         vel::Beep();
         return;
     }
     findField_->SelectAll();
-    const std::vector<vel::FieldTag> tags = CardStore::TextTags();
-    const int16_t status = book_.Cards()->SearchRecords(text, tags, found_);
+    // What was found before stays listed and counted until something else is found.
+    std::vector<vel::RecordId> found;
+    const int16_t status = book_.Cards()->SearchRecords(text, CardStore::TextTags(), found);
     if (status != 0) {
         vel::ReportErrorCode(vel::TheShell(), status, book_.Path());
         return;
     }
-    if (found_.empty()) {
+    if (found.empty()) {
         vel::ShowNotFound(text);
         return;
     }
+    found_ = std::move(found);
     tabs_->Select(TabStrip::kFoundTab);
     SetMode(Mode::kFound);
 }
@@ -394,7 +410,11 @@ std::string ListWindow::CountText() const {
         return n == 1 ? vel::LoadResString(module, kStringOneFound)
                       : Formatted(vel::LoadResString(module, kStringManyFound), n);
     }
-    const int n = int(book_.Cards()->RecordCount());
+    // A card window's new card is not counted before it joins the list.
+    int n = int(book_.Cards()->RecordCount());
+    for (const vel::RecordId id : heldBack_) {
+        n -= book_.Cards()->FindRecordById(id) ? 1 : 0;
+    }
     return n == 1 ? vel::LoadResString(module, kStringOneInList)
                   : Formatted(vel::LoadResString(module, kStringManyInList), n);
 }

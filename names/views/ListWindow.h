@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ public:
     void ShowCard(const vel::RecordPtr& card);
     // Reads the rows again in the mode in force.
     void Reload();
+    // A card window's new card stays out of the list until its first commit, when
+    // the window tells the list to insert it.
+    void HoldBack(vel::RecordId id);
+    void InsertCard(vel::RecordId id);
 
     void Activated() override;
     void Deactivated() override;
@@ -95,6 +100,7 @@ private:
     int sort_ = ListSettings::kFirstSort;
     Mode mode_ = Mode::kAll;
     std::vector<vel::RecordId> found_;
+    std::set<vel::RecordId> heldBack_;
     TabStrip* tabs_ = nullptr;
     CardList* rows_ = nullptr;
     vel::HostEditField* findField_ = nullptr;
