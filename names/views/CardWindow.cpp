@@ -4,6 +4,7 @@
 
 #include <velcore/Clock.h>
 #include <velcore/DateText.h>
+#include <velcore/HostCopyCommand.h>
 #include <velcore/HostEditField.h>
 #include <velcore/HostLook.h>
 #include <velcore/HostMenus.h>
@@ -393,7 +394,26 @@ bool CardWindow::UnhandledEvent(const vel::HostEvent& event) {
 void CardWindow::Activated() {
     vel::HostView::Activated();
     book_.Names().currentDocument = &book_;
-    vel::TheMenus().BindMenuItem(kNamesMenu, kNewNameItem, this, [this](int32_t) { NewCard(); }, 0);
+    vel::HostMenus& menus = vel::TheMenus();
+    menus.BindMenuItem(kNamesMenu, kNewNameItem, this, [this](int32_t) { NewCard(); }, 0);
+    const vel::RecordPtr card = CardRecord();
+    if (!card) {
+        return;
+    }
+    // While no field is edited, Copy copies the card itself, for pasting elsewhere.
+    if (editor_ == nullptr && !card->IsEmpty()) {
+        menus.BindMenuItem(
+            vel::HostMenus::kEditMenu, vel::hostres::kCopyItem, this,
+            [card](int32_t) {
+                vel::TheUndo().Execute(
+                    std::make_unique<vel::HostCopyCommand>(std::vector<vel::RecordPtr>{card}));
+            },
+            0);
+    }
+    if (vel::GetRecordLink(*card)) {
+        menus.BindMenuItem(vel::HostMenus::kEditMenu, vel::hostres::kFollowLinkItem, this,
+                           [card](int32_t) { vel::FollowLink(*card); }, 0);
+    }
 }
 
 void CardWindow::Deactivated() {

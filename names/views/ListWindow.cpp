@@ -228,10 +228,12 @@ void ListWindow::Reload() {
     switch (mode_) {
         case Mode::kAll:
             (void)store.QueryIds(rows);
+            cardCount_ = rows.size();
             break;
         case Mode::kChecked: {
             std::vector<vel::RecordId> all;
             (void)store.QueryIds(all);
+            cardCount_ = all.size();
             for (const vel::RecordId id : all) {
                 const vel::RecordPtr card = store.FindRecordById(id);
                 if (card && vel::ConstRecordAccessor(card.get()).GetFieldShort(kCheckedTag) != 0) {
@@ -241,11 +243,8 @@ void ListWindow::Reload() {
             break;
         }
         case Mode::kFound:
-            for (const vel::RecordId id : found_) {
-                if (store.FindRecordById(id)) {
-                    rows.push_back(id);
-                }
-            }
+            // Found cards that were deleted since have left found_ (RecordChanged).
+            rows = found_;
             break;
     }
     if (!heldBack_.empty()) {
@@ -364,8 +363,7 @@ int ListWindow::JumpRow(std::string_view text) const {
     const SortKey::Bytes low = SortKey::FromTexts(index, text, {});
     const SortKey::Bytes high = SortKey::Highest(index);
     std::vector<vel::RecordId> first;
-    (void)store.QueryIds(low, high, first);
-    first.resize(std::min<size_t>(first.size(), 1));
+    (void)store.QueryRangeIds(low, high, index, first, 1);
     if (first.empty()) {
         return std::max(0, int(rows_->Count()) - 1);
     }
@@ -411,7 +409,7 @@ std::string ListWindow::CountText() const {
                       : Formatted(vel::LoadResString(module, kStringManyFound), n);
     }
     // A card window's new card is not counted before it joins the list.
-    int n = int(book_.Cards()->RecordCount());
+    int n = int(cardCount_);
     for (const vel::RecordId id : heldBack_) {
         n -= book_.Cards()->FindRecordById(id) ? 1 : 0;
     }
@@ -520,7 +518,15 @@ bool ListWindow::EndEdit() {
     return true;
 }
 
-void ListWindow::RecordChanged(vel::HostRecord& /*record*/, vel::RecordChange /*change*/) {
+void ListWindow::RecordChanged(vel::HostRecord& record, vel::RecordChange change) {
+    // The count follows the changes while the found cards are listed; a full reload
+    // counts anew.
+    if (change == vel::RecordChange::kAdded) {
+        ++cardCount_;
+    } else if (change == vel::RecordChange::kDeleted) {
+        cardCount_ -= cardCount_ > 0 ? 1 : 0;
+        std::erase(found_, record.Id());
+    }
     Reload();
 }
 

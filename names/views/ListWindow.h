@@ -101,6 +101,8 @@ private:
     Mode mode_ = Mode::kAll;
     std::vector<vel::RecordId> found_;
     std::set<vel::RecordId> heldBack_;
+    // The cards of the address book, for the status line.
+    size_t cardCount_ = 0;
     TabStrip* tabs_ = nullptr;
     CardList* rows_ = nullptr;
     vel::HostEditField* findField_ = nullptr;
