@@ -65,6 +65,24 @@ void CardList::Select(int row) {
     EndEdit(true);
     selected_ = row;
     Invalidate();
+    if (onSelect) {
+        onSelect();
+    }
+}
+
+int CardList::BoundaryAt(int16_t x) const {
+    const int visible = document_.Columns().VisibleCount();
+    for (int column = 0; column < visible; ++column) {
+        if (std::abs(x - ColumnEdges(column).second) <= 2) {
+            return column;
+        }
+    }
+    return -1;
+}
+
+vel::CursorKind CardList::CursorAt(vel::Point point) const {
+    return BoundaryAt(point.x) >= 0 ? vel::CursorKind::kResizeColumn
+                                    : vel::HostViewPane::CursorAt(point);
 }
 
 void CardList::ShowFirst(int row) {
@@ -172,9 +190,14 @@ void CardList::ToggleChecked(const vel::RecordPtr& card) {
 
 bool CardList::Press(const vel::HostEvent& event) {
     TakeFocus();
-    const int row = RowAt(event.where);
     pressedRow_ = -1;
     pendingEdit_ = -1;
+    sizing_ = BoundaryAt(event.where.x);
+    if (sizing_ >= 0) {
+        EndEdit(true);
+        return true;
+    }
+    const int row = RowAt(event.where);
     if (row < 0) {
         EndEdit(true);
         return true;
@@ -206,6 +229,17 @@ bool CardList::Press(const vel::HostEvent& event) {
 }
 
 bool CardList::PointerMoved(const vel::HostEvent& event) {
+    if (sizing_ >= 0) {
+        // Every column keeps at least its minimum width.
+        ColumnSettings::Column& column = document_.Columns().At(size_t(sizing_));
+        const int left = ColumnEdges(sizing_).first;
+        column.width = int16_t(std::max<int>(column.minimumWidth, event.where.x - left));
+        Invalidate();
+        if (onColumnsChanged) {
+            onColumnsChanged();
+        }
+        return true;
+    }
     if (pressedRow_ < 0) {
         return false;
     }
@@ -223,6 +257,7 @@ bool CardList::PointerMoved(const vel::HostEvent& event) {
 }
 
 bool CardList::Release(const vel::HostEvent& /*event*/) {
+    sizing_ = -1;
     pressedRow_ = -1;
     const int column = pendingEdit_;
     pendingEdit_ = -1;

@@ -55,6 +55,9 @@ public:
     std::function<void(const vel::RecordPtr&)> onOpenCard;
     std::function<void(uint32_t character)> onTyped;
     std::function<bool(const vel::HostEvent&)> onDrop;
+    // After the selection or a column's width changed.
+    std::function<void()> onSelect;
+    std::function<void()> onColumnsChanged;
 
     void Draw(vel::HostPort& port, vel::Rect area) override;
     bool Press(const vel::HostEvent& event) override;
@@ -64,6 +67,7 @@ public:
     bool DragOver(const vel::HostEvent& event) override;
     bool Drop(const vel::HostEvent& event) override;
     bool AcceptsFocus() const override { return true; }
+    vel::CursorKind CursorAt(vel::Point point) const override;
     void RecordMovedAway(const vel::RecordPtr& record) override;
 
 private:
@@ -73,6 +77,8 @@ private:
     std::pair<int16_t, int16_t> ColumnEdges(int column) const;
     vel::Rect RowRect(int row) const;
     void ToggleChecked(const vel::RecordPtr& card);
+    // The visible column whose right boundary lies under x (within two pixels); -1.
+    int BoundaryAt(int16_t x) const;
 
     AddressBookDocument& document_;
     std::vector<vel::RecordId> rows_;
@@ -84,6 +90,8 @@ private:
     // A press on a row that may become a drag.
     int pressedRow_ = -1;
     int pendingEdit_ = -1;
+    // The column whose right boundary is being dragged; -1 when none.
+    int sizing_ = -1;
     vel::Point pressedAt_;
 };
 

@@ -92,6 +92,15 @@ ListWindow::ListWindow(AddressBookDocument& document, vel::Rect savedFrame)
     rows_->onOpenCard = [this](const vel::RecordPtr& card) { book_.OpenCardWindow(card); };
     rows_->onTyped = [this](uint32_t character) { TypeCharacter(character); };
     rows_->onDrop = [this](const vel::HostEvent& event) { return TakeDrop(event); };
+    rows_->onSelect = [this] {
+        if (IsActive()) {
+            BindEditName();
+        }
+    };
+    rows_->onColumnsChanged = [this] {
+        Resized();
+        Invalidate();
+    };
     SetBody(rows_);
 
     const ListSettings& settings = document.List();
@@ -490,10 +499,22 @@ bool ListWindow::TakeDrop(const vel::HostEvent& event) {
 void ListWindow::Activated() {
     vel::HostView::Activated();
     book_.Names().currentDocument = &book_;
+    // The labels may have changed since the window was last in front.
+    UpdateColumnPopups();
     vel::HostMenus& menus = vel::TheMenus();
-    menus.BindMenuItem(kNamesMenu, kEditNameItem, this, [this](int32_t) { EditSelected(); }, 0);
+    BindEditName();
     menus.BindMenuItem(kNamesMenu, kUncheckAllItem, this, [this](int32_t) { UncheckAll(); }, 0);
     BindSortMenu();
+}
+
+void ListWindow::BindEditName() {
+    // Edit Name is there only while a row is current.
+    vel::HostMenus& menus = vel::TheMenus();
+    if (rows_->Selected() >= 0) {
+        menus.BindMenuItem(kNamesMenu, kEditNameItem, this, [this](int32_t) { EditSelected(); }, 0);
+    } else if (menus.IsMenuItemBound(kNamesMenu, kEditNameItem)) {
+        menus.UnbindMenuItem(kNamesMenu, kEditNameItem);
+    }
 }
 
 void ListWindow::BindSortMenu() {

@@ -92,6 +92,7 @@ private:
     void JumpToText(std::string_view text);
     void SetMode(Mode mode);
     void BindSortMenu();
+    void BindEditName();
     void UpdateColumnPopups();
     bool TakeDrop(const vel::HostEvent& event);
     vel::Rect StatusRect() const;

@@ -79,6 +79,8 @@ TEST(Names, FirstUseMakesTheAddressBookAndShowsTheListSortedByFirstName) {
                                           "expect text @front \"0 items in list\"\n"
                                           "expect menu Names \"Sort by First Name\" checked\n"
                                           "expect menu Names \"Sort by Last Name\" unchecked\n"
+                                          // No row is current in an empty list.
+                                          "expect menu Names \"Edit Name\" disabled\n"
                                           "print text @front\n"
                                           "quit\n");
     EXPECT_RAN(run);
