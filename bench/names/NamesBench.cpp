@@ -211,7 +211,7 @@ void BM_Find(benchmark::State& state) {
 }
 BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond);
 
-// Its peer: plain SQLite's LIKE (ASCII case folding) over the stored records.
+// Its peer: plain SQLite's instr over the stored records' bytes (minding case).
 void BM_SqliteLike(benchmark::State& state) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(TheSession().Path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -220,7 +220,7 @@ void BM_SqliteLike(benchmark::State& state) {
         return;
     }
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT id FROM records WHERE data LIKE '%acme%'", -1, &stmt, nullptr);
+    sqlite3_prepare_v2(db, "SELECT id FROM records WHERE instr(data, CAST('Acme' AS BLOB)) > 0", -1, &stmt, nullptr);
     size_t found = 0;
     for (auto _ : state) {
         found = 0;
@@ -280,7 +280,7 @@ int main(int argc, char** argv) {
             {"sort switch, 100k cards, list read again and drawn", bench::Millis(sort),
              "the ordered ids alone: " + bench::Millis(ids), bench::Times(sort, ids), "< 100 ms"},
             {"find \"acme\", 100k cards, 1,000 found, listed and drawn", bench::Millis(find),
-             "plain SQLite LIKE over the records: " + bench::Millis(like), bench::Times(find, like),
+             "plain SQLite instr over the records: " + bench::Millis(like), bench::Times(find, like),
              "< 50 ms"},
             {"tab jump, 100k cards, scrolled and drawn", bench::Millis(jump),
              "the drawing alone: " + bench::Millis(draw), bench::Times(jump, draw), "< 5 ms"}};

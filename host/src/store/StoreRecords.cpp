@@ -313,7 +313,7 @@ namespace {
 // Whether a field of tags in a record's stored form holds match; a form that does
 // not parse holds nothing.
 bool StoredFieldsMatch(std::string_view blob, const TextMatch& match,
-                       std::span<const FieldTag> tags) {
+                       const std::vector<bool>& tags) {
     const auto* p = reinterpret_cast<const uint8_t*>(blob.data());
     size_t left = blob.size();
     if (left < 4) {
@@ -330,7 +330,7 @@ bool StoredFieldsMatch(std::string_view blob, const TextMatch& match,
         if (length > left) {
             return false;
         }
-        if (std::find(tags.begin(), tags.end(), tag) != tags.end() &&
+        if (tags[tag] &&
             match.FoundIn(std::string_view(reinterpret_cast<const char*>(p), length))) {
             return true;
         }
@@ -349,6 +349,11 @@ int16_t StoreImpl::Search(const TextMatch& match, std::span<const FieldTag> tags
         if (match.Empty()) {
             return;
         }
+        // One bit a tag: the fields of a record are told at a glance.
+        std::vector<bool> wanted(size_t(1) << 16, false);
+        for (const FieldTag tag : tags) {
+            wanted[tag] = true;
+        }
         // Nothing is written during the scan, so one statement reads the whole table.
         Statement scan = statements_->Use(Statements::kAllRecords);
         while (scan.Step()) {
@@ -366,7 +371,7 @@ int16_t StoreImpl::Search(const TextMatch& match, std::span<const FieldTag> tags
                     }
                 }
             } else {
-                found = StoredFieldsMatch(scan.Blob(1), match, tags);
+                found = StoredFieldsMatch(scan.Blob(1), match, wanted);
             }
             if (found) {
                 out.push_back(id);

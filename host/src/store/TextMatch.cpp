@@ -38,14 +38,30 @@ bool TextMatch::FoundIn(std::string_view text) const {
     if (folded_.empty() || text.empty()) {
         return false;
     }
-    if (IsAscii(text)) {
-        // An ASCII text folds to ASCII: most fields are found without a copy.
-        if (!asciiOnly_) {
-            return false;
+    // An ASCII text folds to ASCII: most fields are searched in place, in one pass
+    // that gives up on the first byte beyond ASCII.
+    const size_t length = folded_.size();
+    const char first = folded_[0];
+    bool ascii = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (uint8_t(c) >= 0x80) {
+            ascii = false;
+            break;
         }
-        const auto at = std::search(text.begin(), text.end(), folded_.begin(), folded_.end(),
-                                    [](char a, char b) { return AsciiLower(a) == b; });
-        return at != text.end();
+        if (!asciiOnly_ || AsciiLower(c) != first || text.size() - i < length) {
+            continue;
+        }
+        size_t k = 1;
+        while (k < length && AsciiLower(text[i + k]) == folded_[k]) {
+            ++k;
+        }
+        if (k == length) {
+            return true;
+        }
+    }
+    if (ascii) {
+        return false;
     }
     return FoldCase(text).find(folded_) != std::string::npos;
 }
