@@ -197,7 +197,7 @@ ListWindow* AddressBookDocument::ShowListWindow() {
     return made;
 }
 
-CardWindow* AddressBookDocument::OpenCardWindow(const vel::RecordPtr& card) {
+CardWindow* AddressBookDocument::OpenCardWindow(const vel::RecordPtr& card, bool isNew) {
     if (card != nullptr) {
         if (CardWindow* open = FindCardWindow(card->Id())) {
             open->BringToFront();
@@ -207,7 +207,7 @@ CardWindow* AddressBookDocument::OpenCardWindow(const vel::RecordPtr& card) {
     CardWindow* made = nullptr;
     const bool failed = vel::Guarded(App().Instance(), [&] {
         const vel::Rect frame = state_.GetEntry(ViewState::kCardEntry).frame;
-        made = static_cast<CardWindow*>(&AddWindow(std::make_unique<CardWindow>(*this, frame, card)));
+        made = static_cast<CardWindow*>(&AddWindow(std::make_unique<CardWindow>(*this, frame, card, isNew)));
         state_.ClearFrame(ViewState::kCardEntry);
         made->Show();
     });

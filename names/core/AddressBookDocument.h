@@ -45,8 +45,9 @@ public:
     // not be made (the user has been told why).
     ListWindow* ShowListWindow();
     // Brings the card's window to the front, or opens one; a null card opens a window
-    // on a new card.
-    CardWindow* OpenCardWindow(const vel::RecordPtr& card);
+    // on a new card. isNew: the card was just made for the window, which keeps it out
+    // of the list until its first commit.
+    CardWindow* OpenCardWindow(const vel::RecordPtr& card, bool isNew = false);
 
 private:
     // Reads the settings blocks; each is used only when it is whole and valid.

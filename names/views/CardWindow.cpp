@@ -45,7 +45,7 @@ constexpr int kTemplateHeight = 243;
 }  // namespace
 
 CardWindow::CardWindow(AddressBookDocument& document, vel::Rect savedFrame,
-                       const vel::RecordPtr& card)
+                       const vel::RecordPtr& card, bool isNew)
     : vel::HostView(document, document.App().Module(), kCardWindow, savedFrame), book_(document) {
     const vel::ResourceModule* module = Module();
     previous_ = &MakePane<vel::HostPictureButton>(vel::Point{3, 3}, module, kPreviousArrow,
@@ -62,10 +62,10 @@ CardWindow::CardWindow(AddressBookDocument& document, vel::Rect savedFrame,
     tabs_->onPress = [this](int16_t code) { GoToTab(code); };
     SetTitle(WindowName(false));
     Resized();
-    if (card) {
+    if (card && !isNew) {
         ShowCard(card, false);
     } else {
-        ShowCard(book_.Cards()->NewCard(), true);
+        ShowCard(card ? card : book_.Cards()->NewCard(), true);
         EditField(kFirstName);
     }
 }

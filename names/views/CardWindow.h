@@ -25,7 +25,8 @@ class TabStrip;
 class CardWindow : public vel::HostView {
 public:
     // card null: a new card.
-    CardWindow(AddressBookDocument& document, vel::Rect savedFrame, const vel::RecordPtr& card);
+    CardWindow(AddressBookDocument& document, vel::Rect savedFrame, const vel::RecordPtr& card,
+               bool isNew = false);
     ~CardWindow() override;
 
     AddressBookDocument& Book() const { return book_; }

@@ -450,7 +450,8 @@ void ListWindow::UncheckAll() {
 
 void ListWindow::NewCard() {
     rows_->EndEdit(true);
-    book_.OpenCardWindow(nullptr);
+    // A card made while the checked cards are listed is one of them.
+    book_.OpenCardWindow(book_.Cards()->NewCard(mode_ == Mode::kChecked), true);
 }
 
 void ListWindow::EditSelected() {

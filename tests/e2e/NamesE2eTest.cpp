@@ -321,6 +321,28 @@ TEST(Names, ACardDroppedOnACalendarDayBecomesAnEventAndOnANoteItsTextIsAppended)
     EXPECT_NE(run.out.find("one-time\tAnn Lee 555-0111"), std::string::npos) << run.out;
 }
 
+TEST(Names, ACardAddedFromTheCommandLineShowsInTheOpenListAndOneMadeOnTheCheckedTabIsChecked) {
+    Home home;
+    AddCard(home, {"First Name=Ann"});
+    const ProgramRun run = home.RunScript(
+        "outside.vel",
+        "launch Names 1\n"
+        "size @front 640 420\n"
+        "run " VELCORE_NAMES " " + BookPath(home) + " add \"First Name=Zoe\"\n"
+        "wait 2s\n"
+        "expect text @front Zoe\n"
+        "expect text @front \"2 items in list\"\n"
+        "click @front 601 38\n"  // the checked tab
+        "click @front 16 14\n"
+        "type Cy\n"
+        "close @front\n"
+        "expect text " + std::string(kList) + " Cy\n"
+        "quit\n");
+    EXPECT_RAN(run);
+    const ProgramRun checked = Names(home, {"list", "--checked"});
+    EXPECT_NE(checked.out.find("\t1\t\tCy\t"), std::string::npos) << checked.out;
+}
+
 TEST(Names, ScreenshotsOfTheListAndTheCardWithADozenCards) {
     Home home;
     const char* people[][4] = {
