@@ -11,6 +11,8 @@
 
 #include <QImage>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -58,6 +60,24 @@ std::vector<std::string> LinesFrom(const std::string& out, const std::string& fr
         lines.push_back(line);
     }
     return lines;
+}
+
+// A settings block of the home's address book as the file holds it.
+std::string Block(const Home& home, int number) {
+    sqlite3* db = nullptr;
+    std::string bytes;
+    if (sqlite3_open_v2(BookPath(home).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT bytes FROM blocks WHERE number = ?1", -1, &stmt, nullptr);
+        sqlite3_bind_int(stmt, 1, number);
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            bytes.assign(static_cast<const char*>(sqlite3_column_blob(stmt, 0)),
+                         size_t(sqlite3_column_bytes(stmt, 0)));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return bytes;
 }
 
 // Where each of the names comes first in text, or npos.
@@ -280,11 +300,22 @@ TEST(Names, FramesColumnsAndTheSortComeBackAfterARestart) {
                                     "click @front 590 15\n"
                                     "choose \"3 Columns\"\n"
                                     "menu Names \"Sort by Company\"\n"
+                                    // The first column's boundary, dragged below the
+                                    // least width a column keeps.
+                                    "drag @front 122 100 to 60 100\n"
                                     "echo windows\n"
                                     "print windows\n"
                                     "quit\n");
     EXPECT_RAN(run);
     const std::vector<std::string> before = LinesFrom(run.out, "windows\n");
+    // The columns and the list's tab and sort, most significant byte first.
+    EXPECT_EQ(Block(home, 1), std::string("\0\x01\0\x4B\x02\0"
+                                          "\0\x01\0\x64\x03\0"
+                                          "\0\x01\0\x64\x04\0"
+                                          "\0\0\0\x64\x05\0"
+                                          "\0\0\0\x64\x06\0",
+                                          30));
+    EXPECT_EQ(Block(home, 2), std::string("\0A\0\x0A", 4));
     run = home.RunScript("after.vel",
                          "echo windows\n"
                          "print windows\n"
