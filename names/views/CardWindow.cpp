@@ -46,7 +46,9 @@ constexpr int kTemplateHeight = 243;
 
 CardWindow::CardWindow(AddressBookDocument& document, vel::Rect savedFrame,
                        const vel::RecordPtr& card, bool isNew)
-    : vel::HostView(document, document.App().Module(), kCardWindow, savedFrame), book_(document) {
+    : vel::HostView(document, document.App().Module(), kCardWindow, savedFrame),
+      book_(document),
+      places_(vel::Layout::Load(Module(), kCardPlaces)) {
     const vel::ResourceModule* module = Module();
     previous_ = &MakePane<vel::HostPictureButton>(vel::Point{3, 3}, module, kPreviousArrow,
                                                   uint16_t(kPreviousArrow + 1),
@@ -84,8 +86,7 @@ int16_t CardWindow::Scaled(int units) const {
 }
 
 vel::Rect CardWindow::FieldRect(int field) const {
-    const vel::Layout layout = vel::Layout::Load(Module(), kCardPlaces);
-    const vel::LayoutItem* item = layout.Item(field == 0 ? kCheckItem : kFirstFieldItem + field - 1);
+    const vel::LayoutItem* item = places_.Item(field == 0 ? kCheckItem : kFirstFieldItem + field - 1);
     if (item == nullptr) {
         return {};
     }

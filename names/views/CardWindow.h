@@ -5,6 +5,7 @@
 #include <string>
 
 #include <velcore/HostView.h>
+#include <velcore/Layout.h>
 #include <velcore/RecordAccessor.h>
 
 namespace vel {
@@ -82,6 +83,8 @@ private:
     vel::HostPictureButton* next_ = nullptr;
     vel::HostPictureButton* stamp_ = nullptr;
     int scale_ = 15;
+    // The card's places (layout 3014), in card units.
+    vel::Layout places_;
 };
 
 }  // namespace names
