@@ -12,6 +12,7 @@
 #include "core/CardStore.h"
 #include "core/NameIds.h"
 #include "core/RoloApp.h"
+#include "velcore/DragAndDrop.h"
 #include "velcore/HostEditField.h"
 #include "velcore/LayoutPage.h"
 #include "velcore/MiniAppInfo.h"
@@ -180,6 +181,31 @@ TEST_F(NamesWindowsTest, ANewCardLeftEmptyIsDeletedAndNewNameOnAnEmptyCardDoesNo
     window.Close();
     EXPECT_EQ(book_->Cards()->FindRecordById(id), nullptr);
     EXPECT_EQ(book_->Cards()->RecordCount(), 0u);
+}
+
+TEST_F(NamesWindowsTest, ADroppedCardIsCopiedAndAnotherRecordBecomesACardOfItsText) {
+    const vel::RecordId ann = Add("Ann");
+    const std::string otherPath = host_.Shell().GetDataDirectory() + "Other.NM";
+    ASSERT_EQ(app_->NewDocument(otherPath, 0), 0);
+    auto* other = static_cast<AddressBookDocument*>(app_->FindDocument(otherPath));
+    ASSERT_NE(other, nullptr);
+    auto note = std::make_shared<vel::HostRecord>();
+    vel::RecordAccessor(note).SetFieldText(vel::kTextTag, "Call the plumber\r\nbefore noon");
+    vel::DragSession drag(List().Rows(), {book_->Cards()->FindRecordById(ann), note});
+    vel::HostEvent drop;
+    drop.kind = vel::HostEvent::Kind::kDrop;
+    drop.drag = &drag;
+    EXPECT_TRUE(other->FindListWindow()->Rows().Drop(drop));
+    std::vector<vel::RecordId> ids;
+    ASSERT_EQ(other->Cards()->QueryIds(ids), 0);
+    std::vector<std::string> firstNames;
+    for (const vel::RecordId id : ids) {
+        firstNames.push_back(vel::ConstRecordAccessor(other->Cards()->FindRecordById(id).get())
+                                 .GetFieldText(FieldTag(kFirstName)));
+    }
+    EXPECT_EQ(firstNames, (std::vector<std::string>{"Ann", "Call the plumber"}));
+    // The card stays in its own address book.
+    EXPECT_NE(book_->Cards()->FindRecordById(ann), nullptr);
 }
 
 }  // namespace
