@@ -145,8 +145,7 @@ TEST_F(HostHelpTest, TheAboutNamesTheProgramItsVersionLicenceAndPlugins) {
               "Velcore\r\nVersion " VEL_VERSION "\r\nMIT License\r\n\r\nPlug-ins:\r\n"
               "Calendar (CalendarApp): " + plugins + "/datebook.so\r\n"
               "NoteApp: " + plugins + "/jotpad.so\r\n"
-              "Names (RoloApp): " + plugins + "/roster.so
-"
+              "Names (RoloApp): " + plugins + "/roster.so\r\n"
               "To-Do (ToDoApp): " + plugins + "/tasklist.so");
 }
 
