@@ -135,6 +135,17 @@ public:
     // inclusive), in key order, appended to out. Index 0 is the store's own order:
     // its keys are the 4-byte big-endian ids (IdKey). Returns 0 or an error code.
     [[nodiscard]] int16_t QueryRange(KeyBytes low, KeyBytes high, int index, RecordList& out);
+    // The ids of those records alone, in the same order, read from the index without
+    // the records: what a long list needs to show a few of its lines. A record whose
+    // bytes turn out unreadable is not found by FindRecordById.
+    // At most limit ids are read.
+    [[nodiscard]] int16_t QueryRangeIds(KeyBytes low, KeyBytes high, int index,
+                                        std::vector<RecordId>& out, size_t limit = SIZE_MAX);
+    // The ids of the records that hold text in one of the fields of tags, by the host's
+    // rule (TextMatch), in the store's own order. Reads the stored bytes without making
+    // record objects; a record that is live is searched as it stands in memory.
+    [[nodiscard]] int16_t SearchRecords(std::string_view text, std::span<const FieldTag> tags,
+                                        std::vector<RecordId>& found);
     // The same, one record at a time; visit returns false to stop.
     [[nodiscard]] int16_t ForEachInRange(KeyBytes low, KeyBytes high, int index,
                                          const std::function<bool(const RecordPtr&)>& visit);

@@ -132,6 +132,9 @@ namespace vel {
 VEL_EXPORT void ShowMessageText(std::string_view text);
 VEL_EXPORT void ShowNoteText(std::string_view text);
 VEL_EXPORT int AskQuestionText(std::string_view text, std::string_view caption);
+// The host's message for a search (HostDatabaseFile::SearchRecords) that found
+// nothing, naming what was looked for.
+VEL_EXPORT void ShowNotFound(std::string_view text);
 VEL_EXPORT std::optional<std::string> ChooseFileToOpen(std::string_view extension,
                                                        std::string_view prompt);
 VEL_EXPORT std::optional<std::string> ChooseFileToSave(std::string_view extension,

@@ -111,6 +111,16 @@ int16_t HostDatabaseFile::QueryRange(KeyBytes low, KeyBytes high, int index, Rec
     return impl_->Collect(low, high, index, out);
 }
 
+int16_t HostDatabaseFile::QueryRangeIds(KeyBytes low, KeyBytes high, int index,
+                                        std::vector<RecordId>& out, size_t limit) {
+    return impl_->CollectIds(low, high, index, out, limit);
+}
+
+int16_t HostDatabaseFile::SearchRecords(std::string_view text, std::span<const FieldTag> tags,
+                                        std::vector<RecordId>& found) {
+    return impl_->Search(TextMatch(text), tags, found);
+}
+
 int16_t HostDatabaseFile::ForEachInRange(KeyBytes low, KeyBytes high, int index,
                                          const std::function<bool(const RecordPtr&)>& visit) {
     RecordList records;

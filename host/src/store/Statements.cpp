@@ -61,13 +61,17 @@ std::string Parameters(int from, int count) {
 }  // namespace
 
 Statements::Statements(const Database& db, int indexCount)
-    : db_(db), indexCount_(indexCount), ranges_(size_t(indexCount), nullptr) {}
+    : db_(db), indexCount_(indexCount), ranges_(size_t(indexCount), nullptr),
+      rangeIds_(size_t(indexCount), nullptr) {}
 
 Statements::~Statements() {
     for (sqlite3_stmt* stmt : cache_) {
         sqlite3_finalize(stmt);
     }
     for (sqlite3_stmt* stmt : ranges_) {
+        sqlite3_finalize(stmt);
+    }
+    for (sqlite3_stmt* stmt : rangeIds_) {
         sqlite3_finalize(stmt);
     }
 }
@@ -104,6 +108,16 @@ Statement Statements::UseRange(int index) {
         const std::string column = Schema::KeyColumn(index);
         // The partial index of the column serves this: a comparison implies NOT NULL.
         Prepare(stmt, "SELECT id, data FROM records WHERE " + column + " >= ?1 AND " + column +
+                          " <= ?2 ORDER BY " + column + ", id");
+    }
+    return Statement(stmt, db_);
+}
+
+Statement Statements::UseRangeIds(int index) {
+    sqlite3_stmt*& stmt = rangeIds_[size_t(index - 1)];
+    if (stmt == nullptr) {
+        const std::string column = Schema::KeyColumn(index);
+        Prepare(stmt, "SELECT id FROM records WHERE " + column + " >= ?1 AND " + column +
                           " <= ?2 ORDER BY " + column + ", id");
     }
     return Statement(stmt, db_);

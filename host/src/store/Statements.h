@@ -55,6 +55,9 @@ public:
     Statement Use(Id id);
     // The records whose keys of index (1-based) lie in [?1, ?2], in key order.
     Statement UseRange(int index);
+    // Their ids alone, in the same order: a scan of the key's index that reads no
+    // record.
+    Statement UseRangeIds(int index);
 
 private:
     void Prepare(sqlite3_stmt*& stmt, const std::string& sql);
@@ -64,6 +67,7 @@ private:
     int indexCount_;
     std::array<sqlite3_stmt*, kCount> cache_{};
     std::vector<sqlite3_stmt*> ranges_;
+    std::vector<sqlite3_stmt*> rangeIds_;
 };
 
 }  // namespace vel

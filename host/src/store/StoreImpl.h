@@ -17,6 +17,7 @@
 #include "velcore/Diagnostics.h"
 #include "velcore/ErrorFrame.h"
 #include "velcore/HostDatabaseFile.h"
+#include "velcore/TextMatch.h"
 
 namespace vel {
 
@@ -56,6 +57,12 @@ public:
     size_t Count();
     // The records of [low, high] of index, in key order, appended to out.
     int16_t Collect(KeyBytes low, KeyBytes high, int index, RecordList& out);
+    // The ids of the records with match in a field of tags, by id, appended to out.
+    int16_t Search(const TextMatch& match, std::span<const FieldTag> tags,
+                   std::vector<RecordId>& out);
+    // Their ids alone, appended to out.
+    int16_t CollectIds(KeyBytes low, KeyBytes high, int index, std::vector<RecordId>& out,
+                       size_t limit);
 
     int16_t ReadBlock(int number, std::string& out);
     int16_t WriteBlock(int number, std::string_view bytes);

@@ -9,6 +9,7 @@
 #include "store/IdKeyRange.h"
 #include "store/RandomIdentity.h"
 #include "store/StoreImpl.h"
+#include "velcore/ByteOrder.h"
 
 namespace vel {
 namespace {
@@ -304,6 +305,107 @@ int16_t StoreImpl::Collect(KeyBytes low, KeyBytes high, int index, RecordList& o
         }
         out.insert(out.end(), std::make_move_iterator(found.begin()),
                    std::make_move_iterator(found.end()));
+    });
+}
+
+namespace {
+
+// Whether a field of tags in a record's stored form holds match; a form that does
+// not parse holds nothing.
+bool StoredFieldsMatch(std::string_view blob, const TextMatch& match,
+                       const std::vector<bool>& tags) {
+    const auto* p = reinterpret_cast<const uint8_t*>(blob.data());
+    size_t left = blob.size();
+    if (left < 4) {
+        return false;
+    }
+    uint32_t count = LoadLE32(p);
+    p += 4;
+    left -= 4;
+    while (count-- > 0 && left >= 6) {
+        const FieldTag tag = LoadLE16(p);
+        const uint32_t length = LoadLE32(p + 2);
+        p += 6;
+        left -= 6;
+        if (length > left) {
+            return false;
+        }
+        if (tags[tag] &&
+            match.FoundIn(std::string_view(reinterpret_cast<const char*>(p), length))) {
+            return true;
+        }
+        p += length;
+        left -= length;
+    }
+    return false;
+}
+
+}  // namespace
+
+int16_t StoreImpl::Search(const TextMatch& match, std::span<const FieldTag> tags,
+                          std::vector<RecordId>& out) {
+    return Status([&] {
+        RequireOpen();
+        if (match.Empty()) {
+            return;
+        }
+        // One bit a tag: the fields of a record are told at a glance.
+        std::vector<bool> wanted(size_t(1) << 16, false);
+        for (const FieldTag tag : tags) {
+            wanted[tag] = true;
+        }
+        // Nothing is written during the scan, so one statement reads the whole table.
+        Statement scan = statements_->Use(Statements::kAllRecords);
+        while (scan.Step()) {
+            const RecordId id = RecordId(scan.Int(0));
+            if (unreadable_.contains(id)) {
+                continue;
+            }
+            bool found = false;
+            if (const RecordPtr live = live_.Share(id)) {
+                for (const FieldTag tag : tags) {
+                    const std::string* text = live->Data().Find(tag);
+                    if (text != nullptr && match.FoundIn(*text)) {
+                        found = true;
+                        break;
+                    }
+                }
+            } else {
+                found = StoredFieldsMatch(scan.Blob(1), match, wanted);
+            }
+            if (found) {
+                out.push_back(id);
+            }
+        }
+    });
+}
+
+int16_t StoreImpl::CollectIds(KeyBytes low, KeyBytes high, int index,
+                              std::vector<RecordId>& out, size_t limit) {
+    if (index == 0 || !keysCurrent_) {
+        // Without stored keys the records must be read to order them anyway.
+        RecordList records;
+        const int16_t status = Collect(low, high, index, records);
+        for (size_t i = 0; i < records.size() && i < limit; ++i) {
+            out.push_back(records[i]->Id());
+        }
+        return status;
+    }
+    return Status([&] {
+        RequireOpen();
+        if (index > IndexCount()) {
+            RaiseError(kErrBadArgument, nullptr, path_);
+        }
+        Statement scan = statements_->UseRangeIds(index);
+        scan.BindBlob(1, AsBytes(low)).BindBlob(2, AsBytes(high));
+        size_t taken = 0;
+        while (taken < limit && scan.Step()) {
+            const RecordId id = RecordId(scan.Int(0));
+            if (!unreadable_.contains(id)) {
+                out.push_back(id);
+                ++taken;
+            }
+        }
     });
 }
 

@@ -57,8 +57,8 @@ protected:
 TEST_F(HostHelpTest, TheMenuNamesEachPluginsPageByItsTitleBeforeTheAbout) {
     Start(Installed());
     EXPECT_EQ(HelpItems(),
-              (std::vector<std::string>{"Calendar Help", "Notes Help", "To-Do Help", "-",
-                                        "About Velcore..."}));
+              (std::vector<std::string>{"Calendar Help", "Notes Help", "Names Help", "To-Do Help",
+                                        "-", "About Velcore..."}));
     for (const HostMenus::Item& item : TheMenus().FindMenu(HostMenus::kHelpMenu)->items) {
         EXPECT_TRUE(item.separator || item.IsBound()) << item.caption;
     }
@@ -69,7 +69,8 @@ TEST_F(HostHelpTest, TheMenuNamesEachPluginsPageByItsTitleBeforeTheAbout) {
 TEST_F(HostHelpTest, TheInstalledPagesLinkOnlyToInstalledPages) {
     const std::filesystem::path folder = Installed() + "help";
     const std::regex link(R"((?:href|src)="([^"#:]+))");
-    for (const char* page : {"index.html", "calendar-help.html", "notes-help.html"}) {
+    for (const char* page :
+         {"index.html", "calendar-help.html", "notes-help.html", "names-help.html"}) {
         SCOPED_TRACE(page);
         const std::string text = test::ReadFileBytes((folder / page).string());
         ASSERT_FALSE(text.empty());
@@ -107,8 +108,8 @@ TEST_F(HostHelpTest, APageThatIsNotInstalledIsReportedWithWhereItWasLookedFor) {
     const std::string share = root.File("empty-share/");
     Start(share);
     // Without the pages, the items are named after the plug-ins' titles.
-    EXPECT_EQ(HelpItems(), (std::vector<std::string>{"Calendar Help", "NoteApp Help", "To-Do Help",
-                                                     "-", "About Velcore..."}));
+    EXPECT_EQ(HelpItems(), (std::vector<std::string>{"Calendar Help", "NoteApp Help", "Names Help",
+                                                     "To-Do Help", "-", "About Velcore..."}));
     struct Case {
         const char* name;
         std::function<bool()> ask;
@@ -144,6 +145,7 @@ TEST_F(HostHelpTest, TheAboutNamesTheProgramItsVersionLicenceAndPlugins) {
               "Velcore\r\nVersion " VEL_VERSION "\r\nMIT License\r\n\r\nPlug-ins:\r\n"
               "Calendar (CalendarApp): " + plugins + "/datebook.so\r\n"
               "NoteApp: " + plugins + "/jotpad.so\r\n"
+              "Names (RoloApp): " + plugins + "/roster.so\r\n"
               "To-Do (ToDoApp): " + plugins + "/tasklist.so");
 }
 

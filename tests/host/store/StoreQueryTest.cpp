@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 
 #include "StoreFixture.h"
 #include "velcore/ErrorCodes.h"
+#include "velcore/RecordAccessor.h"
 
 namespace vel::test {
 namespace {
@@ -147,6 +150,59 @@ TEST_F(Queries, ForEachInRangeStopsWhenAskedAndRefusesUnknownIndexes) {
     store->CloseDatabaseFile();
     EXPECT_EQ(store->QueryRange(Bytes{0}, Bytes{0xFF}, 1, out), kErrNotOpen);
     EXPECT_TRUE(out.empty());
+}
+
+TEST_F(Queries, RangeIdsComeInKeyOrderAndStopAtTheLimit) {
+    const std::vector<std::pair<std::string, Bytes>> records = {
+        {"c", {3, 0, 0, 0}}, {"a", {1, 0, 0, 0}}, {"b", {2, 0, 0, 0}}, {"d", {4, 0, 0, 0}}};
+    std::map<RecordId, std::string> texts;
+    for (const auto& [text, key] : records) {
+        texts[AddRecord(*store, text, key)->Id()] = text;
+    }
+    const struct {
+        Bytes low;
+        size_t limit;
+        std::string expected;
+    } cases[] = {{{0}, SIZE_MAX, "abcd"}, {{2, 0, 0, 0}, SIZE_MAX, "bcd"}, {{2, 0, 0, 1}, 1, "c"},
+                 {{0}, 2, "ab"}, {{5}, SIZE_MAX, ""}};
+    for (const auto& c : cases) {
+        std::vector<RecordId> ids;
+        ASSERT_EQ(store->QueryRangeIds(c.low, Bytes{0xFF, 0xFF, 0xFF, 0xFF}, 1, ids, c.limit), 0);
+        std::string got;
+        for (const RecordId id : ids) {
+            got += texts[id];
+        }
+        EXPECT_EQ(got, c.expected) << "limit " << c.limit;
+    }
+}
+
+TEST_F(Queries, SearchFindsTextInTheGivenFieldsWithoutRegardToCase) {
+    const RecordPtr tools = AddRecord(*store, "Acme Tools");
+    const RecordPtr shout = AddRecord(*store, "ACME");
+    AddRecord(*store, "Acne clinic");
+    const RecordPtr street = AddRecord(*store, "Große Straße");
+    // A change not yet committed is searched as it stands.
+    RecordAccessor(street).SetFieldText(kTextTag, "Große Straße 5");
+    const struct {
+        std::string wanted;
+        std::vector<RecordId> expected;
+    } cases[] = {{"acme", {tools->Id(), shout->Id()}},
+                 {"STRASSE 5", {street->Id()}},
+                 {"grosse", {street->Id()}},
+                 {"tools", {tools->Id()}},
+                 {"", {}},
+                 {"zebra", {}}};
+    const FieldTag text[] = {kTextTag};
+    for (const auto& c : cases) {
+        std::vector<RecordId> found;
+        ASSERT_EQ(store->SearchRecords(c.wanted, text, found), 0);
+        EXPECT_EQ(found, c.expected) << c.wanted;
+    }
+    // Fields outside the tags are not looked at.
+    const FieldTag kind[] = {kKindTag};
+    std::vector<RecordId> found;
+    ASSERT_EQ(store->SearchRecords("acme", kind, found), 0);
+    EXPECT_TRUE(found.empty());
 }
 
 }  // namespace
