@@ -15,6 +15,7 @@
 #include <velcore/HostPrintJob.h>
 #include <velcore/HostPrinter.h>
 
+#include "cli/EventWords.h"
 #include "cli/ToolArguments.h"
 #include "core/CalendarIds.h"
 #include "core/CalendarStore.h"
@@ -38,7 +39,10 @@ constexpr uint64_t kListedDaysAtOnce = 366;
 constexpr const char* kUsage =
     "usage: velcore-cal FILE.CL add TEXT DATE [START [END]] [--repeat TYPE] [--until DATE] "
     "[--private]\n"
-    "       velcore-cal FILE.CL list --from DATE --to DATE\n"
+    "       velcore-cal FILE.CL list --from DATE --to DATE [--format json]\n"
+    "       velcore-cal FILE.CL show ID [--format json]\n"
+    "       velcore-cal FILE.CL delete ID [--date DATE --this|--future]\n"
+    "       velcore-cal FILE.CL move ID --to DATE [--date DATE]\n"
     "       velcore-cal FILE.CL exclude|include ID DATE\n"
     "       velcore-cal FILE.CL check\n"
     "       velcore-cal FILE.CL export OUT.csv [--columns LIST] [--separator ,|;|tab]\n"
@@ -62,6 +66,13 @@ constexpr const char* kHelp =
     "            a day lists them (banners, untimed events, timed events by time):\n"
     "            date, time range, record id, kind and text, separated by tabs. The\n"
     "            text of a private event reads \"Private\". The file is only read.\n"
+    "            --format json prints one JSON object a line instead (see the man page).\n"
+    "  show      prints every field of event ID, one \"name: value\" a line, or its\n"
+    "            JSON object with --format json. The file is only read.\n"
+    "  delete    deletes event ID, a whole series too. With --date a series loses\n"
+    "            that occurrence only (--this) or it and the ones after (--future).\n"
+    "  move      moves event ID to --to, keeping its time of day; a series moves its\n"
+    "            occurrence of --date only.\n"
     "  exclude   takes DATE out of the repeating event ID.\n"
     "  include   puts DATE into the repeating event ID.\n"
     "  check     reads the whole file: SQLite's integrity check and every event. It\n"
@@ -103,27 +114,6 @@ constexpr const char* kHelp =
     "damaged, in use or cannot be written (it is left as it was), and for check a file\n"
     "with events that cannot be read.\n";
 
-std::string IsoDate(vel::TimeValue date) {
-    vel::DateParts parts;
-    vel::SecondsToDateParts(date, parts);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.year, parts.month + 1, parts.day);
-    return text;
-}
-
-const char* KindName(int16_t kind) {
-    switch (kind) {
-        case kOneTimeEvent:
-            return "one-time";
-        case kBannerEvent:
-            return "banner";
-        case kRepeatingEvent:
-            return "repeating";
-        default:
-            return "unknown";
-    }
-}
-
 // One line a listed event: tabs and line breaks of a text would break it.
 std::string OneLine(std::string text) {
     for (char& c : text) {
@@ -161,12 +151,21 @@ int CalTool::Run(const std::vector<std::string>& args) {
     const std::string& command = args[1];
     std::vector<std::string> rest(args.begin() + 2, args.end());
     ToolArguments words(std::move(rest), {"repeat", "until", "from", "to", "columns", "separator",
-                                          "format", "size", "output"});
+                                          "format", "size", "output", "date"});
     if (command == "add") {
         return Add(path, words);
     }
     if (command == "list") {
         return List(path, words);
+    }
+    if (command == "show") {
+        return Show(path, words);
+    }
+    if (command == "delete") {
+        return Delete(path, words);
+    }
+    if (command == "move") {
+        return Move(path, words);
     }
     if (command == "exclude" || command == "include") {
         return ChangeDate(path, command, words);
@@ -277,7 +276,7 @@ int CalTool::Add(const std::string& path, ToolArguments& args) {
 }
 
 int CalTool::List(const std::string& path, ToolArguments& args) {
-    if (!args.OnlyOptions({"from", "to"})) {
+    if (!args.OnlyOptions({"from", "to", "format"})) {
         return BadArguments(args.Error());
     }
     if (!args.Positional().empty()) {
@@ -295,6 +294,10 @@ int CalTool::List(const std::string& path, ToolArguments& args) {
     }
     if (*to < *from) {
         return BadArguments("--to " + *toText + " is before --from " + *fromText);
+    }
+    const std::optional<bool> json = ReadFormat(args);
+    if (!json) {
+        return BadArguments(args.Error());
     }
 
     CalendarStore store(path);
@@ -321,17 +324,24 @@ int CalTool::List(const std::string& path, ToolArguments& args) {
         if (status != 0) {
             return Refuse(path, status);
         }
-        PrintLines(span, masked);
+        PrintLines(span, masked, *json);
     }
     TellUnreadable(store);
     return kDone;
 }
 
-void CalTool::PrintLines(const OccurrenceSpan& span, const std::string& masked) {
+void CalTool::PrintLines(const OccurrenceSpan& span, const std::string& masked, bool json) {
     for (size_t day = 0; day < span.DateCount(); ++day) {
         const std::string date = IsoDate(span.DateAt(day));
         for (const Occurrence& line : span.LinesOn(day)) {
             const EventAccessor event(line.event);
+            if (json) {
+                const std::string text = IsMasked(event)
+                                             ? masked
+                                             : vel::Utf8Valid(event.GetRecordText(kTextBuffer));
+                std::fprintf(out_, "%s\n", EventJson(module_, event, line.start, text).c_str());
+                continue;
+            }
             std::string time;
             if (event.Kind() != kBannerEvent && event.IsTimed()) {
                 const uint64_t end = uint64_t(line.start) + event.Duration();

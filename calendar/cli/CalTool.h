@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <velcore/HostRecord.h>
 #include <velcore/ResourceModule.h>
 
 namespace cal {
@@ -35,14 +37,23 @@ public:
 private:
     int Add(const std::string& path, ToolArguments& args);
     int List(const std::string& path, ToolArguments& args);
+    int Show(const std::string& path, ToolArguments& args);
+    int Delete(const std::string& path, ToolArguments& args);
+    int Move(const std::string& path, ToolArguments& args);
     int ChangeDate(const std::string& path, const std::string& command, ToolArguments& args);
     int Check(const std::string& path, ToolArguments& args);
     int Export(const std::string& path, ToolArguments& args);
     int Import(const std::string& path, ToolArguments& args);
     int Sync(const std::string& path, ToolArguments& args);
     int Print(const std::string& path, ToolArguments& args);
-    // The lines of every date of span, one a line, for list.
-    void PrintLines(const OccurrenceSpan& span, const std::string& masked);
+    // The lines of every date of span, one a line, for list: tab-separated or JSON.
+    void PrintLines(const OccurrenceSpan& span, const std::string& masked, bool json);
+    // --format: true for json, false when absent; nullopt (with args.Error()) otherwise.
+    std::optional<bool> ReadFormat(ToolArguments& args);
+    // Opens path and finds event id; kDone with record set, or the status after saying
+    // why ("no event has the id 12").
+    int FindEvent(CalendarStore& store, bool forWriting, const std::string& idText,
+                  vel::RecordPtr& record);
     // Says on standard error how many events of the file cannot be read, when the
     // command met any.
     void TellUnreadable(CalendarStore& store);
