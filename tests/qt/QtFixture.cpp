@@ -54,6 +54,9 @@ QtTest::~QtTest() {
     TheMenus().RemoveMenusOf(descriptor_.resourceModule);
     dialogs_->SetWatcher(nullptr);
     host_.reset();
+    // A zero timer of a window that went before it fired is deleted later: that
+    // deletion runs now, not never (it would be reported as a leak at exit).
+    Settle();
     CloseModuleResources(descriptor_.resourceModule);
 }
 
