@@ -48,7 +48,7 @@ public:
 protected:
     // The lines of each date from first to last (midnights), banners included.
     std::vector<std::vector<Occurrence>> LoadDates(vel::TimeValue first, vel::TimeValue last);
-    // The lines of one date (the spec's loadDate).
+    // The lines of one date, banners included.
     std::vector<Occurrence> LoadDate(vel::TimeValue date);
     // The bell and the link mark of a line, side by side ending at right (device
     // pixels), centred on a line of height lineHeight from top.
