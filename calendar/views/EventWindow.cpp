@@ -132,7 +132,10 @@ void EventWindow::Wire() {
         {&panel_->StartField(), Field::kStart},
         {&panel_->EndField(), Field::kEnd},
         {&panel_->DateField(), Field::kDate}};
-    for (const auto& [field, which] : fields) {
+    for (const auto& entry : fields) {
+        // Named copies: lambdas cannot capture structured bindings in every compiler.
+        EventPanel::EditField* field = entry.first;
+        const Field which = entry.second;
         field->onFocus = [this, which](bool focused) {
             if (!focused) {
                 CommitField(int(which));

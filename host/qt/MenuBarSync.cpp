@@ -99,7 +99,7 @@ void MenuBarSync::Rebuild() {
             QAction* action = entry.menu->addAction(CaptionOf(item.caption));
             const uint16_t id = menu->id;
             const int position = int(i) + 1;
-            connect(action, &QAction::triggered, this, [this, id, position] {
+            connect(action, &QAction::triggered, this, [id, position] {
                 TheMenus().ChooseMenuItem(id, position);
                 if (auto* front = dynamic_cast<QtFrontEnd*>(&TheFrontEnd())) {
                     front->AfterInput();

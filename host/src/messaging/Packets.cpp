@@ -116,7 +116,7 @@ std::vector<uint8_t> EncodeReply(const Reply& reply) {
 
 std::optional<Reply> DecodeReply(std::span<const uint8_t> packet) {
     if (packet.size() != kReplyBytes || std::memcmp(packet.data(), kReplyMagic, 4) != 0 ||
-        LoadLE16(packet.data() + 4) != kPacketVersion) {
+        LoadLE16(packet.data() + 4) != kPacketVersion || LoadLE16(packet.data() + 6) != 0) {
         return std::nullopt;
     }
     return Reply{LoadLE32(packet.data() + 8), int32_t(LoadLE32(packet.data() + 12))};
