@@ -8,6 +8,7 @@
 
 #include <velcore/HostRecord.h>
 #include <velcore/ResourceModule.h>
+#include <velcore/TimeValue.h>
 
 namespace cal {
 
