@@ -15,6 +15,7 @@
 #include <velcore/HostPrintJob.h>
 #include <velcore/HostPrinter.h>
 
+#include "cli/AlarmHandOver.h"
 #include "cli/EventWords.h"
 #include "cli/ToolArguments.h"
 #include "core/CalendarIds.h"
@@ -39,10 +40,14 @@ constexpr uint64_t kListedDaysAtOnce = 366;
 constexpr const char* kUsage =
     "usage: velcore-cal FILE.CL add TEXT DATE [START [END]] [--repeat TYPE] [--until DATE] "
     "[--private]\n"
+    "                   [--alarm MINUTES] [--end-date DATE]\n"
+    "       velcore-cal FILE.CL add TEXT DATE --banner [--until DATE] [--private]\n"
     "       velcore-cal FILE.CL list --from DATE --to DATE [--format json]\n"
     "       velcore-cal FILE.CL show ID [--format json]\n"
     "       velcore-cal FILE.CL delete ID [--date DATE --this|--future]\n"
     "       velcore-cal FILE.CL move ID --to DATE [--date DATE]\n"
+    "       velcore-cal FILE.CL edit ID [--text TEXT] [--start START] [--end END] [--date DATE]\n"
+    "                   [--this|--future] [--alarm MINUTES|--no-alarm] [--private|--public]\n"
     "       velcore-cal FILE.CL exclude|include ID DATE\n"
     "       velcore-cal FILE.CL check\n"
     "       velcore-cal FILE.CL export OUT.csv [--columns LIST] [--separator ,|;|tab]\n"
@@ -60,6 +65,10 @@ constexpr const char* kHelp =
     "            with END it lasts until then. --repeat makes it a series: TYPE is 1-11\n"
     "            or the Repeat caption (\"every day\", \"every DAY\" for the weekday of\n"
     "            DATE, \"Nth DAY of month\", ...); --until ends the series on that date.\n"
+    "            --banner makes a banner from DATE to --until (DATE when absent).\n"
+    "            --alarm hands an alarm MINUTES before START to the alarm notifier,\n"
+    "            started when it does not run; --end-date is the date of END, which is\n"
+    "            DATE: a timed event ends on its date.\n"
     "            --private hides its text. TEXT is kept as UTF-8: bytes that are not\n"
     "            UTF-8 become U+FFFD. A missing FILE is created, without holidays.\n"
     "  list      prints every occurrence from --from to --to, date by date in the order\n"
@@ -73,6 +82,13 @@ constexpr const char* kHelp =
     "            that occurrence only (--this) or it and the ones after (--future).\n"
     "  move      moves event ID to --to, keeping its time of day; a series moves its\n"
     "            occurrence of --date only.\n"
+    "  edit      changes event ID as the Event Window does: its text, start, end,\n"
+    "            alarm (MINUTES before the start; --no-alarm withdraws it) and privacy.\n"
+    "            A series needs --date of the occurrence, and for its text or times\n"
+    "            --this (that occurrence becomes an event of its own, whose id is\n"
+    "            printed) or --future (the series splits there). A private event is\n"
+    "            refused: its text is hidden here. A banner takes --text, --private\n"
+    "            and --public.\n"
     "  exclude   takes DATE out of the repeating event ID.\n"
     "  include   puts DATE into the repeating event ID.\n"
     "  check     reads the whole file: SQLite's integrity check and every event. It\n"
@@ -110,9 +126,11 @@ constexpr const char* kHelp =
     "velcore has open can be added to; a writer that finds it busy waits up to 5\n"
     "seconds.\n"
     "\n"
-    "Exit status: 0 done, 1 bad arguments, 2 a file that is missing, of another kind,\n"
-    "damaged, in use or cannot be written (it is left as it was), and for check a file\n"
-    "with events that cannot be read.\n";
+    "Exit status: 0 done, 1 bad arguments (an event id that is not there too), 2 a file\n"
+    "that is missing, of another kind, damaged, in use or cannot be written (it is left\n"
+    "as it was), a change refused (a private event, an alarm the notifier did not take:\n"
+    "the event is kept without it), and for check a file with events that cannot be\n"
+    "read.\n";
 
 // One line a listed event: tabs and line breaks of a text would break it.
 std::string OneLine(std::string text) {
@@ -151,7 +169,8 @@ int CalTool::Run(const std::vector<std::string>& args) {
     const std::string& command = args[1];
     std::vector<std::string> rest(args.begin() + 2, args.end());
     ToolArguments words(std::move(rest), {"repeat", "until", "from", "to", "columns", "separator",
-                                          "format", "size", "output", "date"});
+                                          "format", "size", "output", "date", "text", "start",
+                                          "end", "alarm", "end-date"});
     if (command == "add") {
         return Add(path, words);
     }
@@ -166,6 +185,9 @@ int CalTool::Run(const std::vector<std::string>& args) {
     }
     if (command == "move") {
         return Move(path, words);
+    }
+    if (command == "edit") {
+        return Edit(path, words);
     }
     if (command == "exclude" || command == "include") {
         return ChangeDate(path, command, words);
@@ -189,12 +211,26 @@ int CalTool::Run(const std::vector<std::string>& args) {
 }
 
 int CalTool::Add(const std::string& path, ToolArguments& args) {
-    if (!args.OnlyOptions({"repeat", "until", "private"})) {
+    if (!args.OnlyOptions({"repeat", "until", "private", "banner", "end-date", "alarm"})) {
         return BadArguments(args.Error());
     }
     const std::vector<std::string>& words = args.Positional();
     if (words.size() < 2 || words.size() > 4) {
         return BadArguments("add takes TEXT DATE [START [END]]");
+    }
+    const bool banner = args.Switch("banner");
+    if (banner && (words.size() > 2 || args.Option("repeat") || args.Option("alarm"))) {
+        return BadArguments("a banner takes TEXT DATE [--until DATE], without times, --repeat or "
+                            "--alarm");
+    }
+    std::optional<vel::TimeValue> lead;
+    if (const std::optional<std::string> alarm = args.Option("alarm")) {
+        if (words.size() < 3) {
+            return BadArguments("--alarm needs a timed event: give START");
+        }
+        if (!(lead = args.ReadMinutes(*alarm, "--alarm"))) {
+            return BadArguments(args.Error());
+        }
     }
     // Stored as valid UTF-8 whatever the shell passed: bytes that are not become U+FFFD.
     const std::string text = vel::Utf8Valid(words[0]);
@@ -216,6 +252,23 @@ int CalTool::Add(const std::string& path, ToolArguments& args) {
     if (end && *end <= *start) {
         return BadArguments("the end " + words[3] + " is not after the start " + words[2]);
     }
+    if (const std::optional<std::string> endDate = args.Option("end-date")) {
+        const std::optional<vel::TimeValue> read = args.ReadDate(*endDate, "--end-date");
+        if (!read) {
+            return BadArguments(args.Error());
+        }
+        if (!end) {
+            return BadArguments("--end-date needs START and END");
+        }
+        // The record would hold a longer duration, but the Event Window ends an event
+        // at the latest at the midnight that ends its date, and the day, week and
+        // month windows draw a timed event on its date alone.
+        if (vel::Midnight(*read) != vel::Midnight(*date)) {
+            return BadArguments("--end-date " + *endDate +
+                                ": a timed event ends on the date it starts (at 24:00 at the "
+                                "latest); a banner spans dates");
+        }
+    }
     int16_t type = kRepeatNone;
     if (const std::optional<std::string> repeat = args.Option("repeat")) {
         const std::optional<int16_t> read = args.ReadRepeat(*repeat, module_);
@@ -230,8 +283,8 @@ int CalTool::Add(const std::string& path, ToolArguments& args) {
         if (!read) {
             return BadArguments(args.Error());
         }
-        if (type == kRepeatNone) {
-            return BadArguments("--until needs --repeat");
+        if (type == kRepeatNone && !banner) {
+            return BadArguments("--until needs --repeat or --banner");
         }
         if (*read < *date) {
             return BadArguments("--until " + *last + " is before the date " + words[1]);
@@ -247,6 +300,19 @@ int CalTool::Add(const std::string& path, ToolArguments& args) {
     const bool failed = vel::Guarded(nullptr, [&] {
         const vel::RecordPtr record = store.NewRecord();
         EventAccessor event(record);
+        if (banner) {
+            // Its last date until 20:00, as one drawn in the month window.
+            constexpr vel::TimeValue kBannerLastDay = 72000;
+            const vel::TimeValue last = until == vel::kNoLimit ? *date : until;
+            event.MakeBanner(*date, last - *date + kBannerLastDay, BannerPlacement{});
+            event.SetFieldText(vel::kTextTag, text);
+            if (args.Switch("private")) {
+                event.SetPrivate(true);
+            }
+            store.CommitRecord(*record);
+            id = record->Id();
+            return;
+        }
         uint32_t flags = start ? EventAccessor::kTimedFlag : 0;
         if (args.Switch("private")) {
             flags |= EventAccessor::kPrivateFlag;
@@ -255,6 +321,9 @@ int CalTool::Add(const std::string& path, ToolArguments& args) {
         event.SetFieldText(vel::kTextTag, text);
         if (end) {
             event.SetDuration(*end - *start);
+        }
+        if (lead) {
+            event.SetAlarmLead(*lead);
         }
         if (type != kRepeatNone) {
             RecurrenceIterator series(record);
@@ -272,7 +341,26 @@ int CalTool::Add(const std::string& path, ToolArguments& args) {
     }
     TellUnreadable(store);
     std::fprintf(out_, "%u\n", unsigned(id));
+    std::fflush(out_);
+    if (lead) {
+        return HandAlarmOver(store, id, *date + *start);
+    }
     return kDone;
+}
+
+int CalTool::HandAlarmOver(CalendarStore& store, vel::RecordId id, vel::TimeValue start) {
+    std::string why;
+    bool set = false;
+    const bool failed = vel::Guarded(nullptr, [&] {
+        const vel::RecordPtr record = store.FindRecordById(id);
+        AlarmHandOver handOver;
+        set = handOver.Schedule(record, start, why);
+        store.CommitRecord(*record);
+    });
+    if (const int status = Written(store.Path(), failed); status != kDone) {
+        return status;
+    }
+    return set ? kDone : AlarmNotSet(store.Path(), id, why);
 }
 
 int CalTool::List(const std::string& path, ToolArguments& args) {

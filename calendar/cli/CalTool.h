@@ -8,6 +8,7 @@
 
 #include <velcore/HostRecord.h>
 #include <velcore/ResourceModule.h>
+#include <velcore/TimeValue.h>
 
 namespace cal {
 
@@ -40,6 +41,13 @@ private:
     int Show(const std::string& path, ToolArguments& args);
     int Delete(const std::string& path, ToolArguments& args);
     int Move(const std::string& path, ToolArguments& args);
+    int Edit(const std::string& path, ToolArguments& args);
+    // Hands the alarm of the new event id, starting at start, to the notifier.
+    int HandAlarmOver(CalendarStore& store, vel::RecordId id, vel::TimeValue start);
+    // "event 7 is private and private text is hidden": kBadFile.
+    int RefuseMasked(const std::string& path, const std::string& id);
+    // An event kept without the alarm asked for, and why: kBadFile.
+    int AlarmNotSet(const std::string& path, vel::RecordId id, const std::string& why);
     int ChangeDate(const std::string& path, const std::string& command, ToolArguments& args);
     int Check(const std::string& path, ToolArguments& args);
     int Export(const std::string& path, ToolArguments& args);

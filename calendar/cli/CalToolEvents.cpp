@@ -6,7 +6,7 @@
 
 #include "cli/CalTool.h"
 #include "cli/EventWords.h"
-#include "cli/JsonLine.h"
+#include <velcore/cli/JsonLine.h>
 #include "cli/ToolArguments.h"
 #include "core/CalendarIds.h"
 #include "core/CalendarStore.h"

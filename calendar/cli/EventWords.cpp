@@ -8,7 +8,7 @@
 #include <velcore/ErrorFrame.h>
 #include <velcore/MenuResource.h>
 
-#include "cli/JsonLine.h"
+#include <velcore/cli/JsonLine.h>
 #include "core/CalendarIds.h"
 #include "core/RecurrenceText.h"
 
@@ -66,7 +66,7 @@ std::string RepeatWords(const vel::ResourceModule* module, const ConstEventAcces
 
 std::string EventJson(const vel::ResourceModule* module, const ConstEventAccessor& event,
                       vel::TimeValue occurrence, const std::string& text) {
-    JsonLine json;
+    vel::cli::JsonLine json;
     json.Number("id", event.GetRecordId()).Text("kind", KindName(event.Kind()));
     json.Text("date", IsoDate(occurrence));
     const uint64_t end = std::min<uint64_t>(uint64_t(occurrence) + event.Duration(), vel::kNoLimit);

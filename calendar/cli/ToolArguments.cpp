@@ -98,6 +98,19 @@ std::optional<vel::RecordId> ToolArguments::ReadId(const std::string& text) {
     return id;
 }
 
+std::optional<vel::TimeValue> ToolArguments::ReadMinutes(const std::string& text,
+                                                         std::string_view what) {
+    constexpr uint32_t kMostMinutes = 99 * 24 * 60;
+    uint32_t minutes = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), minutes);
+    if (error != std::errc() || end != text.data() + text.size() || minutes > kMostMinutes) {
+        error_ = std::string(what) + " " + Quoted(text) + " is no number of minutes from 0 to " +
+                 std::to_string(kMostMinutes);
+        return std::nullopt;
+    }
+    return vel::TimeValue(minutes) * 60;
+}
+
 std::optional<int16_t> ToolArguments::ReadRepeat(const std::string& text,
                                                  const vel::ResourceModule* module) {
     int number = 0;

@@ -33,6 +33,8 @@ public:
     // A time of day as the host's time parser reads it, the whole word: "9:30", "9am".
     std::optional<vel::TimeValue> ReadTime(const std::string& text, std::string_view what);
     std::optional<vel::RecordId> ReadId(const std::string& text);
+    // An alarm lead in whole minutes, 0 up to 99 days.
+    std::optional<vel::TimeValue> ReadMinutes(const std::string& text, std::string_view what);
     // A recurrence type: its number (1-11) or its caption in the Repeat popup of the
     // calendar's resources ("every day"), exactly as the popup shows it.
     std::optional<int16_t> ReadRepeat(const std::string& text, const vel::ResourceModule* module);

@@ -1,7 +1,6 @@
 #include "cli/NamesTool.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <set>
 
@@ -20,7 +19,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: velcore-names FILE.NM add FIELD=VALUE...\n"
     "       velcore-names FILE.NM list [--sort first|last|company|city|zip|custom] [--checked]\n"
-    "                                  [--find TEXT] [--tab LETTER]\n"
+    "                                  [--find TEXT] [--tab LETTER] [--format json]\n"
+    "       velcore-names FILE.NM show ID [--format json]\n"
+    "       velcore-names FILE.NM edit ID FIELD=VALUE...\n"
+    "       velcore-names FILE.NM delete ID\n"
     "       velcore-names FILE.NM check ID\n"
     "       velcore-names FILE.NM uncheck-all\n"
     "       velcore-names --help\n";
@@ -38,15 +40,22 @@ constexpr const char* kHelp =
     "               breaks of a field become blanks). --sort orders them (first name by\n"
     "               default), --checked keeps the checked cards, --find those holding\n"
     "               TEXT in any field (without regard to case), --tab those filed under\n"
-    "               LETTER in the sort order. The file is only read.\n"
+    "               LETTER in the sort order. --format json prints one JSON object a\n"
+    "               line instead (see the man page). The file is only read.\n"
+    "  show         prints every field of card ID, one \"label: value\" a line, or its\n"
+    "               JSON object with --format json. The file is only read.\n"
+    "  edit         sets the fields of card ID, named as add names them; an empty VALUE\n"
+    "               empties the field. A card left without text is refused.\n"
+    "  delete       deletes card ID.\n"
     "  check        checks the card ID.\n"
     "  uncheck-all  unchecks every card.\n"
     "\n"
     "A file that velcore has open can be added to; a writer that finds it busy waits up\n"
     "to 5 seconds.\n"
     "\n"
-    "Exit status: 0 done, 1 bad arguments, 2 a file that is missing, of another kind,\n"
-    "damaged, in use or cannot be written (it is left as it was).\n";
+    "Exit status: 0 done, 1 bad arguments (a card id that is not there too), 2 a file\n"
+    "that is missing, of another kind, damaged, in use or cannot be written, or a change\n"
+    "refused (the file is left as it was).\n";
 
 constexpr const char* kSorts[] = {"first", "last", "company", "city", "zip", "custom"};
 constexpr int kSortFields[] = {kFirstName, kLastName, kCompany, kCity, kZip, kCustom};
@@ -54,16 +63,6 @@ constexpr int kSortFields[] = {kFirstName, kLastName, kCompany, kCity, kZip, kCu
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return text;
-}
-
-// One line a card: tabs and line breaks of a field would break it.
-std::string OneLine(std::string text) {
-    for (char& c : text) {
-        if (uint8_t(c) < 0x20) {
-            c = ' ';
-        }
-    }
     return text;
 }
 
@@ -105,6 +104,15 @@ int NamesTool::Run(const std::vector<std::string>& args) {
     if (command == "uncheck-all") {
         return UncheckAll(path, rest);
     }
+    if (command == "delete") {
+        return Delete(path, rest);
+    }
+    if (command == "edit") {
+        return Edit(path, rest);
+    }
+    if (command == "show") {
+        return Show(path, rest);
+    }
     return BadArguments("unknown command \"" + command + "\"");
 }
 
@@ -123,13 +131,8 @@ int NamesTool::Add(const std::string& path, const std::vector<std::string>& word
         return BadArguments("add needs at least one FIELD=VALUE");
     }
     std::vector<std::pair<int, std::string>> fields;
-    for (const std::string& word : words) {
-        const size_t equals = word.find('=');
-        const int field = equals == std::string::npos ? 0 : FieldNamed(word.substr(0, equals));
-        if (field == 0) {
-            return BadArguments("\"" + word + "\" is not FIELD=VALUE with a card label");
-        }
-        fields.emplace_back(field, vel::Utf8Valid(word.substr(equals + 1)));
+    if (!ReadFields(words, fields)) {
+        return kBadArguments;
     }
     CardStore store(path);
     if (const int status = Open(store, true, true); status != kDone) {
@@ -157,11 +160,17 @@ int NamesTool::List(const std::string& path, const std::vector<std::string>& wor
     bool checkedOnly = false;
     std::optional<std::string> find;
     std::optional<char> tab;
+    bool json = false;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         const bool hasValue = i + 1 < words.size();
         if (word == "--checked") {
             checkedOnly = true;
+        } else if (word == "--format" && hasValue) {
+            if (words[++i] != "json") {
+                return BadArguments("--format is json, not \"" + words[i] + "\"");
+            }
+            json = true;
         } else if (word == "--sort" && hasValue) {
             const std::string value = words[++i];
             const auto at = std::find(std::begin(kSorts), std::end(kSorts), value);
@@ -226,16 +235,10 @@ int NamesTool::List(const std::string& path, const std::vector<std::string>& wor
         if (!card) {
             continue;
         }
-        const vel::ConstRecordAccessor fields(card.get());
-        const int checked = fields.GetFieldShort(kCheckedTag) != 0 ? 1 : 0;
-        if (checkedOnly && checked == 0) {
+        if (checkedOnly && vel::ConstRecordAccessor(card.get()).GetFieldShort(kCheckedTag) == 0) {
             continue;
         }
-        std::string line = std::to_string(id) + '\t' + std::to_string(checked);
-        for (int field = 1; field <= kFieldCount; ++field) {
-            line += '\t' + OneLine(fields.GetFieldText(FieldTag(field)));
-        }
-        std::fprintf(out_, "%s\n", line.c_str());
+        PrintCard(id, *card, json);
     }
     return kDone;
 }
@@ -244,19 +247,14 @@ int NamesTool::Check(const std::string& path, const std::vector<std::string>& wo
     if (words.size() != 1) {
         return BadArguments("check takes one card id");
     }
-    char* end = nullptr;
-    const unsigned long id = std::strtoul(words[0].c_str(), &end, 10);
-    if (words[0].empty() || *end != '\0' || id == 0 || id > 0xFFFFFFFFul) {
-        return BadArguments("\"" + words[0] + "\" is not a card id");
+    vel::RecordId id = 0;
+    if (!ReadCardId(words[0], id)) {
+        return kBadArguments;
     }
     CardStore store(path);
-    if (const int status = Open(store, true, false); status != kDone) {
+    vel::RecordPtr card;
+    if (const int status = FindCard(store, true, id, card); status != kDone) {
         return status;
-    }
-    const vel::RecordPtr card = store.FindRecordById(vel::RecordId(id));
-    if (!card || card->Data().Kind() != kCardKind) {
-        std::fprintf(err_, "velcore-names: %s: there is no card %lu\n", path.c_str(), id);
-        return kBadArguments;
     }
     const bool failed = vel::Guarded(nullptr, [&] {
         vel::RecordAccessor(card).SetFieldShort(kCheckedTag, 1);

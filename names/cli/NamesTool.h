@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <velcore/HostRecord.h>
 #include <velcore/ResourceModule.h>
 
 namespace names {
@@ -34,6 +35,21 @@ private:
     int List(const std::string& path, const std::vector<std::string>& words);
     int Check(const std::string& path, const std::vector<std::string>& words);
     int UncheckAll(const std::string& path, const std::vector<std::string>& words);
+    // NamesToolRecords.cpp: one card by its id, and the lines a card is printed as.
+    int Delete(const std::string& path, const std::vector<std::string>& words);
+    int Edit(const std::string& path, const std::vector<std::string>& words);
+    int Show(const std::string& path, const std::vector<std::string>& words);
+    // The card's list line: tab-separated, or its JSON object.
+    void PrintCard(vel::RecordId id, const vel::HostRecord& card, bool json);
+    // Reads "ID" into id; false after saying why.
+    bool ReadCardId(const std::string& word, vel::RecordId& id);
+    // Opens path and finds card id; kDone with card set, or the status after saying
+    // why ("no card has the id 12").
+    int FindCard(CardStore& store, bool forWriting, vel::RecordId id, vel::RecordPtr& card);
+    // The FIELD=VALUE words of add and edit: the field (1-16) and its text, or false
+    // after saying why.
+    bool ReadFields(const std::vector<std::string>& words,
+                    std::vector<std::pair<int, std::string>>& fields);
     // The field (1-16) a card label names, without regard to case; 0 for none.
     int FieldNamed(const std::string& label) const;
 

@@ -15,6 +15,7 @@
 #include "core/ItemAccessor.h"
 #include "core/ToDoIds.h"
 #include "core/ToDoStore.h"
+#include "cli/ToDoWords.h"
 
 namespace tasks {
 namespace {
@@ -22,7 +23,11 @@ namespace {
 constexpr const char* kUsage =
     "usage: velcore-todo FILE.TD add TEXT [--priority high|medium|low|none] "
     "[--status STATUS] [--due DATE]\n"
-    "       velcore-todo FILE.TD list [--archive] [--sort priority|status|due]\n"
+    "       velcore-todo FILE.TD list [--archive] [--sort priority|status|due] [--format json]\n"
+    "       velcore-todo FILE.TD show ID [--format json]\n"
+    "       velcore-todo FILE.TD edit ID [--text TEXT] [--priority P] [--status S]\n"
+    "                                    [--due DATE|--no-due]\n"
+    "       velcore-todo FILE.TD delete ID\n"
     "       velcore-todo FILE.TD complete ID\n"
     "       velcore-todo FILE.TD archive-now\n"
     "       velcore-todo --help\n";
@@ -40,7 +45,14 @@ constexpr const char* kHelp =
     "               a line: record id, priority, status, due date, date completed, date\n"
     "               archived and text, separated by tabs (empty dates for none). --sort\n"
     "               orders it by priority (the default), status or due date, as the\n"
-    "               window's Sort items do. The file is only read.\n"
+    "               window's Sort items do. --format json prints one JSON object a line\n"
+    "               instead (see the man page). The file is only read.\n"
+    "  show         prints every field of item ID, one \"name: value\" a line, or its\n"
+    "               JSON object with --format json. The file is only read.\n"
+    "  edit         changes the text, priority, status or due date of item ID (words as\n"
+    "               for add; --no-due takes the due date away). Archived items are\n"
+    "               read-only.\n"
+    "  delete       deletes item ID, from either list.\n"
     "  complete     marks the item ID Completed, stamped with the current time.\n"
     "  archive-now  moves every completed item to the Archive list, as the To-Do\n"
     "               window's Archive Now does, and prints how many it moved.\n"
@@ -49,97 +61,9 @@ constexpr const char* kHelp =
     "A file that velcore has open can be written to; a writer that finds it busy waits\n"
     "up to 5 seconds.\n"
     "\n"
-    "Exit status: 0 done, 1 bad arguments, 2 a file that is missing, of another kind,\n"
-    "damaged, in use or cannot be written (it is left as it was).\n";
-
-const char* const kPriorityWords[] = {"high", "medium", "low", "none"};
-const char* const kStatusWords[] = {"none", "in-progress", "custom", "delegated", "completed"};
-
-// A word of the table, or its number; -1 for neither.
-int ReadChoice(const std::string& word, const char* const* table, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (word == table[i]) {
-            return i;
-        }
-    }
-    if (word.size() == 1 && word[0] >= '0' && word[0] < char('0' + count)) {
-        return word[0] - '0';
-    }
-    return -1;
-}
-
-std::string IsoDate(vel::TimeValue date) {
-    if (date == 0) {
-        return {};
-    }
-    vel::DateParts parts;
-    vel::SecondsToDateParts(date, parts);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.year, parts.month + 1, parts.day);
-    return text;
-}
-
-std::optional<vel::TimeValue> ReadDate(const std::string& text) {
-    vel::TimeValue date = 0;
-    if (vel::ParseDate(text, date)) {
-        return date;
-    }
-    // The ISO form with its dashes, as list prints it.
-    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-        const std::string us = text.substr(5, 2) + "/" + text.substr(8, 2) + "/" + text.substr(0, 4);
-        if (vel::ParseDate(us, date)) {
-            return date;
-        }
-    }
-    return std::nullopt;
-}
-
-// One listed item a line: tabs and line breaks of a text would break it.
-std::string OneLine(std::string text) {
-    for (char& c : text) {
-        if (uint8_t(c) < 0x20) {
-            c = ' ';
-        }
-    }
-    return text;
-}
-
-// Takes "--name value" out of words; nullopt when absent, and error set when the
-// value is missing.
-std::optional<std::string> TakeOption(std::vector<std::string>& words, const std::string& name,
-                                      std::string& error) {
-    const auto at = std::find(words.begin(), words.end(), "--" + name);
-    if (at == words.end()) {
-        return std::nullopt;
-    }
-    if (at + 1 == words.end()) {
-        error = "--" + name + " needs a value";
-        words.erase(at);
-        return std::nullopt;
-    }
-    std::string value = *(at + 1);
-    words.erase(at, at + 2);
-    return value;
-}
-
-bool TakeSwitch(std::vector<std::string>& words, const std::string& name) {
-    const auto at = std::find(words.begin(), words.end(), "--" + name);
-    if (at == words.end()) {
-        return false;
-    }
-    words.erase(at);
-    return true;
-}
-
-// The first word left that looks like an option, for the message about it.
-std::optional<std::string> StrayOption(const std::vector<std::string>& words) {
-    for (const std::string& word : words) {
-        if (word.rfind("--", 0) == 0) {
-            return word;
-        }
-    }
-    return std::nullopt;
-}
+    "Exit status: 0 done, 1 bad arguments (an item id that is not there too), 2 a file\n"
+    "that is missing, of another kind, damaged, in use or cannot be written, or a change\n"
+    "refused (the file is left as it was).\n";
 
 }  // namespace
 
@@ -170,6 +94,15 @@ int ToDoTool::Run(const std::vector<std::string>& args) {
     }
     if (command == "archive-now") {
         return ArchiveNow(path, std::move(rest));
+    }
+    if (command == "delete") {
+        return Delete(path, std::move(rest));
+    }
+    if (command == "edit") {
+        return Edit(path, std::move(rest));
+    }
+    if (command == "show") {
+        return Show(path, std::move(rest));
     }
     return BadArguments("unknown command \"" + command + "\"");
 }
@@ -240,8 +173,12 @@ int ToDoTool::List(const std::string& path, std::vector<std::string> words) {
     std::string error;
     const bool archive = TakeSwitch(words, "archive");
     const std::optional<std::string> sort = TakeOption(words, "sort", error);
+    const std::optional<std::string> format = TakeOption(words, "format", error);
     if (!error.empty()) {
         return BadArguments(error);
+    }
+    if (format && *format != "json") {
+        return BadArguments("--format is json, not \"" + *format + "\"");
     }
     if (!words.empty()) {
         return BadArguments("list takes no " + words[0]);
@@ -267,14 +204,8 @@ int ToDoTool::List(const std::string& path, std::vector<std::string> words) {
     if (status != 0) {
         return Refuse(path, status);
     }
-    ItemAccessor item;
     for (const vel::RecordPtr& record : items) {
-        item.LoadRecord(record);
-        std::fprintf(out_, "%u\t%s\t%s\t%s\t%s\t%s\t%s\n", record->Id(),
-                     kPriorityWords[ShownPriority(item.Priority())],
-                     kStatusWords[ShownStatus(item.Status())], IsoDate(item.DueDate()).c_str(),
-                     IsoDate(item.DateCompleted()).c_str(), IsoDate(item.DateArchived()).c_str(),
-                     OneLine(item.GetRecordText()).c_str());
+        PrintItem(record, format.has_value());
     }
     return kDone;
 }
@@ -283,35 +214,22 @@ int ToDoTool::Complete(const std::string& path, std::vector<std::string> words) 
     if (words.size() != 1) {
         return BadArguments("complete takes one ID");
     }
-    char* end = nullptr;
-    const unsigned long parsed = std::strtoul(words[0].c_str(), &end, 10);
-    if (words[0].empty() || *end != '\0' || parsed == 0 || parsed > 0xFFFFFFFFul) {
-        return BadArguments("the id \"" + words[0] + "\" is not a record id");
+    const std::optional<vel::RecordId> id = ReadItemId(words[0]);
+    if (!id) {
+        return kBadArguments;
     }
     ToDoStore store(path);
-    if (const int opened = Open(store, true, false); opened != kDone) {
-        return opened;
+    vel::RecordPtr record;
+    if (const int found = FindItem(store, true, *id, record); found != kDone) {
+        return found;
     }
-    bool found = false;
     const bool failed = vel::Guarded(nullptr, [&] {
-        const vel::RecordPtr record = store.FindRecordById(vel::RecordId(parsed));
-        if (!record || (record->Data().Kind() != kToDoKind && record->Data().Kind() != kArchivedKind)) {
-            return;
-        }
-        found = true;
         ItemAccessor item(record);
         item.SetStatus(kCompleted, vel::GetNowSeconds());
         store.CommitRecord(*record);
     });
     store.CloseDatabaseFile();
-    if (failed) {
-        return Written(path, true);
-    }
-    if (!found) {
-        std::fprintf(err_, "velcore-todo: %s: there is no item %lu\n", path.c_str(), parsed);
-        return kBadArguments;
-    }
-    return kDone;
+    return Written(path, failed);
 }
 
 int ToDoTool::ArchiveNow(const std::string& path, std::vector<std::string> words) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <velcore/HostRecord.h>
+
 namespace tasks {
 
 class ToDoStore;
@@ -30,6 +32,17 @@ private:
     int List(const std::string& path, std::vector<std::string> words);
     int Complete(const std::string& path, std::vector<std::string> words);
     int ArchiveNow(const std::string& path, std::vector<std::string> words);
+    // ToDoToolRecords.cpp: one item by its id, and the lines an item is printed as.
+    int Delete(const std::string& path, std::vector<std::string> words);
+    int Edit(const std::string& path, std::vector<std::string> words);
+    int Show(const std::string& path, std::vector<std::string> words);
+    // The item's list line: tab-separated, or its JSON object.
+    void PrintItem(const vel::RecordPtr& record, bool json);
+    // Reads "ID"; nullopt after saying why.
+    std::optional<vel::RecordId> ReadItemId(const std::string& word);
+    // Opens path and finds item id, on either list; kDone with record set, or the
+    // status after saying why ("no item has the id 12").
+    int FindItem(ToDoStore& store, bool forWriting, vel::RecordId id, vel::RecordPtr& record);
 
     // Opens path into store; kDone, or kBadFile after saying why.
     int Open(ToDoStore& store, bool forWriting, bool createMissing);

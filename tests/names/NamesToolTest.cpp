@@ -65,7 +65,7 @@ TEST_F(NamesToolTest, BadArgumentsGiveOneAndBadFilesTwo) {
         {{Book(), "list", "--sort", "age"}, 1, "unknown sort"},
         {{Book(), "list", "--tab", "7"}, 1, "--tab takes a letter"},
         {{Book(), "check", "x"}, 1, "is not a card id"},
-        {{Book(), "check", "9"}, 1, "there is no card 9"},
+        {{Book(), "check", "9"}, 1, "no card has the id 9"},
         {{Book(), "frobnicate"}, 1, "unknown command"},
         {{dir.File("Missing.NM"), "list"}, 2, "there is no such file"},
         {{notes, "list"}, 2, "no record file"},

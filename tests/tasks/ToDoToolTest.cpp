@@ -76,7 +76,7 @@ TEST_F(ToDoToolTest, BadArgumentsAndBadFilesAreRefusedInWords) {
     ASSERT_EQ(Run({File(), "add", "One"}).status, 0);
     const ProgramRun missing = Run({File(), "complete", "9"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("no item 9"), std::string::npos);
+    EXPECT_NE(missing.err.find("no item has the id 9"), std::string::npos);
     EXPECT_NE(Run({"--help"}).out.find("archive-now"), std::string::npos);
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace cal {
+namespace vel::cli {
 
 // One JSON object on one line, built field by field in the order they are added.
 // Strings are escaped as RFC 8259 asks (quotes, backslashes, control characters);
@@ -25,4 +25,4 @@ private:
     std::string body_ = "{";
 };
 
-}  // namespace cal
+}  // namespace vel::cli

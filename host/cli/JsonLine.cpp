@@ -1,8 +1,8 @@
-#include "cli/JsonLine.h"
+#include "velcore/cli/JsonLine.h"
 
 #include <cstdio>
 
-namespace cal {
+namespace vel::cli {
 
 std::string JsonLine::Quoted(std::string_view text) {
     std::string quoted = "\"";
@@ -67,4 +67,4 @@ JsonLine& JsonLine::Null(std::string_view name) {
     return *this;
 }
 
-}  // namespace cal
+}  // namespace vel::cli
