@@ -17,6 +17,8 @@ constexpr int kHeaderPoints = 18;
 constexpr int kInset = 6;
 // A column's text starts this far right of its left edge.
 constexpr int kColumnInset = 5;
+// A row is a body line and this many points, so that its rule clears the text.
+constexpr int kRowGap = 3;
 
 struct PrintColumn {
     int field = 0;
@@ -39,16 +41,19 @@ void NameListPrintout::PrintPage(vel::HostPort& port) {
     const vel::HostFont headings = PrintFont(kBodyPoints * 125 / 100, kStyleBold);
     const int headerHeight = port.MeasureFont(PrintFont(kHeaderPoints, kStyleBold)).Height();
     const int headingHeight = port.MeasureFont(headings).Height();
-    const int row = std::max<int>(1, port.MeasureFont(body).Height());
+    const int row = std::max<int>(1, port.MeasureFont(body).Height() + Y(kRowGap));
 
     // The list window's shown columns, those that end within the page.
     std::vector<PrintColumn> columns;
     const ColumnSettings& settings = Options().columns;
     const int shown = std::min<int>(settings.VisibleCount(), int(ColumnSettings::kCount));
+    int left = 0;
     for (int i = 0; i < shown; ++i) {
+        // The columns stand side by side from the left as in the list window, each
+        // as wide as there (in points here).
         const ColumnSettings::Column& column = settings.At(size_t(i));
-        PrintColumn c{column.field, text.left + X(column.left),
-                      text.left + X(column.left + column.width)};
+        PrintColumn c{column.field, text.left + X(left), text.left + X(left + column.width)};
+        left += column.width;
         if (c.right > text.right) {
             break;
         }
@@ -74,7 +79,7 @@ void NameListPrintout::PrintPage(vel::HostPort& port) {
         for (const PrintColumn& column : columns) {
             std::string value = card.GetFieldText(FieldTag(column.field));
             std::replace_if(value.begin(), value.end(), [](char c) { return uint8_t(c) < 0x20; }, ' ');
-            port.DrawTextIn(vel::MakeRect(column.left + X(kColumnInset), top, column.right, top + row),
+            port.DrawTextIn(vel::MakeRect(column.left + X(kColumnInset), top + Y(1), column.right, top + row),
                             value);
         }
         lastLetter = LetterOf(*FrontCard());
