@@ -115,7 +115,6 @@ int NamesTool::Run(const std::vector<std::string>& args) {
     if (command == "uncheck-all") {
         return UncheckAll(path, rest);
     }
-<<<<<<< HEAD
     if (command == "delete") {
         return Delete(path, rest);
     }
@@ -124,10 +123,9 @@ int NamesTool::Run(const std::vector<std::string>& args) {
     }
     if (command == "show") {
         return Show(path, rest);
-=======
+    }
     if (command == "print") {
         return Print(path, rest);
->>>>>>> names-print
     }
     return BadArguments("unknown command \"" + command + "\"");
 }

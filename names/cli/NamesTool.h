@@ -35,7 +35,6 @@ private:
     int List(const std::string& path, const std::vector<std::string>& words);
     int Check(const std::string& path, const std::vector<std::string>& words);
     int UncheckAll(const std::string& path, const std::vector<std::string>& words);
-<<<<<<< HEAD
     // NamesToolRecords.cpp: one card by its id, and the lines a card is printed as.
     int Delete(const std::string& path, const std::vector<std::string>& words);
     int Edit(const std::string& path, const std::vector<std::string>& words);
@@ -51,11 +50,9 @@ private:
     // after saying why.
     bool ReadFields(const std::vector<std::string>& words,
                     std::vector<std::pair<int, std::string>>& fields);
-=======
     // print and --list-templates (NamesToolPrint.cpp).
     int Print(const std::string& path, const std::vector<std::string>& words);
     int ListTemplates();
->>>>>>> names-print
     // The field (1-16) a card label names, without regard to case; 0 for none.
     int FieldNamed(const std::string& label) const;
 
