@@ -6,6 +6,8 @@
 
 #include <velcore/ResourceModule.h>
 
+#include "core/CardImportReader.h"
+
 namespace names {
 
 class CardStore;
@@ -34,6 +36,12 @@ private:
     int List(const std::string& path, const std::vector<std::string>& words);
     int Check(const std::string& path, const std::vector<std::string>& words);
     int UncheckAll(const std::string& path, const std::vector<std::string>& words);
+    // Exchange files and synchronization (NamesToolExchange.cpp).
+    int Export(const std::string& path, const std::vector<std::string>& words);
+    int Import(const std::string& path, const std::vector<std::string>& words);
+    int Sync(const std::string& path, const std::vector<std::string>& words);
+    // The user's labels of the phones and the custom field, from the preferences.
+    CardImportReader::Labels Labels() const;
     // The field (1-16) a card label names, without regard to case; 0 for none.
     int FieldNamed(const std::string& label) const;
 

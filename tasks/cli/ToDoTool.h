@@ -30,6 +30,10 @@ private:
     int List(const std::string& path, std::vector<std::string> words);
     int Complete(const std::string& path, std::vector<std::string> words);
     int ArchiveNow(const std::string& path, std::vector<std::string> words);
+    // Exchange files and synchronization (ToDoToolExchange.cpp).
+    int Export(const std::string& path, const std::vector<std::string>& words);
+    int Import(const std::string& path, const std::vector<std::string>& words);
+    int Sync(const std::string& path, const std::vector<std::string>& words);
 
     // Opens path into store; kDone, or kBadFile after saying why.
     int Open(ToDoStore& store, bool forWriting, bool createMissing);
