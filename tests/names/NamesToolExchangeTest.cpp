@@ -36,6 +36,18 @@ protected:
         EXPECT_EQ(run.status, 0) << run.err;
         return run.out;
     }
+    // The list without the record ids, which differ between two files.
+    std::string Cards(const std::string& file) {
+        std::string cards;
+        const std::string listed = List(file);
+        for (size_t at = 0; at < listed.size();) {
+            const size_t end = listed.find('\n', at);
+            const size_t tab = listed.find('\t', at);
+            cards += listed.substr(tab + 1, end + 1 - (tab + 1));
+            at = end + 1;
+        }
+        return cards;
+    }
     void SetPreferences(const std::string& text) {
         std::filesystem::create_directories(dir.File("config/velcore"));
         WriteFileBytes(dir.File("config/velcore/velcore.ini"), text);
@@ -109,9 +121,26 @@ TEST_F(NamesToolExchange, SyncJoinsTwoBooksAndKeepsACardChangedOnBothSidesTwice)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "1 records to " + book + ", 1 to " + other +
                            ", 0 deletions, 0 conflict copies (the first synchronization)\n");
-    EXPECT_EQ(List(book), List(other));
+    EXPECT_EQ(Cards(book), Cards(other));
     run = Run({book, "sync", other});
     EXPECT_EQ(run.out, "0 records to " + book + ", 0 to " + other + ", 0 deletions, 0 conflict copies\n");
+    // Ann checked on one side, checked and unchecked on the other: one change wins,
+    // the other stays as a copy marked in its notes.
+    Ok({book, "check", "1"});
+    Ok({other, "check", "2"});
+    Ok({other, "uncheck-all"});
+    run = Run({book, "sync", other});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(", 1 conflict copies"), std::string::npos) << run.out;
+    const std::string blanks(13, '\t');
+    const std::string checked = "1\t\tAnn" + blanks + "\t";
+    const std::string unchecked = "0\t\tAnn" + blanks + "\t";
+    const std::string bob = "0\t\tBob" + blanks + "\t\n";
+    const std::string cards = Cards(book);
+    EXPECT_TRUE(cards == checked + "Conflict copy: \n" + unchecked + "\n" + bob ||
+                cards == checked + "\n" + unchecked + "Conflict copy: \n" + bob)
+        << cards;
+    EXPECT_EQ(Cards(book), Cards(other));
     EXPECT_EQ(Run({book, "sync", book}).status, 1);
 }
 

@@ -88,7 +88,7 @@ TEST_F(ToDoToolExchange, DueDatesOutsideTheValidYearsAreLeftOut) {
     const ProgramRun run = Run({file, "import", dir.File("in.csv")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "2 items imported, 2 lines left out\n");
-    EXPECT_EQ(List(file), "1\tnone\tnone\t2038-12-31\t\t\tKept\n2\tnone\tnone\t\t\t\tUndated\n");
+    EXPECT_EQ(List(file), "2\tnone\tnone\t\t\t\tUndated\n1\tnone\tnone\t2038-12-31\t\t\tKept\n");
 }
 
 TEST_F(ToDoToolExchange, ExportWritesToDoThenArchiveWithEmptyValuesForNone) {
@@ -107,7 +107,7 @@ TEST_F(ToDoToolExchange, AnEmptyToDoListStillExportsItsArchivedItems) {
     Ok({file, "add", "Done already", "--status", "completed"});
     Ok({file, "archive-now"});
     ASSERT_EQ(List(file), "");
-    const ProgramRun run = Run({file, "export", csv, "--columns", "Text,\"Completed (0, 1)\""});
+    const ProgramRun run = Run({file, "export", csv, "--columns", "Text,Completed (0, 1)"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "1 lines written\n");
     EXPECT_EQ(ReadFileBytes(csv), "Done already,1\r\n");

@@ -56,7 +56,8 @@ struct ExchangePreview {
 // names); kSkipColumn when none.
 VEL_EXPORT int ColumnNamed(std::string_view name, const ExchangeFields& fields);
 // "Text,Date (m/d/y),Start Time" as columns; false (problem says which) for a name
-// that is not one of them, or one named twice where the columns are not shared.
+// that is not one of them. A name may be in double quotes, and needs none for the
+// commas it holds itself: "Text,Priority (1, 2, 3)" are two columns.
 VEL_EXPORT bool ParseColumnList(std::string_view list, const ExchangeFields& fields,
                                 std::vector<int>& columns, std::string& problem);
 

@@ -170,21 +170,43 @@ int ColumnNamed(std::string_view name, const ExchangeFields& fields) {
 bool ParseColumnList(std::string_view list, const ExchangeFields& fields,
                      std::vector<int>& columns, std::string& problem) {
     columns.clear();
-    size_t start = 0;
-    while (start <= list.size()) {
+    // Names with commas of their own ("Priority (1, 2, 3)") are found by taking the
+    // pieces after them until a name is made, or are written in double quotes.
+    std::vector<std::string_view> pieces;
+    for (size_t start = 0;;) {
         const size_t end = list.find(',', start);
-        const std::string_view name =
-            list.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        const int column = ColumnNamed(name, fields);
-        if (column == kSkipColumn) {
-            problem = std::string("no column is named \"").append(name).append("\"");
-            return false;
-        }
-        columns.push_back(column);
+        pieces.push_back(list.substr(start, end == std::string_view::npos ? end : end - start));
         if (end == std::string_view::npos) {
             break;
         }
         start = end + 1;
+    }
+    const auto unquoted = [](std::string_view name) {
+        const size_t first = name.find_first_not_of(" \t");
+        if (first == std::string_view::npos) {
+            return name;
+        }
+        name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+            name = name.substr(1, name.size() - 2);
+        }
+        return name;
+    };
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        int column = kSkipColumn;
+        size_t last = i;
+        for (size_t j = i; j < pieces.size() && column == kSkipColumn; ++j) {
+            const char* from = pieces[i].data();
+            const std::string_view joined(from, size_t(pieces[j].data() + pieces[j].size() - from));
+            column = ColumnNamed(unquoted(joined), fields);
+            last = j;
+        }
+        if (column == kSkipColumn) {
+            problem = std::string("no column is named \"").append(unquoted(pieces[i])).append("\"");
+            return false;
+        }
+        columns.push_back(column);
+        i = last;
     }
     return true;
 }
