@@ -72,8 +72,7 @@ const ExchangeFields kShared(std::vector<std::string>{"Name", "Address"}, false,
 
 TEST(Import, SharedColumnsGiveEveryValueInTheFilesOrderAndNoText) {
     test::TempDir dir;
-    test::WriteFileBytes(dir.File("in.csv"), "Ann,2 Elm,Flat 3,Text
-");
+    test::WriteFileBytes(dir.File("in.csv"), "Ann,2 Elm,Flat 3,x\n");
     Recorder recorder;
     // Without a mapping, a file without a header is the plug-in's order, no text first.
     ASSERT_EQ(ImportExchangeFile(dir.File("in.csv"), kShared, {}, recorder).status, 0);
@@ -90,9 +89,7 @@ TEST(Import, SharedColumnsGiveEveryValueInTheFilesOrderAndNoText) {
               0);
     EXPECT_EQ(recorder.kept, std::vector<std::string>{"0=Flat 3;1=2 Elm;"});
     // "Text" names no column of a plug-in without one.
-    test::WriteFileBytes(dir.File("text.csv"), "Text,Name
-x,Ann
-");
+    test::WriteFileBytes(dir.File("text.csv"), "Text,Name\nx,Ann\n");
     EXPECT_EQ(ImportExchangeFile(dir.File("text.csv"), kShared, {}, recorder).status,
               kErrBadExchangeFile);
 }
