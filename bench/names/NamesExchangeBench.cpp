@@ -20,8 +20,6 @@
 
 namespace {
 
-const 
-
 const vel::ExchangeFields& Fields() {
     static const vel::ExchangeFields fields = [] {
         std::vector<std::string> names{"Salutation", "First Name", "Last Name", "Company",

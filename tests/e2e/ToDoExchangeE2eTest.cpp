@@ -87,7 +87,10 @@ TEST(ToDoExchange, ACancelledSynchronizationSaysSo) {
     ASSERT_EQ(ToDoOn(home, {"add", "Mine"}).status, 0);
     vel::test::ProgramRun other = vel::test::RunProgram(
         {VELCORE_TODO, home.File("Other.TD"), "add", "Theirs"},
-        {.folder = home.Path(), .outPath = home.File("o.out"), .errPath = home.File("o.err")});
+        {.environment = {"HOME=" + home.Path()},
+         .folder = home.Path(),
+         .outPath = home.File("o.out"),
+         .errPath = home.File("o.err")});
     ASSERT_EQ(other.status, 0) << other.err;
     const ProgramRun run = home.RunScript("sync.vel", R"vel(launch TASKLIST 1
 answer path Other.TD
