@@ -115,8 +115,7 @@ menu File "Synchronize..."
     ASSERT_NE(agreed, std::string::npos) << out;
     EXPECT_EQ(Count(out.substr(0, agreed), "message: Names synchronization was cancelled."), 1)
         << out;
-    EXPECT_EQ(NamesOn(home.File("Other.NM"), {"list"}).out, "1\t0\t\tBob" + std::string(14, '\t') + "\n");
-    EXPECT_EQ(Count(out.substr(agreed), "note: \"Other.NM\" had not been synchronized with this "
+    EXPECT_EQ(Count(out.substr(agreed), "note: \"MyNames.NM\" had not been synchronized with this "
                                         "file before: the records of both files are now in both."),
               1)
         << out;

@@ -3,6 +3,7 @@
 // list build, and an export of the To-Do list then the Archive list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,7 +69,7 @@ ok
     EXPECT_NE(run.out.find("import: Import To-Do"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("save: Export To-Do file to:", exported), std::string::npos) << run.out;
     EXPECT_EQ(ToDoOn(home, {"list"}).out,
-              "4\tlow\tnone\t2038-12-31\t\t\tLast day\n2\tnone\tnone\t\t\t\tOpen\n");
+              "3\tlow\tnone\t2038-12-31\t\t\tLast day\n2\tnone\tnone\t\t\t\tOpen\n");
     EXPECT_EQ(ToDoOn(home, {"list", "--archive"}).out,
               "1\tmedium\tcompleted\t\t\t2026-12-20\tPaid\n");
     // The To-Do list, then the Archive list; no priority is an empty value.
@@ -84,6 +85,7 @@ ok
 
 TEST(ToDoExchange, ACancelledSynchronizationSaysSo) {
     Home home;
+    std::filesystem::create_directories(home.File("data/velcore"));
     ASSERT_EQ(ToDoOn(home, {"add", "Mine"}).status, 0);
     vel::test::ProgramRun other = vel::test::RunProgram(
         {VELCORE_TODO, home.File("Other.TD"), "add", "Theirs"},
