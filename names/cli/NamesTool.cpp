@@ -28,6 +28,9 @@ constexpr const char* kUsage =
     "       velcore-names FILE.NM print --layout LAYOUT [--template NAME]\n"
     "                                   [--checked|--find TEXT] --output OUT.pdf\n"
     "       velcore-names --list-templates\n"
+    "       velcore-names FILE.NM export OUT.csv [--columns LIST] [--separator ,|;|tab]\n"
+    "       velcore-names FILE.NM import IN.csv [--columns LIST]\n"
+    "       velcore-names FILE.NM sync OTHER.NM\n"
     "       velcore-names --help\n";
 
 constexpr const char* kHelp =
@@ -57,6 +60,23 @@ constexpr const char* kHelp =
     "               through the template NAME), namelist or fax. The file is only read.\n"
     "  --list-templates  prints the print templates, one a line: the name, a tab and\n"
     "               its layout.\n"
+    "  export       writes every card, in first-name order, to a CSV file (RFC 4180,\n"
+    "               lines ended CR LF). The columns are named in LIST, comma-separated:\n"
+    "               Salutation, First Name, Last Name, Company, Title, Address 1,\n"
+    "               Address 2, City, State, Zip, Country, the first phone's label\n"
+    "               (Work), Fax, the second phone's label (Home), Notes and the custom\n"
+    "               label (Custom), the labels as set in velcore's preferences. Without\n"
+    "               --columns every column is written in that order under a header line.\n"
+    "  import       reads the cards of a CSV file (comma, semicolon or tab; UTF-8 with\n"
+    "               or without a byte-order mark) into FILE, a card a line. LIST names\n"
+    "               the file's columns in its order, and may name a column twice: the\n"
+    "               values then join with one space. Without it the header line's names\n"
+    "               are taken, or, for a file without one, the order above. A file that\n"
+    "               cannot be read as CSV imports nothing.\n"
+    "  sync         merges FILE and OTHER.NM card by card: what changed on one side goes\n"
+    "               to the other; of a card changed on both the later change wins and\n"
+    "               the earlier is kept as a \"Conflict copy\"; a card deleted on one side\n"
+    "               and changed on the other comes back. Both are backed up first.\n"
     "\n"
     "A file that velcore has open can be added to; a writer that finds it busy waits up\n"
     "to 5 seconds.\n"
@@ -126,6 +146,15 @@ int NamesTool::Run(const std::vector<std::string>& args) {
     }
     if (command == "print") {
         return Print(path, rest);
+    }
+    if (command == "export") {
+        return Export(path, rest);
+    }
+    if (command == "import") {
+        return Import(path, rest);
+    }
+    if (command == "sync") {
+        return Sync(path, rest);
     }
     return BadArguments("unknown command \"" + command + "\"");
 }

@@ -7,6 +7,8 @@
 #include <velcore/HostRecord.h>
 #include <velcore/ResourceModule.h>
 
+#include "core/CardImportReader.h"
+
 namespace names {
 
 class CardStore;
@@ -53,6 +55,12 @@ private:
     // print and --list-templates (NamesToolPrint.cpp).
     int Print(const std::string& path, const std::vector<std::string>& words);
     int ListTemplates();
+    // Exchange files and synchronization (NamesToolExchange.cpp).
+    int Export(const std::string& path, const std::vector<std::string>& words);
+    int Import(const std::string& path, const std::vector<std::string>& words);
+    int Sync(const std::string& path, const std::vector<std::string>& words);
+    // The user's labels of the phones and the custom field, from the preferences.
+    CardImportReader::Labels Labels() const;
     // The field (1-16) a card label names, without regard to case; 0 for none.
     int FieldNamed(const std::string& label) const;
 

@@ -163,6 +163,13 @@ void AddressBookDocument::RememberWindow(vel::HostView& view, int16_t openFlag) 
     }
 }
 
+void AddressBookDocument::Redisplay() {
+    if (ListWindow* list = FindListWindow()) {
+        list->Reload();
+    }
+    vel::HostDocument::Redisplay();
+}
+
 ListWindow* AddressBookDocument::FindListWindow() const {
     return static_cast<ListWindow*>(FindWindow(kListWindow));
 }

@@ -32,6 +32,9 @@ public:
     std::unique_ptr<vel::HostDatabaseFile> CreateStore(const std::string& path) override;
     void WriteHeader() override;
     void RememberWindow(vel::HostView& view, int16_t openFlag) override;
+    // The list reads its cards again (after an import or a synchronization), then
+    // every window is drawn anew.
+    void Redisplay() override;
 
     RoloApp& Names() const;
     CardStore* Cards() const;

@@ -51,6 +51,12 @@ vel::RecordPtr CardStore::NewCard(bool checked) {
     return card.RecordRef();
 }
 
+void CardStore::MarkConflictCopy(vel::RecordData& data) {
+    const std::string* notes = data.Find(FieldTag(kNotes));
+    data.Set(FieldTag(kNotes),
+             std::string("Conflict copy: ").append(notes != nullptr ? *notes : std::string()));
+}
+
 int16_t CardStore::QueryIds(std::vector<vel::RecordId>& out) {
     const SortKey::Bytes low{};
     const SortKey::Bytes high = SortKey::Highest(currentIndex_);

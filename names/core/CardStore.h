@@ -28,6 +28,9 @@ public:
     vel::RecordPtr MakeRecord() override;
     void DefineIndexes() override;
     bool BuildKey(int index, const vel::HostRecord& record, std::span<uint8_t> key) override;
+    // A card has no text of its own: the copy a synchronization keeps of a card
+    // changed in both files says so at the start of its notes, where the card shows it.
+    void MarkConflictCopy(vel::RecordData& data) override;
 
     // The order the list shows: 1-6, a new store starts at first name.
     int CurrentIndex() const { return currentIndex_; }

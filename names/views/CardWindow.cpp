@@ -20,6 +20,7 @@
 #include "core/Card.h"
 #include "core/CardStore.h"
 #include "core/NameIds.h"
+#include "core/NamesExchange.h"
 #include "core/RoloApp.h"
 #include "core/SortKey.h"
 #include "views/ListWindow.h"
@@ -397,6 +398,7 @@ void CardWindow::Activated() {
     book_.Names().currentDocument = &book_;
     vel::HostMenus& menus = vel::TheMenus();
     menus.BindMenuItem(kNamesMenu, kNewNameItem, this, [this](int32_t) { NewCard(); }, 0);
+    NamesExchange::BindFileItems(book_, this);
     const vel::RecordPtr card = CardRecord();
     if (!card) {
         return;

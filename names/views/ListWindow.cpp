@@ -20,6 +20,7 @@
 #include "core/AddressBookDocument.h"
 #include "core/Card.h"
 #include "core/CardStore.h"
+#include "core/NamesExchange.h"
 #include "core/NameIds.h"
 #include "core/RoloApp.h"
 #include "core/SortKey.h"
@@ -506,6 +507,7 @@ void ListWindow::Activated() {
     BindEditName();
     menus.BindMenuItem(kNamesMenu, kUncheckAllItem, this, [this](int32_t) { UncheckAll(); }, 0);
     BindSortMenu();
+    NamesExchange::BindFileItems(book_, this);
 }
 
 void ListWindow::BindEditName() {

@@ -30,6 +30,9 @@ constexpr const char* kUsage =
     "       velcore-todo FILE.TD delete ID\n"
     "       velcore-todo FILE.TD complete ID\n"
     "       velcore-todo FILE.TD archive-now\n"
+    "       velcore-todo FILE.TD export OUT.csv [--columns LIST] [--separator ,|;|tab]\n"
+    "       velcore-todo FILE.TD import IN.csv [--columns LIST]\n"
+    "       velcore-todo FILE.TD sync OTHER.TD\n"
     "       velcore-todo --help\n";
 
 constexpr const char* kHelp =
@@ -56,6 +59,25 @@ constexpr const char* kHelp =
     "  complete     marks the item ID Completed, stamped with the current time.\n"
     "  archive-now  moves every completed item to the Archive list, as the To-Do\n"
     "               window's Archive Now does, and prints how many it moved.\n"
+    "  export       writes the To-Do list's items, then the Archive list's, to a CSV\n"
+    "               file (RFC 4180, lines ended CR LF). The columns are named in LIST,\n"
+    "               comma-separated: Text, \"Due Date (m/d/y)\", \"Due Date (d/m/y)\",\n"
+    "               \"Priority (1, 2, 3)\", \"Priority (A, B, C)\", \"Priority (High, Med,\n"
+    "               Low)\", \"Completed (0, 1)\" and \"Completed (Done, Not Done)\". Without\n"
+    "               --columns every column is written in that order under a header\n"
+    "               line. No priority and no due date are empty values.\n"
+    "  import       reads the items of a CSV file (comma, semicolon or tab; UTF-8 with\n"
+    "               or without a byte-order mark) into the To-Do list of FILE. LIST\n"
+    "               names the file's columns in its order; without it the header line's\n"
+    "               names are taken, or, for a file without one, the order above. A line\n"
+    "               whose due date is outside 1905-2038 is left out and counted; a\n"
+    "               completed item has no completion date and is archived by the next\n"
+    "               archiving pass. A file that cannot be read as CSV imports nothing.\n"
+    "  sync         merges FILE and OTHER.TD record by record: what changed on one side\n"
+    "               goes to the other; of a record changed on both the later change wins\n"
+    "               and the earlier is kept as a \"Conflict copy\"; a record deleted on\n"
+    "               one side and changed on the other comes back. Both are backed up\n"
+    "               first.\n"
     "\n"
     "DATE is 2026-12-20, 12/20/2026, Dec 20 2026 or 20 December 2026 (1905-2038).\n"
     "A file that velcore has open can be written to; a writer that finds it busy waits\n"
@@ -103,6 +125,15 @@ int ToDoTool::Run(const std::vector<std::string>& args) {
     }
     if (command == "show") {
         return Show(path, std::move(rest));
+    }
+    if (command == "export") {
+        return Export(path, rest);
+    }
+    if (command == "import") {
+        return Import(path, rest);
+    }
+    if (command == "sync") {
+        return Sync(path, rest);
     }
     return BadArguments("unknown command \"" + command + "\"");
 }

@@ -43,6 +43,10 @@ private:
     // Opens path and finds item id, on either list; kDone with record set, or the
     // status after saying why ("no item has the id 12").
     int FindItem(ToDoStore& store, bool forWriting, vel::RecordId id, vel::RecordPtr& record);
+    // Exchange files and synchronization (ToDoToolExchange.cpp).
+    int Export(const std::string& path, const std::vector<std::string>& words);
+    int Import(const std::string& path, const std::vector<std::string>& words);
+    int Sync(const std::string& path, const std::vector<std::string>& words);
 
     // Opens path into store; kDone, or kBadFile after saying why.
     int Open(ToDoStore& store, bool forWriting, bool createMissing);

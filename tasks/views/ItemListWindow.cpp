@@ -11,6 +11,7 @@
 #include "core/TextFill.h"
 #include "core/ToDoApp.h"
 #include "core/ToDoDocument.h"
+#include "core/ToDoExchange.h"
 #include "core/ToDoIds.h"
 #include "core/ToDoSortKey.h"
 #include "core/ToDoStore.h"
@@ -117,6 +118,7 @@ void ItemListWindow::BindMenus() {
             kToDoMenu, positions[i], this,
             [this, command = commands[i]](int32_t) { SortBy(command); }, 0);
     }
+    ToDoExchange::BindFileItems(ToDo(), this);
 }
 
 void ItemListWindow::Activated() {

@@ -27,16 +27,17 @@ struct ExchangeTexts {
 // status window: an error or a cancel leaves nothing of the import. Errors are
 // reported; the document redisplays itself. kErrCancelled when the user cancelled.
 VEL_EXPORT ImportOutcome ImportIntoDocument(HostDocument& doc, const ExchangeTexts& texts,
-                                            const std::vector<std::string>& names,
+                                            const ExchangeFields& fields,
                                             HostImportReader& reader);
 
 // A document's export command (File > Export...): the export dialog chooses the
-// columns and their order, then the user picks the file to write (texts.prompt);
+// columns and their order, then, when there is a record to write, the user picks the
+// file to write (texts.prompt);
 // exporter's lines are written behind the status window and the busy cursor. An
 // error stops it (what was written stays) and is reported once the status window has
 // closed. kErrCancelled when the user cancelled a dialog or the status window.
 VEL_EXPORT ExportOutcome ExportFromDocument(HostDocument& doc, const ExchangeTexts& texts,
-                                            const std::vector<std::string>& names,
+                                            const ExchangeFields& fields,
                                             HostExporter& exporter);
 
 }  // namespace vel

@@ -10,8 +10,8 @@
 namespace vel {
 
 // The export dialog: which columns are written and in which order (a popup for each
-// place in the line, the text column and every plug-in field, at first all of them
-// in the plug-in's order with the text first), the separator and whether a header
+// place in the line, the text column where the plug-in has one and every plug-in
+// field, at first all of them in the plug-in's order with the text first), the separator and whether a header
 // line names the columns. Choosing a column for a place that another place holds
 // swaps the two, so that no column is written twice.
 //
@@ -22,7 +22,7 @@ public:
     // Item 1 of a place's popup: nothing is written there.
     static constexpr int kNoneChoice = 1;
 
-    HostExportDialog(std::string heading, std::string title, std::vector<std::string> names);
+    HostExportDialog(std::string heading, std::string title, const ExchangeFields& fields);
 
     const std::string& Heading() const { return heading_; }
     const std::string& Title() const { return title_; }
@@ -35,7 +35,8 @@ public:
     int SeparatorControl() const { return int(Places()) + 1; }
     int HeaderControl() const { return int(Places()) + 2; }
 
-    // A place's popup items, from 1: nothing, the text, then the plug-in's fields.
+    // A place's popup items, from 1: nothing, the text (where the plug-in has it),
+    // then the plug-in's fields.
     const std::vector<std::string>& Items() const { return items_; }
     int Choice(size_t place) const { return choices_.at(place); }  // place from 0
     bool Choose(size_t place, int item);
@@ -64,6 +65,7 @@ private:
     std::vector<std::string> items_;
     std::vector<std::string> separatorItems_;
     std::vector<int> choices_;
+    bool hasText_ = true;
     int separator_ = 1;
     bool header_ = true;
     bool ended_ = false;

@@ -11,9 +11,9 @@ namespace vel {
 
 // The import dialog: the first lines of the chosen file and, for each of its
 // columns, the plug-in's field it goes to (a popup). The fields start as the file's
-// header names them, or in the plug-in's order for a file without one. A field goes
-// to one column at most: choosing it for a column takes it from the column that had
-// it. The front end shows it; the user's choices come in through Choose and End.
+// header names them, or in the plug-in's order for a file without one. Unless the
+// plug-in's fields are shared, a field goes to one column at most: choosing it for a
+// column takes it from the column that had it. The front end shows it; the user's choices come in through Choose and End.
 //
 // Controls, for the scripted mode: N (from 1) is the popup of the file's column N.
 class VEL_EXPORT HostImportDialog {
@@ -21,7 +21,7 @@ public:
     // Choice 1 of every popup: the column is not imported.
     static constexpr int kSkipChoice = 1;
 
-    HostImportDialog(std::string heading, std::string title, std::vector<std::string> names,
+    HostImportDialog(std::string heading, std::string title, ExchangeFields fields,
                      ExchangePreview preview);
 
     const std::string& Heading() const { return heading_; }
@@ -30,7 +30,8 @@ public:
     const std::string& Prompt() const { return prompt_; }
     const ExchangePreview& Preview() const { return preview_; }
     size_t ColumnCount() const { return choices_.size(); }
-    // The popups' items, from 1: the skip choice, the text, then the plug-in's fields.
+    // The popups' items, from 1: the skip choice, the text (where the plug-in has
+    // it), then the plug-in's fields.
     const std::vector<std::string>& Items() const { return items_; }
     // The chosen item of the file's column (from 0).
     int Choice(size_t column) const { return choices_.at(column); }
@@ -46,10 +47,14 @@ public:
     bool Accepted() const { return accepted_; }
 
 private:
+    int ItemOfColumn(int column) const;
+    int ColumnOfItem(int item) const;
+    int FirstFieldItem() const;
+
     std::string heading_;
     std::string title_;
     std::string prompt_;
-    std::vector<std::string> names_;
+    ExchangeFields fields_;
     ExchangePreview preview_;
     std::vector<std::string> items_;
     std::vector<int> choices_;

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -86,14 +87,13 @@ struct HeaderLook {
     std::string unknown;  // the names not known, quoted and comma-separated
 };
 
-HeaderLook LookAtHeader(const std::vector<std::string>& first,
-                        const std::vector<std::string>& names) {
+HeaderLook LookAtHeader(const std::vector<std::string>& first, const ExchangeFields& fields) {
     HeaderLook look;
     size_t known = 0;
     size_t words = 0;
     bool digits = false;
     for (const std::string& field : first) {
-        const int column = ColumnNamed(field, names);
+        const int column = ColumnNamed(field, fields);
         look.mapping.push_back(column);
         known += column != kSkipColumn ? 1 : 0;
         words += field.empty() ? 0 : 1;
@@ -106,10 +106,11 @@ HeaderLook LookAtHeader(const std::vector<std::string>& first,
     return look;
 }
 
-std::vector<int> PlugInOrder(size_t count) {
+std::vector<int> PlugInOrder(size_t count, const ExchangeFields& fields) {
     std::vector<int> mapping;
+    const int first = fields.text ? 1 : 0;
     for (size_t i = 0; i < count; ++i) {
-        mapping.push_back(i == 0 ? kTextColumn : int(i - 1));
+        mapping.push_back(int(i) - first);  // the text first, where there is one
     }
     return mapping;
 }
@@ -148,15 +149,16 @@ ParsedFile ParseFile(const std::string& path) {
 HostImportReader::~HostImportReader() = default;
 HostExporter::~HostExporter() = default;
 
-int ColumnNamed(std::string_view name, const std::vector<std::string>& names) {
+int ColumnNamed(std::string_view name, const ExchangeFields& fields) {
     const size_t first = name.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
         return kSkipColumn;
     }
     name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
-    if (name == kTextColumnName) {
+    if (fields.text && name == kTextColumnName) {
         return kTextColumn;
     }
+    const std::vector<std::string>& names = fields.names;
     for (size_t i = 0; i < names.size(); ++i) {
         if (names[i] == name) {
             return int(i);
@@ -165,29 +167,51 @@ int ColumnNamed(std::string_view name, const std::vector<std::string>& names) {
     return kSkipColumn;
 }
 
-bool ParseColumnList(std::string_view list, const std::vector<std::string>& names,
+bool ParseColumnList(std::string_view list, const ExchangeFields& fields,
                      std::vector<int>& columns, std::string& problem) {
     columns.clear();
-    size_t start = 0;
-    while (start <= list.size()) {
+    // Names with commas of their own ("Priority (1, 2, 3)") are found by taking the
+    // pieces after them until a name is made, or are written in double quotes.
+    std::vector<std::string_view> pieces;
+    for (size_t start = 0;;) {
         const size_t end = list.find(',', start);
-        const std::string_view name =
-            list.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        const int column = ColumnNamed(name, names);
-        if (column == kSkipColumn) {
-            problem = std::string("no column is named \"").append(name).append("\"");
-            return false;
-        }
-        columns.push_back(column);
+        pieces.push_back(list.substr(start, end == std::string_view::npos ? end : end - start));
         if (end == std::string_view::npos) {
             break;
         }
         start = end + 1;
     }
+    const auto unquoted = [](std::string_view name) {
+        const size_t first = name.find_first_not_of(" \t");
+        if (first == std::string_view::npos) {
+            return name;
+        }
+        name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+            name = name.substr(1, name.size() - 2);
+        }
+        return name;
+    };
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        int column = kSkipColumn;
+        size_t last = i;
+        for (size_t j = i; j < pieces.size() && column == kSkipColumn; ++j) {
+            const char* from = pieces[i].data();
+            const std::string_view joined(from, size_t(pieces[j].data() + pieces[j].size() - from));
+            column = ColumnNamed(unquoted(joined), fields);
+            last = j;
+        }
+        if (column == kSkipColumn) {
+            problem = std::string("no column is named \"").append(unquoted(pieces[i])).append("\"");
+            return false;
+        }
+        columns.push_back(column);
+        i = last;
+    }
     return true;
 }
 
-ExchangePreview PreviewExchangeFile(const std::string& path, const std::vector<std::string>& names,
+ExchangePreview PreviewExchangeFile(const std::string& path, const ExchangeFields& fields,
                                     size_t count) {
     ExchangePreview preview;
     ParsedFile parsed = ParseFile(path);
@@ -197,16 +221,17 @@ ExchangePreview PreviewExchangeFile(const std::string& path, const std::vector<s
     if (parsed.status != kNoError || parsed.lines.empty()) {
         return preview;
     }
-    const HeaderLook look = LookAtHeader(parsed.lines.front(), names);
+    const HeaderLook look = LookAtHeader(parsed.lines.front(), fields);
     preview.hasHeader = look.header;
-    preview.mapping = look.header ? look.mapping : PlugInOrder(parsed.lines.front().size());
+    preview.mapping =
+        look.header ? look.mapping : PlugInOrder(parsed.lines.front().size(), fields);
     for (size_t i = 0; i < parsed.lines.size() && i < count; ++i) {
         preview.lines.push_back(std::move(parsed.lines[i]));
     }
     return preview;
 }
 
-ImportOutcome ImportExchangeFile(const std::string& path, const std::vector<std::string>& names,
+ImportOutcome ImportExchangeFile(const std::string& path, const ExchangeFields& fields,
                                  std::vector<int> mapping, HostImportReader& reader,
                                  const ExchangeProgress& progress) {
     ImportOutcome outcome;
@@ -218,7 +243,7 @@ ImportOutcome ImportExchangeFile(const std::string& path, const std::vector<std:
     }
     size_t first = 0;
     if (!parsed.lines.empty()) {
-        const HeaderLook look = LookAtHeader(parsed.lines.front(), names);
+        const HeaderLook look = LookAtHeader(parsed.lines.front(), fields);
         if (look.header) {
             first = 1;
             if (mapping.empty()) {
@@ -233,27 +258,33 @@ ImportOutcome ImportExchangeFile(const std::string& path, const std::vector<std:
         }
     }
     outcome.lines = parsed.lines.size() - first;
-    // What each line gives, in the plug-in's column order: the text, then its columns.
-    std::vector<const std::string*> values(names.size() + 1);
+    const int columns = int(fields.names.size());
+    // What each line gives, as (column, field of the line), sorted into the plug-in's
+    // column order with the text first; the file's order stays among the fields of
+    // one column, of which only the last is kept unless columns are shared.
+    std::vector<std::pair<int, size_t>> values;
     for (size_t i = first; i < parsed.lines.size(); ++i) {
-        const std::vector<std::string>& fields = parsed.lines[i];
-        const std::vector<int> order = mapping.empty() ? PlugInOrder(fields.size()) : mapping;
-        std::fill(values.begin(), values.end(), nullptr);
-        for (size_t f = 0; f < fields.size() && f < order.size(); ++f) {
+        const std::vector<std::string>& line = parsed.lines[i];
+        const std::vector<int> order = mapping.empty() ? PlugInOrder(line.size(), fields) : mapping;
+        values.clear();
+        for (size_t f = 0; f < line.size() && f < order.size(); ++f) {
             const int column = order[f];
-            if (column == kTextColumn) {
-                values[0] = &fields[f];
-            } else if (column >= 0 && size_t(column) < names.size()) {
-                values[size_t(column) + 1] = &fields[f];
+            if ((column == kTextColumn && fields.text) || (column >= 0 && column < columns)) {
+                values.emplace_back(column, f);
             }
         }
+        std::stable_sort(values.begin(), values.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         reader.BeginRecord();
-        if (values[0] != nullptr) {
-            reader.ReadText(*values[0]);
-        }
-        for (size_t column = 0; column < names.size(); ++column) {
-            if (values[column + 1] != nullptr) {
-                reader.ReadColumn(int(column), *values[column + 1]);
+        for (size_t v = 0; v < values.size(); ++v) {
+            const auto [column, f] = values[v];
+            if (!fields.shared && v + 1 < values.size() && values[v + 1].first == column) {
+                continue;
+            }
+            if (column == kTextColumn) {
+                reader.ReadText(line[f]);
+            } else {
+                reader.ReadColumn(column, line[f]);
             }
         }
         if (reader.EndRecord() != 0) {
@@ -269,7 +300,7 @@ ImportOutcome ImportExchangeFile(const std::string& path, const std::vector<std:
     return outcome;
 }
 
-ExportOutcome ExportExchangeFile(const std::string& path, const std::vector<std::string>& names,
+ExportOutcome ExportExchangeFile(const std::string& path, const ExchangeFields& fields,
                                  const ExportOptions& options, HostExporter& exporter,
                                  const ExchangeProgress& progress) {
     ExportOutcome outcome;
@@ -292,7 +323,7 @@ ExportOutcome ExportExchangeFile(const std::string& path, const std::vector<std:
     if (options.header) {
         for (const int column : options.columns) {
             writer.Field(column == kTextColumn ? std::string(kTextColumnName)
-                                               : names.at(size_t(column)));
+                                               : fields.names.at(size_t(column)));
         }
         writer.EndLine();
     }

@@ -36,7 +36,7 @@ std::string SuggestedPath(const HostDocument& doc) {
 }  // namespace
 
 ImportOutcome ImportIntoDocument(HostDocument& doc, const ExchangeTexts& texts,
-                                 const std::vector<std::string>& names, HostImportReader& reader) {
+                                 const ExchangeFields& fields, HostImportReader& reader) {
     ImportOutcome outcome;
     outcome.status = kErrCancelled;
     HostDatabaseFile* store = doc.Store();
@@ -47,7 +47,7 @@ ImportOutcome ImportIntoDocument(HostDocument& doc, const ExchangeTexts& texts,
     if (!path) {
         return outcome;
     }
-    ExchangePreview preview = PreviewExchangeFile(*path, names);
+    ExchangePreview preview = PreviewExchangeFile(*path, fields);
     if (preview.status != kNoError) {
         outcome.status = preview.status;
         ReportErrorCode(TheShell(), preview.status, preview.problem);
@@ -57,7 +57,7 @@ ImportOutcome ImportIntoDocument(HostDocument& doc, const ExchangeTexts& texts,
         outcome.status = kNoError;  // nothing in it to import
         return outcome;
     }
-    HostImportDialog dialog(texts.heading, texts.title, names, std::move(preview));
+    HostImportDialog dialog(texts.heading, texts.title, fields, std::move(preview));
     TheShell().Dialogs().RunImportDialog(dialog);
     if (!dialog.Accepted()) {
         return outcome;
@@ -72,7 +72,7 @@ ImportOutcome ImportIntoDocument(HostDocument& doc, const ExchangeTexts& texts,
         } else {
             failed = Guarded(nullptr, [&] {
                 outcome = ImportExchangeFile(
-                    *path, names, dialog.Mapping(), reader,
+                    *path, fields, dialog.Mapping(), reader,
                     [&status](size_t n, size_t total) { return status.Step(n, total); });
             });
             // One transaction: an import that stops half way leaves nothing of itself.
@@ -95,13 +95,17 @@ ImportOutcome ImportIntoDocument(HostDocument& doc, const ExchangeTexts& texts,
 }
 
 ExportOutcome ExportFromDocument(HostDocument& doc, const ExchangeTexts& texts,
-                                 const std::vector<std::string>& names, HostExporter& exporter) {
+                                 const ExchangeFields& fields, HostExporter& exporter) {
     ExportOutcome outcome;
     outcome.status = kErrCancelled;
-    HostExportDialog dialog(texts.heading, texts.title, names);
+    HostExportDialog dialog(texts.heading, texts.title, fields);
     TheShell().Dialogs().RunExportDialog(dialog);
     if (!dialog.Accepted()) {
         return outcome;
+    }
+    if (exporter.RecordCount() == 0) {
+        outcome.status = kNoError;
+        return outcome;  // nothing to write, and no file asked for
     }
     const std::optional<std::string> path =
         ChooseFileToSave(kExchangeExtension, texts.prompt, SuggestedPath(doc));
@@ -109,16 +113,13 @@ ExportOutcome ExportFromDocument(HostDocument& doc, const ExchangeTexts& texts,
         return outcome;
     }
     outcome.status = kNoError;
-    if (exporter.RecordCount() == 0) {
-        return outcome;  // nothing to write
-    }
     bool failed = false;
     {
         BusyCursor busy;
         HostStatusWindow status;
         failed = Guarded(nullptr, [&] {
             outcome = ExportExchangeFile(
-                *path, names, dialog.Options(), exporter,
+                *path, fields, dialog.Options(), exporter,
                 [&status](size_t n, size_t total) { return status.Step(n, total); });
         });
     }

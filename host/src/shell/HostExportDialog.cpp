@@ -9,8 +9,6 @@
 namespace vel {
 namespace {
 
-constexpr int kTextItem = 2;
-constexpr int kFirstFieldItem = 3;
 constexpr char kSeparators[] = {',', ';', '\t'};
 
 std::string HostString(int id) {
@@ -20,7 +18,7 @@ std::string HostString(int id) {
 }  // namespace
 
 HostExportDialog::HostExportDialog(std::string heading, std::string title,
-                                   std::vector<std::string> names)
+                                   const ExchangeFields& fields)
     : heading_(std::move(heading)),
       title_(std::move(title)),
       placeFormat_(HostString(hostres::kTextExportPlace)),
@@ -28,11 +26,14 @@ HostExportDialog::HostExportDialog(std::string heading, std::string title,
       headerLabel_(HostString(hostres::kTextExportHeader)),
       separatorItems_({HostString(hostres::kTextExportComma),
                        HostString(hostres::kTextExportSemicolon),
-                       HostString(hostres::kTextExportTab)}) {
+                       HostString(hostres::kTextExportTab)}),
+      hasText_(fields.text) {
     items_.push_back(HostString(hostres::kTextExportNone));
-    items_.emplace_back(kTextColumnName);
-    items_.insert(items_.end(), names.begin(), names.end());
-    for (int item = kTextItem; item <= int(items_.size()); ++item) {
+    if (hasText_) {
+        items_.emplace_back(kTextColumnName);
+    }
+    items_.insert(items_.end(), fields.names.begin(), fields.names.end());
+    for (int item = kNoneChoice + 1; item <= int(items_.size()); ++item) {
         choices_.push_back(item);
     }
 }
@@ -67,11 +68,13 @@ bool HostExportDialog::ChooseSeparator(int item) {
 
 ExportOptions HostExportDialog::Options() const {
     ExportOptions options;
+    // Item 2 is the text where the plug-in has one; its fields follow.
+    const int firstField = hasText_ ? kNoneChoice + 2 : kNoneChoice + 1;
     for (const int item : choices_) {
-        if (item == kTextItem) {
+        if (hasText_ && item == kNoneChoice + 1) {
             options.columns.push_back(kTextColumn);
-        } else if (item >= kFirstFieldItem) {
-            options.columns.push_back(item - kFirstFieldItem);
+        } else if (item >= firstField) {
+            options.columns.push_back(item - firstField);
         }
     }
     options.separator = kSeparators[separator_ - 1];

@@ -6,38 +6,39 @@
 #include "velcore/HostShell.h"
 
 namespace vel {
-namespace {
 
-// Items 1 and 2 are the skip choice and the text; the plug-in's fields follow.
-constexpr int kTextItem = 2;
-constexpr int kFirstFieldItem = 3;
-
-int ItemOfColumn(int column) {
+// Item 1 is the skip choice, item 2 the text where the plug-in has one; its fields
+// follow.
+int HostImportDialog::ItemOfColumn(int column) const {
     if (column == kTextColumn) {
-        return kTextItem;
+        return fields_.text ? kSkipChoice + 1 : kSkipChoice;
     }
-    return column >= 0 ? column + kFirstFieldItem : HostImportDialog::kSkipChoice;
+    return column >= 0 ? column + FirstFieldItem() : kSkipChoice;
 }
 
-int ColumnOfItem(int item) {
-    if (item == kTextItem) {
+int HostImportDialog::ColumnOfItem(int item) const {
+    if (fields_.text && item == kSkipChoice + 1) {
         return kTextColumn;
     }
-    return item >= kFirstFieldItem ? item - kFirstFieldItem : kSkipColumn;
+    return item >= FirstFieldItem() ? item - FirstFieldItem() : kSkipColumn;
 }
 
-}  // namespace
+int HostImportDialog::FirstFieldItem() const {
+    return fields_.text ? kSkipChoice + 2 : kSkipChoice + 1;
+}
 
-HostImportDialog::HostImportDialog(std::string heading, std::string title,
-                                   std::vector<std::string> names, ExchangePreview preview)
+HostImportDialog::HostImportDialog(std::string heading, std::string title, ExchangeFields fields,
+                                   ExchangePreview preview)
     : heading_(std::move(heading)),
       title_(std::move(title)),
       prompt_(LoadResString(TheShell().Module(), hostres::kTextImportPrompt)),
-      names_(std::move(names)),
+      fields_(std::move(fields)),
       preview_(std::move(preview)) {
     items_.push_back(LoadResString(TheShell().Module(), hostres::kTextImportSkip));
-    items_.emplace_back(kTextColumnName);
-    items_.insert(items_.end(), names_.begin(), names_.end());
+    if (fields_.text) {
+        items_.emplace_back(kTextColumnName);
+    }
+    items_.insert(items_.end(), fields_.names.begin(), fields_.names.end());
     size_t columns = preview_.mapping.size();
     for (const std::vector<std::string>& line : preview_.lines) {
         columns = std::max(columns, line.size());
@@ -45,7 +46,8 @@ HostImportDialog::HostImportDialog(std::string heading, std::string title,
     choices_.assign(columns, kSkipChoice);
     for (size_t column = 0; column < preview_.mapping.size(); ++column) {
         const int field = preview_.mapping[column];
-        if (field == kTextColumn || (field >= 0 && size_t(field) < names_.size())) {
+        if ((field == kTextColumn && fields_.text) ||
+            (field >= 0 && size_t(field) < fields_.names.size())) {
             Choose(column, ItemOfColumn(field));
         }
     }
@@ -55,7 +57,8 @@ bool HostImportDialog::Choose(size_t column, int item) {
     if (column >= choices_.size() || item < 1 || size_t(item) > items_.size()) {
         return false;
     }
-    if (item != kSkipChoice) {
+    // Unless the plug-in joins them, a field takes its values from one column.
+    if (item != kSkipChoice && !fields_.shared) {
         std::replace(choices_.begin(), choices_.end(), item, kSkipChoice);
     }
     choices_[column] = item;

@@ -67,6 +67,61 @@ TEST(Import, WithoutAHeaderTheTextAndThePlugInsOrder) {
     EXPECT_EQ(recorder.kept, std::vector<std::string>{"text=Lunch;0=1/2/2027;1=9:00;"});
 }
 
+// An address card's kind of columns: no text, and several columns of a file to one.
+const ExchangeFields kShared(std::vector<std::string>{"Name", "Address"}, false, true);
+
+TEST(Import, SharedColumnsGiveEveryValueInTheFilesOrderAndNoText) {
+    test::TempDir dir;
+    test::WriteFileBytes(dir.File("in.csv"), "Ann,2 Elm,Flat 3,x\n");
+    Recorder recorder;
+    // Without a mapping, a file without a header is the plug-in's order, no text first.
+    ASSERT_EQ(ImportExchangeFile(dir.File("in.csv"), kShared, {}, recorder).status, 0);
+    EXPECT_EQ(recorder.kept, std::vector<std::string>{"0=Ann;1=2 Elm;"});
+    recorder.kept.clear();
+    ASSERT_EQ(ImportExchangeFile(dir.File("in.csv"), kShared, {1, 0, 1, kTextColumn}, recorder)
+                  .status,
+              0);
+    EXPECT_EQ(recorder.kept, std::vector<std::string>{"0=2 Elm;1=Ann;1=Flat 3;"});
+    // Columns that are not shared keep the last value of a field.
+    recorder.kept.clear();
+    ASSERT_EQ(ImportExchangeFile(dir.File("in.csv"), kNames, {1, 1, 0, kSkipColumn}, recorder)
+                  .status,
+              0);
+    EXPECT_EQ(recorder.kept, std::vector<std::string>{"0=Flat 3;1=2 Elm;"});
+    // "Text" names no column of a plug-in without one.
+    test::WriteFileBytes(dir.File("text.csv"), "Text,Name\nx,Ann\n");
+    EXPECT_EQ(ImportExchangeFile(dir.File("text.csv"), kShared, {}, recorder).status,
+              kErrBadExchangeFile);
+}
+
+TEST(Import, AColumnListTakesNamesWithCommasBareOrQuoted) {
+    const ExchangeFields fields(std::vector<std::string>{"Priority (1, 2, 3)", "Due", "Done"});
+    const struct {
+        const char* list;
+        std::vector<int> columns;
+        const char* problem;
+    } cases[] = {
+        {"Text,Priority (1, 2, 3),Due", {kTextColumn, 0, 1}, ""},
+        {"\"Priority (1, 2, 3)\", Done", {0, 2}, ""},
+        {"Due,Due", {1, 1}, ""},
+        {"Due,Priority (1, 2", {}, "no column is named \"Priority (1\""},
+        {"Due,", {}, "no column is named \"\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> columns;
+        std::string problem;
+        EXPECT_EQ(ParseColumnList(c.list, fields, columns, problem), c.problem[0] == '\0')
+            << c.list;
+        EXPECT_EQ(problem, c.problem) << c.list;
+        if (c.problem[0] == '\0') {
+            EXPECT_EQ(columns, c.columns) << c.list;
+        }
+    }
+    std::vector<int> columns;
+    std::string problem;
+    EXPECT_FALSE(ParseColumnList("Text,Name", kShared, columns, problem));
+}
+
 struct BadFile {
     const char* name;
     std::string bytes;  // empty: no file

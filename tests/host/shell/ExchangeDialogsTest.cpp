@@ -58,6 +58,22 @@ TEST_F(ExchangeDialogsTest, ExportPlacesSwapAndGiveTheColumnsInTheirOrder) {
     EXPECT_FALSE(options.header);
 }
 
+TEST_F(ExchangeDialogsTest, APlugInWithoutTextAndWithSharedFieldsHasNoTextItem) {
+    const ExchangeFields fields(kNames, false, true);
+    HostImportDialog import("Heading", "Title", fields, PreviewOf({kTextColumn, 0, 2}, 3));
+    EXPECT_EQ(import.Items(), (std::vector<std::string>{"(skip)", "Date", "Start", "End"}));
+    EXPECT_EQ(import.Mapping(), (std::vector<int>{kSkipColumn, 0, 2}));
+    EXPECT_TRUE(import.Choose(0, 2));  // "Date" for a second column too
+    EXPECT_EQ(import.Mapping(), (std::vector<int>{0, 0, 2}));
+
+    HostExportDialog exported("Heading", "Title", fields);
+    ASSERT_EQ(exported.Places(), 3u);
+    EXPECT_EQ(exported.Items().size(), 4u);
+    EXPECT_EQ(exported.Options().columns, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(exported.Choose(0, 4));  // "End" first: "Date" takes its place
+    EXPECT_EQ(exported.Options().columns, (std::vector<int>{2, 1, 0}));
+}
+
 TEST_F(ExchangeDialogsTest, ScriptedAnswersActInTheDialogs) {
     ScriptedDialogs dialogs;
     HostImportDialog import("Heading", "Import", kNames, PreviewOf({}, 2));
