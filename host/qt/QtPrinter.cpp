@@ -1,5 +1,7 @@
 #include "QtPrinter.h"
 
+#include <algorithm>
+
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -122,6 +124,28 @@ Rect QtPrinter::PageRect() const {
     const QPageLayout layout = printer_.pageLayout();
     const int dpi = printer_.resolution();
     return ToRect(layout.fullRectPixels(dpi).marginsRemoved(layout.marginsPixels(dpi)));
+}
+
+HostPrinter::Sheet QtPrinter::UseSheet(Sheet sheet) {
+    const Sheet before = sheet_;
+    if (!sheet.IsSet()) {
+        if (sheet_.IsSet()) {
+            printer_.setPageLayout(setUp_);
+        }
+        sheet_ = {};
+        return before;
+    }
+    if (!sheet_.IsSet()) {
+        setUp_ = printer_.pageLayout();
+    }
+    sheet_ = sheet;
+    // The size stands upright; a sheet wider than high (an envelope) lies on its side.
+    const bool wide = sheet.width > sheet.height;
+    const QSizeF upright(std::min(sheet.width, sheet.height), std::max(sheet.width, sheet.height));
+    const QPageSize size(upright, QPageSize::Point, QString(), QPageSize::FuzzyMatch);
+    printer_.setPageLayout(QPageLayout(size, wide ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                       QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    return before;
 }
 
 int16_t QtPrinter::DpiX() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageLayout>
 #include <QPointer>
 #include <QPrinter>
 #include <QWidget>
@@ -37,6 +38,7 @@ public:
     void SetLandscape(bool landscape) override;
     Rect PaperRect() const override;
     Rect PageRect() const override;
+    Sheet UseSheet(Sheet sheet) override;
     int16_t DpiX() const override;
     int16_t DpiY() const override;
     bool Setup() override;
@@ -53,6 +55,9 @@ private:
     QtDialogs* dialogs_;
     QPointer<QWidget> parent_;
     mutable QPrinter printer_;
+    // While a job's own sheet is on: that sheet, and the paper set up before it.
+    Sheet sheet_;
+    QPageLayout setUp_;
     std::string error_;
 };
 

@@ -49,6 +49,14 @@ public:
     const std::string& Title() const { return title_; }
     // The typeface of the print fonts ("Arial" unless told).
     void SetTypeface(std::string_view name) { typeface_ = name; }
+    // A sheet of its own, width by height in points as it stands (a sheet of labels,
+    // an envelope): the job prints on it with all of it printable, so that what is
+    // measured from the sheet's edges lands there, and the page is the whole sheet.
+    // 0 x 0: the printer's paper, as set up.
+    void SetSheet(int16_t widthPoints, int16_t heightPoints);
+    bool HasSheet() const { return sheetWidth_ > 0 && sheetHeight_ > 0; }
+    int16_t SheetWidth() const { return sheetWidth_; }
+    int16_t SheetHeight() const { return sheetHeight_; }
 
     // ---- The job's side ----
     // Takes the printer's resolution and sheet, and lays the page out on it.
@@ -98,6 +106,8 @@ private:
     bool guides_ = false;
     std::string title_;
     std::string typeface_ = "Arial";
+    int16_t sheetWidth_ = 0;
+    int16_t sheetHeight_ = 0;
     bool landscape_ = false;
     int16_t dpiX_ = 72;
     int16_t dpiY_ = 72;

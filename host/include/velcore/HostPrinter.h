@@ -29,6 +29,16 @@ public:
     virtual int16_t DpiX() const = 0;
     virtual int16_t DpiY() const = 0;
 
+    // A sheet of width x height points for the jobs from now on, all of it printable
+    // (HostPrintable::SetSheet); 0 x 0 goes back to the paper and margins set up.
+    // Returns the sheet it replaced. A printer that cannot change its sheet ignores it.
+    struct Sheet {
+        int16_t width = 0;
+        int16_t height = 0;
+        bool IsSet() const { return width > 0 && height > 0; }
+    };
+    virtual Sheet UseSheet(Sheet sheet);
+
     // File > Print Setup: the paper and the orientation. True when the user accepted.
     virtual bool Setup() = 0;
     // The print dialog before a job: where it goes. False when the user cancelled (or

@@ -17,6 +17,10 @@ HostServices& HostServices::Current() {
     return *current;
 }
 
+bool HostServices::HasCurrent() {
+    return current != nullptr;
+}
+
 void HostServices::SetCurrent(HostServices* services) {
     assert((services == nullptr || current == nullptr) && "one host environment at a time");
     current = services;

@@ -36,14 +36,27 @@ private:
 }  // namespace
 
 Rect HeadlessPrinter::PaperRect() const {
+    if (sheet_.IsSet()) {
+        // A sheet of its own stands as it was given.
+        return MakeRect(0, 0, sheet_.width * dpi_ / 72, sheet_.height * dpi_ / 72);
+    }
     const int width = 612 * dpi_ / 72;
     const int height = 792 * dpi_ / 72;
     return landscape_ ? MakeRect(0, 0, height, width) : MakeRect(0, 0, width, height);
 }
 
 Rect HeadlessPrinter::PageRect() const {
+    if (sheet_.IsSet()) {
+        return PaperRect();
+    }
     const int margin = 18 * dpi_ / 72;
     return InsetRect(PaperRect(), margin, margin);
+}
+
+HostPrinter::Sheet HeadlessPrinter::UseSheet(Sheet sheet) {
+    const Sheet before = sheet_;
+    sheet_ = sheet.IsSet() ? sheet : Sheet{};
+    return before;
 }
 
 bool HeadlessPrinter::Setup() {
@@ -72,6 +85,7 @@ std::unique_ptr<PrintSurface> HeadlessPrinter::Open(std::string_view title) {
     error_.clear();
     auto job = std::make_unique<Job>();
     job->title = title;
+    job->sheet = sheet_;
     jobs_.push_back(std::move(job));
     return std::make_unique<HeadlessSurface>(*jobs_.back(), dpi_, failAfter_, error_);
 }

@@ -13,6 +13,30 @@ namespace {
 // A printout that never says it is done must not fill the printer's tray.
 constexpr int kMostPages = 10000;
 
+// The printable's own sheet on the printer while a job runs, and the printer's paper
+// as it was set up again afterwards.
+class SheetScope {
+public:
+    SheetScope(HostPrinter& printer, const HostPrintable& printable) : printer_(printer) {
+        if (printable.HasSheet()) {
+            before_ = printer_.UseSheet({printable.SheetWidth(), printable.SheetHeight()});
+            set_ = true;
+        }
+    }
+    ~SheetScope() {
+        if (set_) {
+            printer_.UseSheet(before_);
+        }
+    }
+    SheetScope(const SheetScope&) = delete;
+    SheetScope& operator=(const SheetScope&) = delete;
+
+private:
+    HostPrinter& printer_;
+    HostPrinter::Sheet before_;
+    bool set_ = false;
+};
+
 }  // namespace
 
 HostPrintJob::HostPrintJob(HostPrinter& printer, std::string_view title)
@@ -26,6 +50,7 @@ bool HostPrintJob::Fail(std::string why) {
 }
 
 void HostPrintJob::Preview(HostPrintable& printable) {
+    const SheetScope sheet(printer_, printable);
     printer_.Preview(title_, [this, &printable] { Run(printable); });
 }
 
@@ -35,6 +60,7 @@ bool HostPrintJob::Run(HostPrintable& printable) {
     if (!printer_.IsAvailable()) {
         return Fail("no printer is available");
     }
+    const SheetScope sheet(printer_, printable);
     std::unique_ptr<PrintSurface> surface = printer_.Open(title_);
     if (!surface) {
         return Fail(printer_.Error());

@@ -46,6 +46,12 @@ HostPrintable::PaperSize HostPrintable::PaperOf(int size) {
 
 HostPrintable::HostPrintable() = default;
 
+void HostPrintable::SetSheet(int16_t widthPoints, int16_t heightPoints) {
+    const bool set = widthPoints > 0 && heightPoints > 0;
+    sheetWidth_ = set ? widthPoints : 0;
+    sheetHeight_ = set ? heightPoints : 0;
+}
+
 HostPrintable::~HostPrintable() = default;
 
 void HostPrintable::Start(const HostPrinter& printer) {
@@ -55,7 +61,7 @@ void HostPrintable::Start(const HostPrinter& printer) {
     paper_rect_ = printer.PaperRect();
     const Rect printable = printer.PageRect();
     const PaperPoints& paper = kPapers[paper_];
-    if (paper_ == k85x11) {
+    if (paper_ == k85x11 || HasSheet()) {
         // The full size is the sheet itself: the page is what the device prints on.
         pageWidth_ = int16_t(printable.Width() * 72 / dpiX_);
         pageHeight_ = int16_t(printable.Height() * 72 / dpiY_);
@@ -104,7 +110,7 @@ HostFont HostPrintable::PrintFont(int points, uint16_t style) const {
 }
 
 void HostPrintable::DrawGuides(HostPort& port) const {
-    if (!guides_ || paper_ == k85x11) {
+    if (!guides_ || paper_ == k85x11 || HasSheet()) {
         return;
     }
     const Rect page = ToDevice(MakeRect(0, 0, pageWidth_, pageHeight_));

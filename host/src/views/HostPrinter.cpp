@@ -9,6 +9,10 @@ HostPrinter::~HostPrinter() = default;
 
 PrintSurface::~PrintSurface() = default;
 
+HostPrinter::Sheet HostPrinter::UseSheet(Sheet /*sheet*/) {
+    return {};
+}
+
 void HostPrinter::Preview(std::string_view /*title*/, const std::function<void()>& print) {
     print();
 }

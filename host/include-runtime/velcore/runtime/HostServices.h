@@ -34,6 +34,8 @@ class VEL_EXPORT HostServices {
 public:
     // The services of the environment alive now.
     static HostServices& Current();
+    // Whether an environment is alive (a command-line program has none).
+    static bool HasCurrent();
 
     virtual HostShell& Shell() = 0;
     virtual ProfileFile& Prefs() = 0;

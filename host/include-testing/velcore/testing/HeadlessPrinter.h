@@ -13,12 +13,14 @@
 namespace vel {
 
 // The headless front end's printer: a letter sheet (8.5 x 11 inches, portrait unless
-// told) with margins of a quarter inch, at 72 dots per inch unless told, whose
-// documents are kept as the recorded pages of each job, for tests.
+// told) with margins of a quarter inch, or the sheet a job asks for without margins,
+// at 72 dots per inch unless told, whose documents are kept as the recorded pages of
+// each job, for tests.
 class VEL_EXPORT HeadlessPrinter : public HostPrinter {
 public:
     struct Job {
         std::string title;
+        Sheet sheet;  // the sheet it printed on; 0 x 0 the letter sheet
         std::vector<std::unique_ptr<HeadlessPort>> pages;
         bool finished = false;
     };
@@ -28,6 +30,7 @@ public:
     void SetLandscape(bool landscape) override { landscape_ = landscape; }
     Rect PaperRect() const override;
     Rect PageRect() const override;
+    Sheet UseSheet(Sheet sheet) override;
     int16_t DpiX() const override { return dpi_; }
     int16_t DpiY() const override { return dpi_; }
     // Takes the next queued orientation (true: landscape); false when none is queued.
@@ -53,6 +56,7 @@ private:
     bool available_ = true;
     bool landscape_ = false;
     int16_t dpi_ = 72;
+    Sheet sheet_;
     int failAfter_ = 0;
     std::string error_;
     std::deque<bool> setups_;
