@@ -68,7 +68,7 @@ ProgramRun Home::RunScript(const std::string& name, const std::string& script) c
     env.push_back("XDG_RUNTIME_DIR=" + Path() + "/run");
     env.push_back("XDG_CACHE_HOME=" + Path() + "/cache");
     env.push_back("VELCORE_PLUGIN_PATH=" VEL_PLUGIN_DIR);
-    env.push_back("VELCORE_SHARE_PATH=" VEL_DATA_DIR);
+    env.push_back("VELCORE_SHARE_PATH=" + (share_.empty() ? std::string(VEL_DATA_DIR) : share_));
     env.push_back("TZ=America/New_York");
     // Fontconfig and Qt keep some allocations until the process ends.
     env.push_back("LSAN_OPTIONS=suppressions=" VEL_LSAN_SUPPRESSIONS ":print_suppressions=0");
