@@ -7,6 +7,7 @@
 #include <velcore/Colour.h>
 #include <velcore/DateText.h>
 #include <velcore/ErrorFrame.h>
+#include <velcore/HostEditField.h>
 #include <velcore/HostLook.h>
 #include <velcore/HostPort.h>
 #include <velcore/HostPrintJob.h>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <velcore/HostLayoutDialog.h>
+#include <velcore/HostRecord.h>
 #include <velcore/RecordData.h>
 
 #include "printing/NamesLayout.h"

@@ -130,7 +130,7 @@ TEST_F(RoloPrintDialogTest, FromTheListItProposesTheAddressBookAndTheCardsOfTheL
         // A disabled button takes no press.
         dialog.Press(Dialog::kPrintGroup, 3);
         EXPECT_EQ(dialog.Control(Dialog::kPrintGroup).Value(),
-                  c.foundAvailable ? Dialog::kThirdChoice : c.chosen);
+                  c.foundAvailable ? int16_t(Dialog::kThirdChoice) : c.chosen);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "views/AboutMePage.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -53,25 +54,23 @@ void AboutMePage::Accept() {
 }
 
 std::string AboutMePage::OneLine(std::string_view text) {
-    std::string line;
-    line.reserve(text.size());
-    bool lineBreak = false;
-    for (const char c : text) {
-        if (c == '\r' || c == '\n') {
-            lineBreak = true;
-            continue;
+    // The lines as typed, each without blanks at its ends, joined by one blank.
+    std::string joined;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        const size_t first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos) {
+            line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
+            if (!joined.empty()) {
+                joined += ' ';
+            }
+            joined += line;
         }
-        if (lineBreak && !line.empty() && line.back() != ' ') {
-            line += ' ';
-        }
-        lineBreak = false;
-        line += c;
+        start = end + 1;
     }
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return line.substr(first, line.find_last_not_of(" \t") - first + 1);
+    return joined;
 }
 
 }  // namespace vel

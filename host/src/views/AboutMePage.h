@@ -11,8 +11,8 @@ class ProfileFile;
 
 // The host's "About Me" preference page: the user's own name, company, address, city,
 // state, zip, phone and fax (UserInfo), shown as stored and kept with the dialog's OK.
-// Every field is one line in the store, so line breaks pasted into a field are taken
-// out there: each run of them becomes one space.
+// Every field is one line in the store, so a field pasted with line breaks is kept as
+// its lines joined by one blank.
 class AboutMePage {
 public:
     // Fills page from the host's layout and the stored values.
@@ -21,7 +21,7 @@ public:
     // reported (the values then hold for this session only).
     void Accept();
 
-    // text on one line: line breaks become blanks, blanks at either end go.
+    // text on one line: its lines without blanks at their ends, joined by one blank.
     static std::string OneLine(std::string_view text);
 
 private:
