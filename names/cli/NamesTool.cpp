@@ -23,6 +23,9 @@ constexpr const char* kUsage =
     "                                  [--find TEXT] [--tab LETTER]\n"
     "       velcore-names FILE.NM check ID\n"
     "       velcore-names FILE.NM uncheck-all\n"
+    "       velcore-names FILE.NM print --layout LAYOUT [--template NAME]\n"
+    "                                   [--checked|--find TEXT] --output OUT.pdf\n"
+    "       velcore-names --list-templates\n"
     "       velcore-names --help\n";
 
 constexpr const char* kHelp =
@@ -41,6 +44,11 @@ constexpr const char* kHelp =
     "               LETTER in the sort order. The file is only read.\n"
     "  check        checks the card ID.\n"
     "  uncheck-all  unchecks every card.\n"
+    "  print        prints the cards (all, the checked ones, or those holding TEXT) into a\n"
+    "               PDF file: LAYOUT is addressbook, contacts, labels, envelope (each\n"
+    "               through the template NAME), namelist or fax. The file is only read.\n"
+    "  --list-templates  prints the print templates, one a line: the name, a tab and\n"
+    "               its layout.\n"
     "\n"
     "A file that velcore has open can be added to; a writer that finds it busy waits up\n"
     "to 5 seconds.\n"
@@ -87,6 +95,9 @@ int NamesTool::Run(const std::vector<std::string>& args) {
             return kDone;
         }
     }
+    if (args.size() == 1 && args[0] == "--list-templates") {
+        return ListTemplates();
+    }
     if (args.size() < 2) {
         return BadArguments(args.empty() ? "no address book file" : "no command");
     }
@@ -104,6 +115,9 @@ int NamesTool::Run(const std::vector<std::string>& args) {
     }
     if (command == "uncheck-all") {
         return UncheckAll(path, rest);
+    }
+    if (command == "print") {
+        return Print(path, rest);
     }
     return BadArguments("unknown command \"" + command + "\"");
 }

@@ -34,6 +34,9 @@ private:
     int List(const std::string& path, const std::vector<std::string>& words);
     int Check(const std::string& path, const std::vector<std::string>& words);
     int UncheckAll(const std::string& path, const std::vector<std::string>& words);
+    // print and --list-templates (NamesToolPrint.cpp).
+    int Print(const std::string& path, const std::vector<std::string>& words);
+    int ListTemplates();
     // The field (1-16) a card label names, without regard to case; 0 for none.
     int FieldNamed(const std::string& label) const;
 

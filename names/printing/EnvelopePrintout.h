@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "printing/LabelPrintout.h"
 
 namespace names {
@@ -12,9 +15,10 @@ public:
     EnvelopePrintout(CardStore* store, const vel::ResourceModule* module);
     ~EnvelopePrintout() override;
 
-    // The lines of the return address: name, company, address (each when not empty),
-    // then city, state and zip on one line.
-    static std::vector<std::string> ReturnLines(const vel::UserInfo& user);
+    // The lines of the return address, each as its pieces: name, company and the
+    // address's lines (each when not empty), then city, state and zip on one line,
+    // which print 16 device pixels apart.
+    static std::vector<std::vector<std::string>> ReturnLines(const vel::UserInfo& user);
 
 protected:
     void PrintLabel(vel::HostPort& port, const vel::HostRecord& card, vel::Rect text) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,8 +30,12 @@ struct LabelGeometry {
     int32_t countDown = 1;
     int32_t pageBased = 1;
 
-    // Missing keys keep their defaults; counts below 1 read as 1 and a font size
-    // below 1 as 8, so that every template prints something.
+    // No sheet holds more labels in a row or a column than this.
+    static constexpr int32_t kMostCount = 255;
+
+    // Missing keys keep their defaults; counts below 1 read as 1 (above kMostCount as
+    // kMostCount) and a font size below 1 as 8, so that every template prints
+    // something and a page always ends.
     static LabelGeometry Read(const vel::ProfileFile& file);
 
     // One label's place on the page, in device pixels.
@@ -43,13 +48,18 @@ struct LabelGeometry {
     // The labels of one page in print order (rows, then columns in a row), for a
     // printable area in device pixels at dpiX x dpiY: at most countAcross a row and
     // countDown rows, a row ending before a label whose centre lies right of the area
-    // and the page before a row whose centre lies below it.
-    std::vector<Slot> Slots(vel::Rect printable, int dpiX, int dpiY) const;
+    // and the page before a row whose centre lies below it; the first label of a page
+    // is always there. At most limit slots (the cards left).
+    std::vector<Slot> Slots(vel::Rect printable, int dpiX, int dpiY, size_t limit) const;
 
     // The label outlines of the print dialog's preview, at one eighth of their size
     // in points, moved to the frame's origin; those whose centre lies outside the
     // frame are left out, the others clipped to it.
     std::vector<vel::Rect> PreviewRects(vel::Rect frame) const;
+
+    // A length in points as device pixels (points x dpi / 72), in 64 bits and kept
+    // within what a page of 16-bit coordinates holds.
+    static int ToDevice(int64_t points, int dpi);
 
     friend bool operator==(const LabelGeometry&, const LabelGeometry&) = default;
 };

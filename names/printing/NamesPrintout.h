@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include <velcore/HostPrintable.h>
+#include <velcore/HostRecord.h>
 #include <velcore/RecordData.h>
 #include <velcore/ResourceModule.h>
 
@@ -44,6 +45,8 @@ public:
     bool NeedsTemplate() const { return UsesTemplate(layout_); }
 
     // ---- Settings (before the job) ----
+    // The paper, the guides and the rest; the typeface of the look is the caller's to
+    // set (SetTypeface) when the options ask for it.
     virtual void SetOptions(const NamesPrintOptions& options);
     const NamesPrintOptions& Options() const { return options_; }
     void SetReporter(Reporter reporter) { reporter_ = std::move(reporter); }
@@ -65,11 +68,16 @@ public:
     bool HasNextPage() const override;
 
 protected:
-    // The next card of the queue that can still be read, or null at its end; cards
-    // that have gone since they were queued are passed over.
-    vel::RecordPtr FrontCard();
+    // The next card to print, or null when none is left; Start reads the queued cards,
+    // passing over those that have gone since they were queued.
+    const vel::RecordPtr& FrontCard() const;
     void PopCard();
-    const std::deque<vel::RecordId>& Cards() const { return queue_; }
+    size_t CardsLeft() const { return cards_.size(); }
+    // The letter a card files under in the options' sort order.
+    std::string LetterOf(const vel::HostRecord& card) const;
+    // The label of a field in headings: the user's for the phones and the custom
+    // field, else the string table's.
+    std::string FieldLabel(int field) const;
 
     std::string String(int id) const;
     const vel::ResourceModule* Module() const { return module_; }
@@ -85,6 +93,7 @@ private:
     Reporter reporter_;
     std::optional<PrintTemplate> template_;
     std::deque<vel::RecordId> queue_;
+    std::deque<vel::RecordPtr> cards_;
 };
 
 }  // namespace names
