@@ -326,7 +326,7 @@ void RoloPrintDialog::Print() {
     if (ids.empty()) {
         switch (Control(kPrintGroup).Value()) {
             case kCheckedNames:
-                app.ShowMessage(kStringNoneChecked, 0);
+                app.ShowMessage(kStringNoChecked, 0);
                 return;
             case kThirdChoice:
                 app.ShowMessage(kStringNoneFound, 0);
