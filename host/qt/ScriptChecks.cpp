@@ -280,9 +280,13 @@ void ScriptChecks::ExpectControl(const ScriptLine& line) {
     if (wanted == "enabled" || wanted == "disabled") {
         // A control, item P of popup N or button P of radio group N as "N.P".
         const size_t dot = which.find('.');
-        QWidget* control = ScriptTargets::DialogControl(dialog, which.substr(0, dot));
-        if (dot != std::string::npos && qobject_cast<QComboBox*>(control) == nullptr) {
-            control = ScriptTargets::DialogControl(dialog, which);
+        QWidget* control = nullptr;
+        if (dot != std::string::npos) {
+            control = ScriptTargets::NumberedControl(dialog, Number(which.substr(0, dot), "the control"),
+                                                     Number(which.substr(dot + 1), "the item"));
+        }
+        if (control == nullptr) {
+            control = ScriptTargets::DialogControl(dialog, which.substr(0, dot));
         }
         bool enabled = control->isEnabled();
         if (auto* combo = qobject_cast<QComboBox*>(control); combo != nullptr && dot != std::string::npos) {

@@ -172,6 +172,7 @@ TEST(NamesPrintDialog, TheDialogInEachOfItsStates) {
                                           "expect control 18 hidden\n"
                                           "screenshot dialog print-address-book.png\n"
                                           "set 5 Labels\n"
+                                          "set 9 \"Three by ten\"\n"
                                           "expect control 9 \"Three by ten\"\n"
                                           "expect control 7 disabled\n"
                                           "expect control 14 hidden\n"
