@@ -11,7 +11,7 @@ namespace vel::e2e {
 namespace {
 
 // The variables of this process, less those that would let a run see a user's files
-// or another display.
+// or another display, and those each run sets itself.
 std::vector<std::string> BaseEnvironment() {
     static const char* const kDropped[] = {"HOME=",
                                            "XDG_DATA_HOME=",
@@ -22,6 +22,7 @@ std::vector<std::string> BaseEnvironment() {
                                            "WAYLAND_DISPLAY=",
                                            "QT_QPA_PLATFORM=",
                                            "VELCORE_NOW=",
+                                           "VELCORE_SHARE_PATH=",
                                            "TZ=",
                                            "LSAN_OPTIONS="};
     std::vector<std::string> result;
