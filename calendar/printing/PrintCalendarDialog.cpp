@@ -300,6 +300,7 @@ void PrintCalendarDialog::Print() {
     app.SetPrintGuides(settings_.guides);
     app.SavePreferences();
     vel::TheShell().SetUseLookTypefaces(settings_.lookTypefaces != 0);
+    vel::TheShell().SavePrintOptions();
     EndDialog(kPrintButton);
 }
 

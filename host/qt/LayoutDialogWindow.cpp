@@ -47,6 +47,9 @@ LayoutDialogWindow::LayoutDialogWindow(HostLayoutDialog& dialog, PictureBook& pi
     actions.popupItemEnabled = [this](int number, int position) {
         return dialog_.IsPopupItemEnabled(number, position);
     };
+    actions.buttonEnabled = [this](int number, int button) {
+        return dialog_.IsRadioButtonEnabled(number, button);
+    };
     page_->SetActions(std::move(actions));
     page_->Build();
     dialog_.onInvalidate = [this](int number) {

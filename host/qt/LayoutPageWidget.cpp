@@ -201,7 +201,7 @@ void LayoutPageWidget::Add(HostControl& control) {
     groups_[number] = group;
     for (int button = 1; button <= control.ButtonCount(); ++button) {
         HostControl* radio = control.Button(button);
-        auto* widget = new QRadioButton(Text(radio->Item().text), this);
+        auto* widget = new QRadioButton(Text(radio->Text()), this);
         widget->setGeometry(RectOf(radio->Item()));
         widget->setFont(FontOf(radio->Item()));
         group->addButton(widget, button);
@@ -275,9 +275,19 @@ QWidget* LayoutPageWidget::Make(HostControl& control, int number) {
             widget = edit;
             break;
         }
-        case LayoutKind::kList:
-            widget = new QListWidget(this);
+        case LayoutKind::kList: {
+            auto* list = new QListWidget(this);
+            list->setFont(FontOf(item));
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            connect(list, &QListWidget::currentRowChanged, this, [this, number](int row) {
+                if (!syncing_ && row >= 0) {
+                    actions_.choose(number, row + 1);
+                    Sync();
+                }
+            });
+            widget = list;
             break;
+        }
         case LayoutKind::kPictureButton: {
             auto* button = new QToolButton(this);
             const QImage image = pictures_.Bitmap(module_, item.bitmaps[0]);
@@ -350,7 +360,12 @@ void LayoutPageWidget::Sync() {
         widget->setEnabled(actions_.enabled(number));
         widget->setVisible(control->IsVisible());
         if (button > 0) {
-            static_cast<QRadioButton*>(widget)->setChecked(control->Value() == button);
+            auto* radio = static_cast<QRadioButton*>(widget);
+            radio->setChecked(control->Value() == button);
+            radio->setText(Text(control->Button(button)->Text()));
+            if (actions_.buttonEnabled) {
+                radio->setEnabled(actions_.enabled(number) && actions_.buttonEnabled(number, button));
+            }
             continue;
         }
         switch (control->Kind()) {
@@ -372,6 +387,23 @@ void LayoutPageWidget::Sync() {
             case LayoutKind::kStaticText:
                 static_cast<QLabel*>(widget)->setText(Text(control->Text()));
                 break;
+            case LayoutKind::kList: {
+                auto* list = static_cast<QListWidget*>(widget);
+                QStringList entries;
+                for (const std::string& entry : control->Entries()) {
+                    entries.push_back(Text(entry));
+                }
+                QStringList shown;
+                for (int row = 0; row < list->count(); ++row) {
+                    shown.push_back(list->item(row)->text());
+                }
+                if (shown != entries) {
+                    list->clear();
+                    list->addItems(entries);
+                }
+                list->setCurrentRow(control->Value());
+                break;
+            }
             case LayoutKind::kEditField: {
                 auto* edit = static_cast<QLineEdit*>(widget);
                 if (control->MaxLength() > 0) {

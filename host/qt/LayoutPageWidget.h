@@ -38,6 +38,8 @@ public:
         std::function<bool(int number)> enabled;
         // Whether item position (from 1) of a popup may be chosen; all when unset.
         std::function<bool(int number, int position)> popupItemEnabled;
+        // Whether button `button` of a radio group may be chosen; all when unset.
+        std::function<bool(int number, int button)> buttonEnabled;
     };
 
     LayoutPageWidget(HostLayoutPage& page, const ResourceModule* module, PictureBook& pictures,

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,6 +46,11 @@ std::optional<std::string> ControlValue(QWidget& control) {
     }
     if (auto* label = qobject_cast<QLabel*>(&control)) {
         return label->text().toStdString();
+    }
+    if (auto* list = qobject_cast<QListWidget*>(&control)) {
+        // The entry chosen, empty when none is.
+        return list->currentItem() != nullptr ? list->currentItem()->text().toStdString()
+                                              : std::string();
     }
     return std::nullopt;
 }
@@ -272,9 +278,16 @@ void ScriptChecks::ExpectControl(const ScriptLine& line) {
     const std::string& which = line.Arg(1);
     const std::string& wanted = line.Arg(2);
     if (wanted == "enabled" || wanted == "disabled") {
-        // A control, or item P of popup N as "N.P".
+        // A control, item P of popup N or button P of radio group N as "N.P".
         const size_t dot = which.find('.');
-        QWidget* control = ScriptTargets::DialogControl(dialog, which.substr(0, dot));
+        QWidget* control = nullptr;
+        if (dot != std::string::npos) {
+            control = ScriptTargets::NumberedControl(dialog, Number(which.substr(0, dot), "the control"),
+                                                     Number(which.substr(dot + 1), "the item"));
+        }
+        if (control == nullptr) {
+            control = ScriptTargets::DialogControl(dialog, which.substr(0, dot));
+        }
         bool enabled = control->isEnabled();
         if (auto* combo = qobject_cast<QComboBox*>(control); combo != nullptr && dot != std::string::npos) {
             const int item = Number(which.substr(dot + 1), "the popup item") - 1;
@@ -290,6 +303,12 @@ void ScriptChecks::ExpectControl(const ScriptLine& line) {
         return;
     }
     QWidget* control = ScriptTargets::DialogControl(dialog, which);
+    if (wanted == "shown" || wanted == "hidden") {
+        if (control->isHidden() != (wanted == "hidden")) {
+            Fail("the control " + which + " is " + (control->isHidden() ? "hidden" : "shown"));
+        }
+        return;
+    }
     const std::optional<std::string> value = ControlValue(*control);
     if (!value) {
         Fail("the control " + Quoted(line.Arg(1)) + " has no value to read");

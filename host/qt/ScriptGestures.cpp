@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
@@ -320,8 +321,18 @@ void ScriptGestures::Set(const ScriptLine& line) {
         combo->setCurrentIndex(index);
         return;
     }
+    if (auto* list = qobject_cast<QListWidget*>(control)) {
+        const QList<QListWidgetItem*> found =
+            list->findItems(QString::fromStdString(value), Qt::MatchExactly);
+        const int row = found.isEmpty() ? Number(value, "the list's entry") - 1 : list->row(found.front());
+        if (row < 0 || row >= list->count()) {
+            Fail("the list has no entry " + Quoted(value));
+        }
+        list->setCurrentRow(row);
+        return;
+    }
     Fail("the control " + line.Arg(0) +
-         " takes no value (set takes edit fields, check boxes, radio buttons and popups)");
+         " takes no value (set takes edit fields, check boxes, radio buttons, popups and lists)");
 }
 
 void ScriptGestures::Press(const ScriptLine& line) {

@@ -138,22 +138,7 @@ QWidget* ScriptTargets::DialogControl(QDialog& dialog, const std::string& which)
             button = Number(which.substr(dot + 1), "the radio button");
         }
     }
-    QWidget* control = nullptr;
-    if (auto* prefs = dynamic_cast<PreferencesWindow*>(&dialog); prefs != nullptr && numeric) {
-        if (LayoutPageWidget* page = prefs->CurrentPage()) {
-            control = page->Widget(number, button);
-        }
-    } else if (auto* layout = dynamic_cast<LayoutDialogWindow*>(&dialog);
-               layout != nullptr && numeric) {
-        control = layout->PageWidget().Widget(number, button);
-    } else if (auto* modal = dynamic_cast<ModalDialogWindow*>(&dialog);
-               modal != nullptr && numeric) {
-        control = modal->Control(uint16_t(number));
-    } else if (auto* numbered = dynamic_cast<NumberedControls*>(&dialog);
-               numbered != nullptr && numeric) {
-        control = numbered->Control(number);
-    }
-    if (control != nullptr) {
+    if (QWidget* control = numeric ? NumberedControl(dialog, number, button) : nullptr) {
         return control;
     }
     // By the caption a user reads.
@@ -164,6 +149,22 @@ QWidget* ScriptTargets::DialogControl(QDialog& dialog, const std::string& which)
     }
     Fail("the dialog " + Quoted(dialog.windowTitle().toStdString()) + " has no control " +
          Quoted(which));
+}
+
+QWidget* ScriptTargets::NumberedControl(QDialog& dialog, int number, int button) {
+    QWidget* control = nullptr;
+    if (auto* prefs = dynamic_cast<PreferencesWindow*>(&dialog)) {
+        if (LayoutPageWidget* page = prefs->CurrentPage()) {
+            control = page->Widget(number, button);
+        }
+    } else if (auto* layout = dynamic_cast<LayoutDialogWindow*>(&dialog)) {
+        control = layout->PageWidget().Widget(number, button);
+    } else if (auto* modal = dynamic_cast<ModalDialogWindow*>(&dialog)) {
+        control = modal->Control(uint16_t(number));
+    } else if (auto* numbered = dynamic_cast<NumberedControls*>(&dialog)) {
+        control = numbered->Control(number);
+    }
+    return control;
 }
 
 QWidget* ScriptTargets::FocusTarget(QDialog* openDialog) const {

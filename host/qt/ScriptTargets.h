@@ -40,6 +40,9 @@ public:
     // A control of a dialog by number (layout dialogs and preference pages, "N.M"
     // for button M of radio group N), by id (DLOG dialogs), or by its caption.
     static QWidget* DialogControl(QDialog& dialog, const std::string& which);
+    // Control number (its button `button` for a radio group, 0 otherwise) of a dialog
+    // that numbers its controls; null when it has none such.
+    static QWidget* NumberedControl(QDialog& dialog, int number, int button);
     // Where keys go: an open popup menu, else the focus, else the open dialog, else
     // the active window.
     QWidget* FocusTarget(QDialog* openDialog) const;

@@ -10,6 +10,7 @@
 #include <velcore/HostMenus.h>
 #include <velcore/HostPictureButton.h>
 #include <velcore/HostPort.h>
+#include <velcore/HostResources.h>
 #include <velcore/HostTextEditor.h>
 #include <velcore/HostUndo.h>
 #include <velcore/Layout.h>
@@ -23,6 +24,7 @@
 #include "core/NamesExchange.h"
 #include "core/RoloApp.h"
 #include "core/SortKey.h"
+#include "dialogs/RoloPrintDialog.h"
 #include "views/ListWindow.h"
 #include "views/TabStrip.h"
 
@@ -209,8 +211,16 @@ void CardWindow::Leave() {
         }
         return;
     }
+    Commit();
+}
+
+void CardWindow::Commit() {
+    auto* card = static_cast<Card*>(card_.Record());
+    if (card == nullptr || card->Store() != book_.Cards()) {
+        return;
+    }
     if (card->IsModified() || newCard_) {
-        store.CommitRecord(*card);
+        book_.Cards()->CommitRecord(*card);
     }
     if (newCard_) {
         newCard_ = false;
@@ -218,6 +228,16 @@ void CardWindow::Leave() {
             list->InsertCard(card->Id());
         }
     }
+}
+
+void CardWindow::Print() {
+    // The card prints as the window shows it: what is typed is stored first.
+    StopEditing(true);
+    const auto* card = static_cast<const Card*>(card_.Record());
+    if (card != nullptr && !card->IsEmpty()) {
+        Commit();
+    }
+    RoloPrintDialog::Run(book_, RoloPrintDialog::Request::FromCard(*this));
 }
 
 void CardWindow::NewCard() {
@@ -399,6 +419,8 @@ void CardWindow::Activated() {
     vel::HostMenus& menus = vel::TheMenus();
     menus.BindMenuItem(kNamesMenu, kNewNameItem, this, [this](int32_t) { NewCard(); }, 0);
     NamesExchange::BindFileItems(book_, this);
+    menus.BindMenuItem(vel::HostMenus::kFileMenu, vel::hostres::kPrintItem, this,
+                       [this](int32_t) { Print(); }, 0);
     const vel::RecordPtr card = CardRecord();
     if (!card) {
         return;

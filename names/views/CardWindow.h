@@ -52,6 +52,8 @@ public:
     void Stamp();
     // Commits the card, or deletes it when it is empty: what leaving it does.
     void Finish();
+    // File > Print: the print dialog, with this card as its third choice.
+    void Print();
     // The place of field (1-16) or of the check box (0) in the window.
     vel::Rect FieldRect(int field) const;
 
@@ -68,6 +70,8 @@ protected:
 private:
     void ShowCard(const vel::RecordPtr& card, bool isNew);
     void Leave();
+    // Commits the card when it changed or is new; a new card joins the list.
+    void Commit();
     void UpdateTab(bool isNew);
     int FieldAt(vel::Point point) const;
     // Card units to pixels: the window's scale (15 shows them as listed).

@@ -10,6 +10,7 @@
 #include <velcore/HostMenus.h>
 #include <velcore/HostPictureButton.h>
 #include <velcore/HostPopupMenu.h>
+#include <velcore/HostResources.h>
 #include <velcore/HostPort.h>
 #include <velcore/HostDialogs.h>
 #include <velcore/HostShell.h>
@@ -24,6 +25,7 @@
 #include "core/NameIds.h"
 #include "core/RoloApp.h"
 #include "core/SortKey.h"
+#include "dialogs/RoloPrintDialog.h"
 #include "views/CardList.h"
 #include "views/TabStrip.h"
 
@@ -506,8 +508,15 @@ void ListWindow::Activated() {
     vel::HostMenus& menus = vel::TheMenus();
     BindEditName();
     menus.BindMenuItem(kNamesMenu, kUncheckAllItem, this, [this](int32_t) { UncheckAll(); }, 0);
+    menus.BindMenuItem(vel::HostMenus::kFileMenu, vel::hostres::kPrintItem, this,
+                       [this](int32_t) { Print(); }, 0);
     BindSortMenu();
     NamesExchange::BindFileItems(book_, this);
+}
+
+void ListWindow::Print() {
+    rows_->EndEdit(true);
+    RoloPrintDialog::Run(book_, RoloPrintDialog::Request::FromList(*this));
 }
 
 void ListWindow::BindEditName() {

@@ -63,6 +63,8 @@ public:
     void NewCard();
     // Edit Name: the selected row's card in its window.
     void EditSelected();
+    // File > Print: the print dialog for the cards of the list's mode.
+    void Print();
     // Shows a column's field (1-16) in visible column index (0-based).
     void SetColumnField(int column, int field);
     // Shows the first count columns (2-5).

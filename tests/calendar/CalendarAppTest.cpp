@@ -243,11 +243,12 @@ TEST_F(CalendarAppTest, AFileThatIsNoCalendarIsRefusedAndLeftAlone) {
 // The calendar's page in the host's preferences dialog.
 TEST_F(CalendarAppTest, TheCalendarPageIsNumberedAsItsLayoutSays) {
     HostPreferencesDialog dialog;
-    // After the host's own page.
-    ASSERT_EQ(dialog.PageCount(), 2u);
+    // After the host's own pages.
+    ASSERT_EQ(dialog.PageCount(), 3u);
     EXPECT_EQ(dialog.PageTitle(0), "General");
-    EXPECT_EQ(dialog.PageTitle(1), "Calendar");
-    HostLayoutPage& page = dialog.Page(1);
+    EXPECT_EQ(dialog.PageTitle(1), "About Me");
+    EXPECT_EQ(dialog.PageTitle(2), "Calendar");
+    HostLayoutPage& page = dialog.Page(2);
     EXPECT_EQ(page.LayoutId(), 3007);
     ASSERT_EQ(page.ControlCount(), 13);
     const struct {

@@ -11,7 +11,7 @@ namespace vel::e2e {
 namespace {
 
 // The variables of this process, less those that would let a run see a user's files
-// or another display.
+// or another display, and those each run sets itself.
 std::vector<std::string> BaseEnvironment() {
     static const char* const kDropped[] = {"HOME=",
                                            "XDG_DATA_HOME=",
@@ -22,6 +22,7 @@ std::vector<std::string> BaseEnvironment() {
                                            "WAYLAND_DISPLAY=",
                                            "QT_QPA_PLATFORM=",
                                            "VELCORE_NOW=",
+                                           "VELCORE_SHARE_PATH=",
                                            "TZ=",
                                            "LSAN_OPTIONS="};
     std::vector<std::string> result;
@@ -68,7 +69,7 @@ ProgramRun Home::RunScript(const std::string& name, const std::string& script) c
     env.push_back("XDG_RUNTIME_DIR=" + Path() + "/run");
     env.push_back("XDG_CACHE_HOME=" + Path() + "/cache");
     env.push_back("VELCORE_PLUGIN_PATH=" VEL_PLUGIN_DIR);
-    env.push_back("VELCORE_SHARE_PATH=" VEL_DATA_DIR);
+    env.push_back("VELCORE_SHARE_PATH=" + (share_.empty() ? std::string(VEL_DATA_DIR) : share_));
     env.push_back("TZ=America/New_York");
     // Fontconfig and Qt keep some allocations until the process ends.
     env.push_back("LSAN_OPTIONS=suppressions=" VEL_LSAN_SUPPRESSIONS ":print_suppressions=0");

@@ -32,11 +32,15 @@ public:
     void SetNow(std::string now) { now_ = std::move(now); }
     // The screen the runs draw on ("1280x800"); Qt's offscreen default unless set.
     void SetScreen(std::string screen) { screen_ = std::move(screen); }
+    // The folder of the installed data the runs see (VELCORE_SHARE_PATH); the build's
+    // unless set.
+    void SetSharePath(std::string path) { share_ = std::move(path); }
 
 private:
     vel::test::TempDir dir_;
     std::string now_ = "2026-12-20T09:00:00";
     std::string screen_;
+    std::string share_;
 };
 
 }  // namespace vel::e2e

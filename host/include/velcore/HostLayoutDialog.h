@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "velcore/Export.h"
@@ -53,6 +54,10 @@ public:
     void EnablePopupItem(int number, int position, bool enabled);
     bool IsPopupItemEnabled(int number, int position) const;
 
+    // Button `button` (from 1) of radio group `number`; a disabled one takes no press.
+    void EnableRadioButton(int number, int button, bool enabled);
+    bool IsRadioButtonEnabled(int number, int button) const;
+
     // The edit field with the focus; 0 when none.
     int Focus() const { return focus_; }
     void SetFocus(int number);
@@ -77,7 +82,7 @@ public:
     void Hold(int number);
     void Release();
     int RepeatCount() const { return repeatCount_; }
-    // A popup's item, from 1; a disabled item is refused.
+    // A popup's item, or a list's entry, from 1; a disabled item is refused.
     void Choose(int number, int position);
     // The whole new text of an edit field, which takes the focus.
     void Type(int number, std::string_view text);
@@ -113,6 +118,8 @@ private:
     HostLayoutPage page_;
     std::vector<bool> enabled_;
     std::vector<PopupState> popups_;
+    // The radio buttons disabled, by group and button.
+    std::vector<std::pair<int, int>> disabledButtons_;
     int focus_ = 0;
     bool ended_ = false;
     int16_t result_ = 0;

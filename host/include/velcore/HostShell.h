@@ -82,9 +82,16 @@ public:
     bool PlaysSounds() const { return playsSounds_; }
     void SetPlaysSounds(bool on);
 
-    // Whether printouts use the typefaces of the current look.
+    // The print dialogs' options that hold for every plug-in: whether printouts use
+    // the typefaces of the current look, and whether envelopes carry the user's
+    // return address. Read from "Use Look Typefaces" and "Print Return Address" in
+    // section "General" at start (off by default); SavePrintOptions stores them there
+    // (false when the preference file could not be written).
     bool UseLookTypefaces() const { return useLookTypefaces_; }
     void SetUseLookTypefaces(bool use) { useLookTypefaces_ = use; }
+    bool PrintReturnAddress() const { return printReturnAddress_; }
+    void SetPrintReturnAddress(bool print) { printReturnAddress_ = print; }
+    bool SavePrintOptions();
 
     // The applications alive now, whoever made them (the loader, or a test); each
     // joins as it is made and leaves as it goes.
@@ -102,6 +109,7 @@ private:
     bool skipConfirmation_ = false;
     bool playsSounds_ = true;
     bool useLookTypefaces_ = false;
+    bool printReturnAddress_ = false;
     std::string lastTried_;
     std::vector<HostApp*> apps_;
 };

@@ -28,8 +28,8 @@ public:
 
     // Check boxes: 0 or 1. Radio groups: the chosen button, 1-based, 0 for none
     // (another number raises kErrBadArgument); a radio button is 1 when chosen, and
-    // setting it chooses it in its group. Popups: the chosen position, from 0.
-    // Push buttons and the rest: their word.
+    // setting it chooses it in its group. Popups: the chosen position, from 0. Lists:
+    // the chosen entry, from 0, -1 for none. Push buttons and the rest: their word.
     int16_t Value() const { return value_; }
     void SetValue(int16_t value);
 
@@ -45,6 +45,10 @@ public:
     void SetMaxLength(int maxLength);
     const std::string& Charset() const { return charset_; }  // empty = any character
     void SetCharset(std::string_view allowed);
+
+    // The entries of a list, top to bottom; setting them chooses none.
+    const std::vector<std::string>& Entries() const { return entries_; }
+    void SetEntries(std::vector<std::string> entries);
 
     // The radio buttons of a group, 1-based.
     HostControl* Button(int number);
@@ -62,6 +66,7 @@ private:
     std::string text_;
     int maxLength_ = 0;
     std::string charset_;
+    std::vector<std::string> entries_;
     bool visible_ = true;
     std::vector<std::unique_ptr<HostControl>> buttons_;
 };

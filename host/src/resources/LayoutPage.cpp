@@ -18,6 +18,8 @@ int16_t InitialValue(const LayoutItem& item) {
         case LayoutKind::kRadioButton:  // its group says which one is chosen
         case LayoutKind::kPopupMenu:    // the chosen position; the word names the record
             return 0;
+        case LayoutKind::kList:  // nothing chosen in an empty list
+            return -1;
         default:
             return int16_t(item.value);
     }
@@ -85,6 +87,12 @@ void HostControl::SetValue(int16_t value) {
             if (value < 0 || value > ButtonCount()) {
                 RaiseError(kErrBadArgument, nullptr,
                            "button " + std::to_string(value) + " of " + ControlLabel(*this));
+            }
+            break;
+        case LayoutKind::kList:
+            if (value < -1 || value >= int(entries_.size())) {
+                RaiseError(kErrBadArgument, nullptr,
+                           "entry " + std::to_string(value) + " of " + ControlLabel(*this));
             }
             break;
         case LayoutKind::kRadioButton:
@@ -155,6 +163,14 @@ size_t HostControl::TypeText(std::string_view typed) {
         SetText(text);
     }
     return taken;
+}
+
+void HostControl::SetEntries(std::vector<std::string> entries) {
+    entries_ = std::move(entries);
+    value_ = -1;
+    if (page_.onChange) {
+        page_.onChange(*this);
+    }
 }
 
 void HostControl::SetMaxLength(int maxLength) {

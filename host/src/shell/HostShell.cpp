@@ -45,7 +45,9 @@ HostShell::HostShell(Folders folders, HostDialogs& dialogs, ProfileFile& prefs,
       prefs_(prefs),
       module_(module),
       skipConfirmation_(prefs.ReadPrefInt("General", "Do Not Ask Again", 0) != 0),
-      playsSounds_(prefs.ReadPrefInt("General", "Play Sounds", 1) != 0) {}
+      playsSounds_(prefs.ReadPrefInt("General", "Play Sounds", 1) != 0),
+      useLookTypefaces_(prefs.ReadPrefInt("General", "Use Look Typefaces", 0) != 0),
+      printReturnAddress_(prefs.ReadPrefInt("General", "Print Return Address", 0) != 0) {}
 
 std::string HostShell::ModuleDataDirectory(const ResourceModule* module) const {
     std::string folder = folders_.data + Lower(module->Name()) + "/";
@@ -137,6 +139,12 @@ std::string HostShell::GetPrivacyPassword() const {
 void HostShell::SetPlaysSounds(bool on) {
     playsSounds_ = on;
     prefs_.WritePrefInt("General", "Play Sounds", on ? 1 : 0);
+}
+
+bool HostShell::SavePrintOptions() {
+    const bool typefaces = prefs_.WritePrefInt("General", "Use Look Typefaces", useLookTypefaces_ ? 1 : 0);
+    return prefs_.WritePrefInt("General", "Print Return Address", printReturnAddress_ ? 1 : 0) &&
+           typefaces;
 }
 
 void HostShell::SetSkipConfirmation(bool skip) {

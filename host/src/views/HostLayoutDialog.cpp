@@ -1,5 +1,7 @@
 #include "velcore/HostLayoutDialog.h"
 
+#include <algorithm>
+
 #include "velcore/ErrorFrame.h"
 #include "velcore/HostDialogs.h"
 #include "velcore/HostShell.h"
@@ -84,6 +86,26 @@ bool HostLayoutDialog::IsPopupItemEnabled(int number, int position) const {
            popup.enabled[size_t(position - 1)];
 }
 
+void HostLayoutDialog::EnableRadioButton(int number, int button, bool enabled) {
+    HostControl& group = Control(number);
+    if (group.Button(button) == nullptr) {
+        RaiseError(kErrBadArgument, nullptr,
+                   "button " + std::to_string(button) + " of control " + std::to_string(number));
+    }
+    const std::pair<int, int> key{number, button};
+    std::erase(disabledButtons_, key);
+    if (!enabled) {
+        disabledButtons_.push_back(key);
+    }
+    Invalidate(number);
+}
+
+bool HostLayoutDialog::IsRadioButtonEnabled(int number, int button) const {
+    return IsControlEnabled(number) &&
+           std::find(disabledButtons_.begin(), disabledButtons_.end(),
+                     std::pair<int, int>{number, button}) == disabledButtons_.end();
+}
+
 void HostLayoutDialog::SetFocus(int number) {
     if (number != 0 && Control(number).Kind() != LayoutKind::kEditField) {
         return;
@@ -121,7 +143,7 @@ void HostLayoutDialog::EndDialog(int16_t result) {
 }
 
 void HostLayoutDialog::Press(int number, int button) {
-    if (ended_ || !IsControlEnabled(number)) {
+    if (ended_ || !IsControlEnabled(number) || !Control(number).IsVisible()) {
         return;
     }
     HostControl& control = Control(number);
@@ -136,7 +158,8 @@ void HostLayoutDialog::Press(int number, int button) {
             ControlChanged(number);
             break;
         case LayoutKind::kRadioGroup:
-            if (button >= 1 && button <= control.ButtonCount() && button != control.Value()) {
+            if (button >= 1 && button <= control.ButtonCount() && button != control.Value() &&
+                IsRadioButtonEnabled(number, button)) {
                 control.SetValue(int16_t(button));
                 ControlChanged(number);
             }
@@ -170,10 +193,15 @@ void HostLayoutDialog::Release() {
 }
 
 void HostLayoutDialog::Choose(int number, int position) {
-    if (ended_ || !IsControlEnabled(number) || !IsPopupItemEnabled(number, position)) {
+    if (ended_ || !IsControlEnabled(number) || !Control(number).IsVisible()) {
         return;
     }
     HostControl& control = Control(number);
+    const bool isList = control.Kind() == LayoutKind::kList;
+    if (isList ? position < 1 || position > int(control.Entries().size())
+               : !IsPopupItemEnabled(number, position)) {
+        return;
+    }
     if (control.Value() == position - 1) {
         return;
     }
@@ -182,7 +210,8 @@ void HostLayoutDialog::Choose(int number, int position) {
 }
 
 void HostLayoutDialog::Type(int number, std::string_view text) {
-    if (ended_ || !IsControlEnabled(number) || Control(number).Kind() != LayoutKind::kEditField) {
+    if (ended_ || !IsControlEnabled(number) || Control(number).Kind() != LayoutKind::kEditField ||
+        !Control(number).IsVisible()) {
         return;
     }
     SetFocus(number);

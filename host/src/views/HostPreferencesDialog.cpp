@@ -8,6 +8,7 @@
 #include "velcore/HostResources.h"
 #include "velcore/HostShell.h"
 #include "velcore/runtime/HostServices.h"
+#include "views/AboutMePage.h"
 #include "views/GeneralPreferencePage.h"
 #include "views/HostTexts.h"
 
@@ -24,6 +25,13 @@ HostPreferencesDialog::HostPreferencesDialog() {
     } else {
         pages_.push_back(
             {nullptr, shell.Module(), std::move(host), views::HostText(hostres::kTextGeneralPage)});
+    }
+    auto aboutMe = std::make_unique<HostLayoutPage>();
+    if (Guarded(nullptr, [&] { aboutMe_ = std::make_unique<AboutMePage>(*aboutMe, shell.Prefs()); })) {
+        ReportError();
+    } else {
+        pages_.push_back({nullptr, shell.Module(), std::move(aboutMe),
+                          views::HostText(hostres::kTextAboutMePage)});
     }
     for (HostApp* app : HostServices::Current().Apps()) {
         if (!app->HasPreferencePage()) {
@@ -77,11 +85,14 @@ void HostPreferencesDialog::Accept() {
     if (general_) {
         general_->Accept();
     }
+    if (aboutMe_) {
+        aboutMe_->Accept();
+    }
     bool redraw = false;
     for (PageEntry& entry : pages_) {
         HostApp* app = entry.app;
         if (app == nullptr) {
-            continue;  // the host's page keeps nothing for OK
+            continue;  // the host's pages were read above
         }
         if (Guarded(app->Instance(), [&] {
                 redraw = app->ReadPreferencePage(*entry.page) || redraw;

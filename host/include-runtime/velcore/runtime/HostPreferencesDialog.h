@@ -10,13 +10,14 @@
 
 namespace vel {
 
+class AboutMePage;
 class GeneralPreferencePage;
 class HostApp;
 
-// The preferences dialog: first the host's own page, "General" (the privacy
-// password, whose buttons act at once), then one page for each loaded plug-in that
-// has one (HasPreferencePage), titled PreferencePageTitle and filled with
-// FillPreferencePage. Accepting it reads every plug-in's page back
+// The preferences dialog: first the host's own pages, "General" (the privacy
+// password, whose buttons act at once) and "About Me" (the user's name and address),
+// then one page for each loaded plug-in that has one (HasPreferencePage), titled
+// PreferencePageTitle and filled with FillPreferencePage. Accepting it reads every plug-in's page back
 // (ReadPreferencePage); when one answers true, every window gets the refresh notice
 // with the shell's global refresh flag set. Cancelling changes nothing.
 class VEL_EXPORT HostPreferencesDialog {
@@ -59,6 +60,7 @@ private:
     };
     std::vector<PageEntry> pages_;
     std::unique_ptr<GeneralPreferencePage> general_;
+    std::unique_ptr<AboutMePage> aboutMe_;
     size_t current_ = 0;
     bool ended_ = false;
     bool accepted_ = false;
