@@ -30,6 +30,8 @@ private:
     int List(const std::string& path, std::vector<std::string> words);
     int Complete(const std::string& path, std::vector<std::string> words);
     int ArchiveNow(const std::string& path, std::vector<std::string> words);
+    // The pages of the print dialog into a PDF file (ToDoToolPrint.cpp).
+    int Print(const std::string& path, std::vector<std::string> words);
 
     // Opens path into store; kDone, or kBadFile after saying why.
     int Open(ToDoStore& store, bool forWriting, bool createMissing);

@@ -6,6 +6,7 @@
 #include <velcore/HostHeaderBar.h>
 #include <velcore/HostLook.h>
 #include <velcore/HostMenus.h>
+#include <velcore/HostResources.h>
 #include <velcore/HostShell.h>
 
 #include "core/TextFill.h"
@@ -14,6 +15,7 @@
 #include "core/ToDoIds.h"
 #include "core/ToDoSortKey.h"
 #include "core/ToDoStore.h"
+#include "printing/ToDoPrintDialog.h"
 #include "views/ToDoListView.h"
 
 namespace tasks {
@@ -117,6 +119,13 @@ void ItemListWindow::BindMenus() {
             kToDoMenu, positions[i], this,
             [this, command = commands[i]](int32_t) { SortBy(command); }, 0);
     }
+    menus.BindMenuItem(
+        vel::HostMenus::kFileMenu, vel::hostres::kPrintItem, this,
+        [this](int32_t) {
+            EndEdit();
+            ToDoPrintDialog::Run(ToDo());
+        },
+        0);
 }
 
 void ItemListWindow::Activated() {
