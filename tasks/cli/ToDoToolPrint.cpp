@@ -36,7 +36,7 @@ public:
     const vel::ResourceModule* Module() const { return module_; }
 
 private:
-    const vel::ResourceModule* module_ = nullptr;
+    vel::ResourceModule* module_ = nullptr;
 };
 
 // The name the user gave status 2 on the To-Do preference page, or "Custom".

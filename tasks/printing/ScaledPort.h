@@ -20,6 +20,7 @@ public:
 
     void DrawText(vel::Point topLeft, std::string_view text) override;
     void FillRect(vel::Rect area) override;
+    using vel::HostPort::FillRect;
     void FrameRect(vel::Rect area) override;
     void InvertRect(vel::Rect area) override;
     void DrawLine(vel::Point from, vel::Point to) override;

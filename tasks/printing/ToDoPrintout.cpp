@@ -7,6 +7,7 @@
 #include <velcore/ErrorFrame.h>
 #include <velcore/HostPort.h>
 #include <velcore/HostPrinter.h>
+#include <velcore/PrintSurface.h>
 #include <velcore/RectMath.h>
 
 #include "core/ItemAccessor.h"
