@@ -37,6 +37,7 @@ constexpr int kLegendRaise = 3;
 constexpr int kPriorityCentre = 30;
 constexpr int kStatusCentre = 12;
 constexpr int kHeadingWidth = 24;
+constexpr int kSmallestHeading = 4;
 constexpr int kArchivedHeading = 37;
 // From the column's right edge, leftwards: the end of the text, the due date, and
 // its heading.
@@ -152,11 +153,22 @@ bool ToDoPrintout::PrintLegend(vel::HostPort& port, ToDoPrintColumn& column) {
     }
     const bool useShort = total >= rect.right - start;
     const auto& names = useShort ? shortNames_ : longNames_;
-    const int top = column.Y() - Y(kLegendRaise);
     const int height = column.LineHeight();
     const int side = X(kMark);
+    int top = column.Y() - Y(kLegendRaise);
     int x = start;
     for (int i = 0; i < kLegendEntries; ++i) {
+        const int nameLeft = x + X(kMarkToName);
+        const int nameWidth = port.TextWidth(names[i]);
+        // A card too narrow even for the short names goes on with the legend on a
+        // second line rather than cutting it off.
+        if (x > start && nameLeft + nameWidth > rect.right) {
+            column.Advance();
+            top += height;
+            x = start;
+            --i;
+            continue;
+        }
         const int markTop = top + (height - Y(kMark)) / 2;
         const vel::Rect square = vel::MakeRect(x, markTop, x + side, markTop + Y(kMark));
         if (i < 3) {
@@ -164,8 +176,6 @@ bool ToDoPrintout::PrintLegend(vel::HostPort& port, ToDoPrintColumn& column) {
         } else {
             DrawStatusGlyph(port, kLegendStatus[i], square);
         }
-        const int nameLeft = x + X(kMarkToName);
-        const int nameWidth = port.TextWidth(names[i]);
         port.SetForeColour(column.TextColour());
         port.DrawTextIn(vel::MakeRect(nameLeft, top, std::max<int>(nameLeft, rect.right), top + height),
                         names[i]);
@@ -176,16 +186,28 @@ bool ToDoPrintout::PrintLegend(vel::HostPort& port, ToDoPrintColumn& column) {
     // The headings over the two mark columns and the due dates.
     const int margin = rect.left;
     const vel::Rect line = column.Next();
-    port.SetFont(PrintFont(kTypePoints, kStyleBanner));
+    // The two headings stand 18 points apart: a size at which neither runs into the
+    // other, the item type at most.
+    const std::string status = vel::LoadResString(module_, kStringPrintStatus);
+    const std::string priority = vel::LoadResString(module_, kStringPrintPriority);
+    int headingPoints = kTypePoints;
+    for (; headingPoints > kSmallestHeading; --headingPoints) {
+        port.SetFont(PrintFont(headingPoints, kStyleBanner));
+        if (std::max(port.TextWidth(status), port.TextWidth(priority)) <
+            X(kPriorityCentre - kStatusCentre)) {
+            break;
+        }
+    }
+    port.SetFont(PrintFont(headingPoints, kStyleBanner));
+    // A smaller heading stands on the line's foot, as "Due:" beside it does.
+    const int headingTop = line.bottom - port.FontHeight();
     const auto centredOn = [&](int leftOfMargin) {
         const int centre = margin - X(leftOfMargin);
-        return vel::MakeRect(centre - X(kHeadingWidth) / 2, line.top, centre + X(kHeadingWidth) / 2,
-                             line.bottom);
+        return vel::MakeRect(centre - X(kHeadingWidth) / 2, headingTop,
+                             centre + X(kHeadingWidth) / 2, line.bottom);
     };
-    port.DrawTextIn(centredOn(kStatusCentre), vel::LoadResString(module_, kStringPrintStatus),
-                    vel::HostPort::Align::kCentre);
-    port.DrawTextIn(centredOn(kPriorityCentre), vel::LoadResString(module_, kStringPrintPriority),
-                    vel::HostPort::Align::kCentre);
+    port.DrawTextIn(centredOn(kStatusCentre), status, vel::HostPort::Align::kCentre);
+    port.DrawTextIn(centredOn(kPriorityCentre), priority, vel::HostPort::Align::kCentre);
     port.SetFont(PrintFont(kTypePoints));
     port.DrawTextIn(vel::MakeRect(rect.right - X(kDueHeading), line.top, rect.right, line.bottom),
                     vel::LoadResString(module_, kStringPrintDue));
