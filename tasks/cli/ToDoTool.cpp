@@ -33,6 +33,7 @@ constexpr const char* kUsage =
     "       velcore-todo FILE.TD export OUT.csv [--columns LIST] [--separator ,|;|tab]\n"
     "       velcore-todo FILE.TD import IN.csv [--columns LIST]\n"
     "       velcore-todo FILE.TD sync OTHER.TD\n"
+    "       velcore-todo FILE.TD print [--size 0-3] [--guides] [--archived] --output OUT.pdf\n"
     "       velcore-todo --help\n";
 
 constexpr const char* kHelp =
@@ -78,6 +79,11 @@ constexpr const char* kHelp =
     "               and the earlier is kept as a \"Conflict copy\"; a record deleted on\n"
     "               one side and changed on the other comes back. Both are backed up\n"
     "               first.\n"
+    "  print        writes the pages File > Print prints into the PDF file --output, in\n"
+    "               the order the To-Do window shows: --size 0 \"3 x 6\", 1 \"4 x 6\",\n"
+    "               2 \"5 x 8\", 3 \"8.5 x 11\" (the default); --guides adds cutting\n"
+    "               guides around the smaller sizes; --archived prints the Archive list\n"
+    "               after the To-Do list. The file is only read.\n"
     "\n"
     "DATE is 2026-12-20, 12/20/2026, Dec 20 2026 or 20 December 2026 (1905-2038).\n"
     "A file that velcore has open can be written to; a writer that finds it busy waits\n"
@@ -134,6 +140,9 @@ int ToDoTool::Run(const std::vector<std::string>& args) {
     }
     if (command == "sync") {
         return Sync(path, rest);
+    }
+    if (command == "print") {
+        return Print(path, std::move(rest));
     }
     return BadArguments("unknown command \"" + command + "\"");
 }

@@ -47,6 +47,8 @@ private:
     int Export(const std::string& path, const std::vector<std::string>& words);
     int Import(const std::string& path, const std::vector<std::string>& words);
     int Sync(const std::string& path, const std::vector<std::string>& words);
+    // The pages of the print dialog into a PDF file (ToDoToolPrint.cpp).
+    int Print(const std::string& path, std::vector<std::string> words);
 
     // Opens path into store; kDone, or kBadFile after saying why.
     int Open(ToDoStore& store, bool forWriting, bool createMissing);

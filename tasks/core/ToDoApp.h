@@ -59,6 +59,7 @@ public:
     const std::string& CustomStatus() const { return customStatus_; }
     void SetCustomStatus(std::string name);
     int16_t PrintArchived() const { return printArchived_; }
+    void SetPrintArchived(int16_t on) { printArchived_ = on != 0 ? 1 : 0; }
 
     // The document of the to-do window activated last; null when it closed.
     ToDoDocument* currentDocument = nullptr;

@@ -6,6 +6,7 @@
 #include <velcore/HostHeaderBar.h>
 #include <velcore/HostLook.h>
 #include <velcore/HostMenus.h>
+#include <velcore/HostResources.h>
 #include <velcore/HostShell.h>
 
 #include "core/TextFill.h"
@@ -15,6 +16,7 @@
 #include "core/ToDoIds.h"
 #include "core/ToDoSortKey.h"
 #include "core/ToDoStore.h"
+#include "printing/ToDoPrintDialog.h"
 #include "views/ToDoListView.h"
 
 namespace tasks {
@@ -119,6 +121,13 @@ void ItemListWindow::BindMenus() {
             [this, command = commands[i]](int32_t) { SortBy(command); }, 0);
     }
     ToDoExchange::BindFileItems(ToDo(), this);
+    menus.BindMenuItem(
+        vel::HostMenus::kFileMenu, vel::hostres::kPrintItem, this,
+        [this](int32_t) {
+            EndEdit();
+            ToDoPrintDialog::Run(ToDo());
+        },
+        0);
 }
 
 void ItemListWindow::Activated() {
