@@ -144,7 +144,8 @@ std::string OneLine(std::string text) {
 
 }  // namespace
 
-CalTool::CalTool(std::FILE* out, std::FILE* err) : out_(out), err_(err) {
+CalTool::CalTool(std::FILE* out, std::FILE* err)
+    : RecordFileTool(out, err, {"velcore-cal", "a calendar", "a calendar file", kUsage}) {
     if (vel::Guarded(nullptr,
                      [this] { module_ = vel::OpenModuleResources(nullptr, vel::ThisModule()); })) {
         vel::ClearPendingError();
@@ -661,88 +662,6 @@ int CalTool::Sync(const std::string& path, ToolArguments& args) {
                  report.toStore, path.c_str(), report.toOther, other.c_str(), report.removed,
                  report.conflicts, report.firstTime ? " (the first synchronization)" : "");
     return kDone;
-}
-
-int CalTool::Open(CalendarStore& store, bool forWriting, bool createMissing) {
-    const std::string& path = store.Path();
-    if (createMissing && !vel::FileExists(vel::CreateFileRef(path))) {
-        // Another program may have made it meanwhile: then it is opened as it is.
-        if (const int16_t created = store.Create(0);
-            created != 0 && created != vel::kErrFileExists) {
-            return Refuse(path, created);
-        }
-    }
-    // A calendar open in velcore takes additions from here too: writers take turns.
-    const int16_t status =
-        store.OpenDatabaseFile(forWriting ? vel::HostDatabaseFile::OpenMode::kShared
-                                          : vel::HostDatabaseFile::OpenMode::kReadOnly);
-    if (status != 0) {
-        return Refuse(path, status);
-    }
-    if (forWriting && store.IsWriteProtected()) {
-        store.CloseDatabaseFile();
-        return Refuse(path, vel::kErrWriteProtected);
-    }
-    return kDone;
-}
-
-int CalTool::Refuse(const std::string& path, int16_t code) {
-    const char* why = nullptr;
-    switch (code) {
-        case vel::kErrFileNotFound:
-            why = "there is no such file";
-            break;
-        case vel::kErrNotRecordFile:
-            why = "not a calendar: the file is no record file of the organizer";
-            break;
-        case vel::kErrWrongKind:
-            why = "not a calendar: the file holds another kind of records";
-            break;
-        case vel::kErrDamaged:
-            why = "the file is damaged; it has been left as it was";
-            break;
-        case vel::kErrInUse:
-            why = "the file is in use by another window or program";
-            break;
-        case vel::kErrWriteProtected:
-            why = "the file is write-protected";
-            break;
-        case vel::kErrDiskFull:
-            why = "the disk is full; nothing was changed";
-            break;
-        case vel::kErrIsFolder:
-            why = "it is a folder, not a calendar file";
-            break;
-        case vel::kErrFileExists:
-            why = "a file of that name is there already";
-            break;
-        case vel::kErrIo:
-            why = "the file could not be read or written";
-            break;
-        default:
-            break;
-    }
-    if (why != nullptr) {
-        std::fprintf(err_, "velcore-cal: %s: %s\n", path.c_str(), why);
-    } else {
-        std::fprintf(err_, "velcore-cal: %s: the file could not be read or written (error %d)\n",
-                     path.c_str(), code);
-    }
-    return kBadFile;
-}
-
-int CalTool::Written(const std::string& path, bool failed) {
-    if (!failed) {
-        return kDone;
-    }
-    const int16_t code = vel::PendingError();
-    vel::ClearPendingError();
-    return Refuse(path, code);
-}
-
-int CalTool::BadArguments(const std::string& message) {
-    std::fprintf(err_, "velcore-cal: %s\n%s", message.c_str(), kUsage);
-    return kBadArguments;
 }
 
 int CalTool::Print(const std::string& path, ToolArguments& args) {

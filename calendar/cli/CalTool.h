@@ -9,6 +9,7 @@
 #include <velcore/HostRecord.h>
 #include <velcore/ResourceModule.h>
 #include <velcore/TimeValue.h>
+#include <velcore/cli/RecordFileTool.h>
 
 namespace cal {
 
@@ -20,17 +21,10 @@ class ToolArguments;
 // dates of a series and checks the file, with the plug-in's own store and recurrence
 // code. It never writes a file it only reads, and refuses a file that is not a sound
 // calendar.
-class CalTool {
+class CalTool : public vel::cli::RecordFileTool {
 public:
-    // Exit statuses.
-    static constexpr int kDone = 0;
-    static constexpr int kBadArguments = 1;
-    static constexpr int kBadFile = 2;
-
     CalTool(std::FILE* out, std::FILE* err);
     ~CalTool();
-    CalTool(const CalTool&) = delete;
-    CalTool& operator=(const CalTool&) = delete;
 
     // args are the words after the program's name.
     int Run(const std::vector<std::string>& args);
@@ -66,15 +60,8 @@ private:
     // command met any.
     void TellUnreadable(CalendarStore& store);
 
-    // Opens path into store; a status of kDone, or kBadFile after saying why.
-    int Open(CalendarStore& store, bool forWriting, bool createMissing);
-    int Refuse(const std::string& path, int16_t code);
-    int BadArguments(const std::string& message);
-    int Written(const std::string& path, bool failed);
     void PrintHelp();
 
-    std::FILE* out_;
-    std::FILE* err_;
     vel::ResourceModule* module_ = nullptr;
 };
 

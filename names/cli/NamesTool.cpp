@@ -96,7 +96,8 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-NamesTool::NamesTool(std::FILE* out, std::FILE* err) : out_(out), err_(err) {
+NamesTool::NamesTool(std::FILE* out, std::FILE* err)
+    : RecordFileTool(out, err, {"velcore-names", "an address book", "an address book", kUsage}) {
     if (vel::Guarded(nullptr,
                      [this] { module_ = vel::OpenModuleResources(nullptr, vel::ThisModule()); })) {
         vel::ClearPendingError();
@@ -192,7 +193,7 @@ int NamesTool::Add(const std::string& path, const std::vector<std::string>& word
         id = card.Record()->Id();
     });
     if (failed) {
-        return Failed(path);
+        return Written(path, true);
     }
     std::fprintf(out_, "%u\n", id);
     return kDone;
@@ -303,7 +304,7 @@ int NamesTool::Check(const std::string& path, const std::vector<std::string>& wo
         vel::RecordAccessor(card).SetFieldShort(kCheckedTag, 1);
         store.CommitRecord(*card);
     });
-    return failed ? Failed(path) : kDone;
+    return Written(path, failed);
 }
 
 int NamesTool::UncheckAll(const std::string& path, const std::vector<std::string>& words) {
@@ -331,79 +332,7 @@ int NamesTool::UncheckAll(const std::string& path, const std::vector<std::string
             vel::RaiseError(status, nullptr, path);
         }
     });
-    return failed ? Failed(path) : kDone;
-}
-
-int NamesTool::Open(CardStore& store, bool forWriting, bool createMissing) {
-    const std::string& path = store.Path();
-    if (createMissing && !vel::FileExists(vel::CreateFileRef(path))) {
-        if (const int16_t created = store.Create(0);
-            created != 0 && created != vel::kErrFileExists) {
-            return Refuse(path, created);
-        }
-    }
-    // An address book open in velcore takes changes from here too: writers take turns.
-    const int16_t status =
-        store.OpenDatabaseFile(forWriting ? vel::HostDatabaseFile::OpenMode::kShared
-                                          : vel::HostDatabaseFile::OpenMode::kReadOnly);
-    if (status != 0) {
-        return Refuse(path, status);
-    }
-    if (forWriting && store.IsWriteProtected()) {
-        store.CloseDatabaseFile();
-        return Refuse(path, vel::kErrWriteProtected);
-    }
-    return kDone;
-}
-
-int NamesTool::Refuse(const std::string& path, int16_t code) {
-    const char* why = nullptr;
-    switch (code) {
-        case vel::kErrFileNotFound:
-            why = "there is no such file";
-            break;
-        case vel::kErrNotRecordFile:
-            why = "not an address book: the file is no record file of the organizer";
-            break;
-        case vel::kErrWrongKind:
-            why = "not an address book: the file holds another kind of records";
-            break;
-        case vel::kErrDamaged:
-            why = "the file is damaged; it has been left as it was";
-            break;
-        case vel::kErrInUse:
-            why = "the file is in use by another window or program";
-            break;
-        case vel::kErrWriteProtected:
-            why = "the file is write-protected";
-            break;
-        case vel::kErrDiskFull:
-            why = "the disk is full; nothing was changed";
-            break;
-        case vel::kErrIsFolder:
-            why = "it is a folder, not an address book";
-            break;
-        default:
-            break;
-    }
-    if (why != nullptr) {
-        std::fprintf(err_, "velcore-names: %s: %s\n", path.c_str(), why);
-    } else {
-        std::fprintf(err_, "velcore-names: %s: the file could not be read or written (error %d)\n",
-                     path.c_str(), code);
-    }
-    return kBadFile;
-}
-
-int NamesTool::Failed(const std::string& path) {
-    const int16_t code = vel::PendingError();
-    vel::ClearPendingError();
-    return Refuse(path, code);
-}
-
-int NamesTool::BadArguments(const std::string& message) {
-    std::fprintf(err_, "velcore-names: %s\n%s", message.c_str(), kUsage);
-    return kBadArguments;
+    return Written(path, failed);
 }
 
 void NamesTool::PrintHelp() {

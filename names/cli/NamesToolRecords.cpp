@@ -67,7 +67,7 @@ int NamesTool::FindCard(CardStore& store, bool forWriting, vel::RecordId id,
         return status;
     }
     if (vel::Guarded(nullptr, [&] { card = store.FindRecordById(id); })) {
-        return Failed(store.Path());
+        return Written(store.Path(), true);
     }
     if (!card || card->Data().Kind() != kCardKind) {
         card = nullptr;
@@ -174,7 +174,7 @@ int NamesTool::Edit(const std::string& path, const std::vector<std::string>& wor
         return kBadFile;
     }
     const bool failed = vel::Guarded(nullptr, [&] { store.CommitRecord(*card); });
-    return failed ? Failed(path) : kDone;
+    return Written(path, failed);
 }
 
 int NamesTool::Delete(const std::string& path, const std::vector<std::string>& words) {
@@ -191,7 +191,7 @@ int NamesTool::Delete(const std::string& path, const std::vector<std::string>& w
         return status;
     }
     const bool failed = vel::Guarded(nullptr, [&] { store.DeleteRecord(*card); });
-    return failed ? Failed(path) : kDone;
+    return Written(path, failed);
 }
 
 }  // namespace names

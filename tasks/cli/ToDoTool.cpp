@@ -95,7 +95,8 @@ constexpr const char* kHelp =
 
 }  // namespace
 
-ToDoTool::ToDoTool(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+ToDoTool::ToDoTool(std::FILE* out, std::FILE* err)
+    : RecordFileTool(out, err, {"velcore-todo", "a to-do file", "a to-do file", kUsage}) {}
 
 int ToDoTool::Run(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
@@ -295,75 +296,6 @@ int ToDoTool::ArchiveNow(const std::string& path, std::vector<std::string> words
     }
     std::fprintf(out_, "%zu\n", moved);
     return kDone;
-}
-
-int ToDoTool::Open(ToDoStore& store, bool forWriting, bool createMissing) {
-    const std::string& path = store.Path();
-    if (createMissing && !vel::FileExists(vel::CreateFileRef(path))) {
-        if (const int16_t created = store.Create(0);
-            created != 0 && created != vel::kErrFileExists) {
-            return Refuse(path, created);
-        }
-    }
-    const int16_t status =
-        store.OpenDatabaseFile(forWriting ? vel::HostDatabaseFile::OpenMode::kShared
-                                          : vel::HostDatabaseFile::OpenMode::kReadOnly);
-    if (status != 0) {
-        return Refuse(path, status);
-    }
-    if (forWriting && store.IsWriteProtected()) {
-        store.CloseDatabaseFile();
-        return Refuse(path, vel::kErrWriteProtected);
-    }
-    return kDone;
-}
-
-int ToDoTool::Refuse(const std::string& path, int16_t code) {
-    const char* why = "the file could not be read or written";
-    switch (code) {
-        case vel::kErrFileNotFound:
-            why = "there is no such file";
-            break;
-        case vel::kErrNotRecordFile:
-            why = "not a to-do file: the file is no record file of the organizer";
-            break;
-        case vel::kErrWrongKind:
-            why = "not a to-do file: the file holds another kind of records";
-            break;
-        case vel::kErrDamaged:
-            why = "the file is damaged; it has been left as it was";
-            break;
-        case vel::kErrInUse:
-            why = "the file is in use by another window or program";
-            break;
-        case vel::kErrWriteProtected:
-            why = "the file is write-protected";
-            break;
-        case vel::kErrDiskFull:
-            why = "the disk is full; nothing was changed";
-            break;
-        case vel::kErrIsFolder:
-            why = "it is a folder, not a to-do file";
-            break;
-        default:
-            break;
-    }
-    std::fprintf(err_, "velcore-todo: %s: %s\n", path.c_str(), why);
-    return kBadFile;
-}
-
-int ToDoTool::Written(const std::string& path, bool failed) {
-    if (!failed) {
-        return kDone;
-    }
-    const int16_t code = vel::PendingError();
-    vel::ClearPendingError();
-    return Refuse(path, code);
-}
-
-int ToDoTool::BadArguments(const std::string& message) {
-    std::fprintf(err_, "velcore-todo: %s\n%s", message.c_str(), kUsage);
-    return kBadArguments;
 }
 
 }  // namespace tasks

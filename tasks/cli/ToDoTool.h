@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <velcore/HostRecord.h>
+#include <velcore/cli/RecordFileTool.h>
 
 namespace tasks {
 
@@ -15,13 +16,8 @@ class ToDoStore;
 // velcore-todo: adds items to a to-do file, lists them, completes them and archives
 // what is done, with the plug-in's own store, keys and archiving pass. It never
 // writes a file it only reads, and refuses a file that is not a to-do file.
-class ToDoTool {
+class ToDoTool : public vel::cli::RecordFileTool {
 public:
-    // Exit statuses, as velcore-cal's.
-    static constexpr int kDone = 0;
-    static constexpr int kBadArguments = 1;
-    static constexpr int kBadFile = 2;
-
     ToDoTool(std::FILE* out, std::FILE* err);
 
     // args are the words after the program's name.
@@ -49,15 +45,6 @@ private:
     int Sync(const std::string& path, const std::vector<std::string>& words);
     // The pages of the print dialog into a PDF file (ToDoToolPrint.cpp).
     int Print(const std::string& path, std::vector<std::string> words);
-
-    // Opens path into store; kDone, or kBadFile after saying why.
-    int Open(ToDoStore& store, bool forWriting, bool createMissing);
-    int Refuse(const std::string& path, int16_t code);
-    int BadArguments(const std::string& message);
-    int Written(const std::string& path, bool failed);
-
-    std::FILE* out_;
-    std::FILE* err_;
 };
 
 }  // namespace tasks
