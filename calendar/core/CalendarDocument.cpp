@@ -87,21 +87,10 @@ void CalendarDocument::Destroy() {
 }
 
 int16_t CalendarDocument::Open(const std::string& path) {
-    int16_t status = vel::HostDocument::Open(path);
-    if (status != 0) {
-        return status;
-    }
-    const bool failed = vel::Guarded(App().Instance(), [&] {
-        std::unique_ptr<vel::HostDatabaseFile> store = CreateStore(path);
-        status = store->OpenDatabaseFile();
-        if (status != 0) {
-            return;
-        }
-        SetStore(std::move(store));
+    return OpenStoreAndShow(path, [this] {
         std::string stored;
-        status = Store()->ReadFileBlock(0, stored);
-        if (status != 0) {
-            return;
+        if (const int16_t status = Store()->ReadFileBlock(0, stored); status != 0) {
+            return status;
         }
         CalendarApp& app = Calendar();
         if (stored.empty() || app.pendingView != 0) {
@@ -110,23 +99,15 @@ int16_t CalendarDocument::Open(const std::string& path) {
                 header_.CopyFrom(stored);
             }
             OpenInitialView();
-            return;
+            return int16_t(0);
         }
         if (uint8_t(stored[0]) != WindowStateBlock::kMarker || !header_.CopyFrom(stored)) {
             OpenInitialView();
-            return;
+            return int16_t(0);
         }
         RestoreWindows();
+        return int16_t(0);
     });
-    if (failed) {
-        CloseStore();
-        vel::ReportError();
-        return -3;
-    }
-    if (status != 0) {
-        CloseStore();
-    }
-    return status;
 }
 
 int16_t CalendarDocument::Reload() {

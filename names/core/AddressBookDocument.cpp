@@ -30,32 +30,13 @@ void AddressBookDocument::Destroy() {
 }
 
 int16_t AddressBookDocument::Open(const std::string& path) {
-    int16_t status = vel::HostDocument::Open(path);
-    if (status != 0) {
-        return status;
-    }
-    const bool failed = vel::Guarded(App().Instance(), [&] {
-        std::unique_ptr<vel::HostDatabaseFile> store = CreateStore(path);
-        status = store->OpenDatabaseFile();
-        if (status != 0) {
-            return;
-        }
-        SetStore(std::move(store));
-        status = ReadBlocks();
-        if (status != 0) {
-            return;
+    return OpenStoreAndShow(path, [this] {
+        if (const int16_t status = ReadBlocks(); status != 0) {
+            return status;
         }
         ShowListWindow();
+        return int16_t(0);
     });
-    if (failed) {
-        CloseStore();
-        vel::ReportError();
-        return -3;
-    }
-    if (status != 0) {
-        CloseStore();
-    }
-    return status;
 }
 
 int16_t AddressBookDocument::ReadBlocks() {

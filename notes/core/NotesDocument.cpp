@@ -28,22 +28,8 @@ void NotesDocument::Destroy() {
 }
 
 int16_t NotesDocument::Open(const std::string& path) {
-    int16_t status = vel::HostDocument::Open(path);
-    if (status != 0) {
-        return status;
-    }
-    const bool failed = vel::Guarded(App().Instance(), [&] {
-        std::unique_ptr<vel::HostDatabaseFile> store = CreateStore(path);
-        status = store->OpenDatabaseFile();
-        if (status == 0) {
-            SetStore(std::move(store));
-        }
-    });
-    if (failed) {
-        vel::ReportError();
-        return -3;
-    }
-    return status;
+    // The notes' windows open with the plug-in's initial view.
+    return OpenStoreAndShow(path, [] { return int16_t(0); });
 }
 
 void NotesDocument::OpenInitialView() {

@@ -33,31 +33,20 @@ void ToDoDocument::Destroy() {
 }
 
 int16_t ToDoDocument::Open(const std::string& path) {
-    int16_t status = vel::HostDocument::Open(path);
-    if (status != 0) {
-        return status;
-    }
-    const bool failed = vel::Guarded(App().Instance(), [&] {
-        std::unique_ptr<vel::HostDatabaseFile> store = CreateStore(path);
-        status = store->OpenDatabaseFile();
-        if (status != 0) {
-            return;
-        }
-        SetStore(std::move(store));
+    return OpenStoreAndShow(path, [this] {
         std::string stored;
-        status = Store()->ReadFileBlock(0, stored);
-        if (status != 0) {
-            return;
+        if (const int16_t status = Store()->ReadFileBlock(0, stored); status != 0) {
+            return status;
         }
         ToDoApp& app = ToDo();
         if (stored.empty() || app.pendingView != 0) {
             header_.CopyFrom(stored);
             OpenInitialView();
-            return;
+            return int16_t(0);
         }
         if (!header_.CopyFrom(stored)) {
             OpenInitialView();
-            return;
+            return int16_t(0);
         }
         const bool toDoOpen = header_.GetEntry(0).open != 0;
         const bool archiveOpen = header_.GetEntry(1).open != 0;
@@ -67,16 +56,8 @@ int16_t ToDoDocument::Open(const std::string& path) {
         if (archiveOpen) {
             ShowArchive();
         }
+        return int16_t(0);
     });
-    if (failed) {
-        CloseStore();
-        vel::ReportError();
-        return -3;
-    }
-    if (status != 0) {
-        CloseStore();
-    }
-    return status;
 }
 
 int16_t ToDoDocument::Reload() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,11 @@ public:
 
 protected:
     void SetPath(std::string path) { path_ = std::move(path); }
+    // The opening of a document of records: the host's part (Open above), the store
+    // (CreateStore), then show, which reads the document's settings blocks and opens
+    // its windows; all of it guarded. An error raised inside is reported and gives -3;
+    // a status of show other than 0 is returned; either way the store is closed again.
+    int16_t OpenStoreAndShow(const std::string& path, const std::function<int16_t()>& show);
 
 private:
     HostApp& app_;

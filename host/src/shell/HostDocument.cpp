@@ -90,6 +90,32 @@ int16_t HostDocument::Open(const std::string& path) {
     return kNoError;
 }
 
+int16_t HostDocument::OpenStoreAndShow(const std::string& path,
+                                       const std::function<int16_t()>& show) {
+    int16_t status = HostDocument::Open(path);
+    if (status != kNoError) {
+        return status;
+    }
+    const bool failed = Guarded(App().Instance(), [&] {
+        std::unique_ptr<HostDatabaseFile> store = CreateStore(path);
+        status = store->OpenDatabaseFile();
+        if (status != kNoError) {
+            return;
+        }
+        SetStore(std::move(store));
+        status = show();
+    });
+    if (failed) {
+        CloseStore();
+        ReportError();
+        return -3;
+    }
+    if (status != kNoError) {
+        CloseStore();
+    }
+    return status;
+}
+
 void HostDocument::Save() {
     if (!store_ || store_->IsWriteProtected()) {
         return;
