@@ -1,5 +1,7 @@
 #include "velcore/ProfileFile.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,9 +40,18 @@ FileState ReadProfileBytes(const std::string& path, std::string& content, int& r
         ::close(fd);
         return FileState::kUnreadable;
     }
-    content.resize(kMaxFileBytes + 1);
+    // As much as the file holds, and more only when it grows while it is read; one
+    // byte over the limit tells a file that is too large.
+    const size_t limit = kMaxFileBytes + 1;
+    content.resize(std::min(size_t(std::max<off_t>(info.st_size, 0)) + 1, limit));
     size_t filled = 0;
-    while (filled < content.size()) {
+    for (;;) {
+        if (filled == content.size()) {
+            if (content.size() == limit) {
+                break;
+            }
+            content.resize(std::min(content.size() * 2, limit));
+        }
         const ssize_t got = ::read(fd, content.data() + filled, content.size() - filled);
         if (got < 0 && errno == EINTR) {
             continue;
