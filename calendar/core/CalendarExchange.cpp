@@ -87,7 +87,8 @@ void CalendarExchange::Export(CalendarDocument& doc) {
     bool icalMasked = false;
     vel::ExchangeFormat ical{IcalFormat(module), {}, {}};
     ical.exportTo = [&](const std::string& path) {
-        IcalWriter ics(*store, vel::GetNowSeconds(), vel::LoadResString(module, kStringPrivate));
+        IcalWriter ics(*store, vel::GetNowSeconds(), vel::LoadResString(module, kStringPrivate),
+                       doc.Calendar().showAllPrivate == 0);
         if (ics.Status() != 0) {
             return vel::ExportOutcome{ics.Status(), doc.Path(), 0};
         }

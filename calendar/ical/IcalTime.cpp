@@ -58,7 +58,10 @@ std::optional<vel::TimeValue> IcalTime::ToLocal(const icaltimetype& time,
 icaltimetype IcalTime::Date(vel::TimeValue t) {
     vel::DateParts parts;
     vel::SecondsToDateParts(t, parts);
-    icaltimetype time = icaltime_null_date();
+    // Not from icaltime_null_date(), whose time fields are -1: the iterators step
+    // from those.
+    icaltimetype time = icaltime_null_time();
+    time.is_date = 1;
     time.year = parts.year;
     time.month = parts.month + 1;
     time.day = parts.day;

@@ -10,7 +10,6 @@
 #include <velcore/FileBytes.h>
 
 #include "core/CalendarStore.h"
-#include "core/Privacy.h"
 #include "ical/IcalKept.h"
 #include "ical/IcalRuleMap.h"
 #include "ical/IcalTime.h"
@@ -84,8 +83,9 @@ uint64_t Fnv(std::string_view bytes) {
 
 }  // namespace
 
-IcalWriter::IcalWriter(CalendarStore& store, vel::TimeValue now, std::string privateText)
-    : privateText_(std::move(privateText)), now_(now) {
+IcalWriter::IcalWriter(CalendarStore& store, vel::TimeValue now, std::string privateText,
+                       bool privateHidden)
+    : privateText_(std::move(privateText)), now_(now), privateHidden_(privateHidden) {
     icalerror_set_errors_are_fatal(0);
     status_ = store.QueryAll(records_);
     char suffix[32];
@@ -150,7 +150,7 @@ std::string IcalWriter::EventText(const vel::RecordPtr& record) {
     if (kind != kOneTimeEvent && kind != kBannerEvent && kind != kRepeatingEvent) {
         return {};
     }
-    const bool masked = IsMasked(fields);
+    const bool masked = privateHidden_ && fields.IsPrivate();
     masked_ = masked_ || masked;
     if (!masked) {
         if (const std::string original = IcalKept::UnchangedOriginal(fields); !original.empty()) {
@@ -218,8 +218,8 @@ std::string IcalWriter::EventText(const vel::RecordPtr& record) {
                 icalcomponent_free(event);
                 return {};
             }
+            // The first is an RDATE too, so that a series of one date stays a series.
             first = additions.front();
-            additions.erase(additions.begin());
             addTime(ICAL_DTSTART_PROPERTY, first + timeOfDay);
         } else {
             addTime(ICAL_DTSTART_PROPERTY, first + timeOfDay);
@@ -285,7 +285,7 @@ IcalExportOutcome IcalWriter::Write(const std::function<bool(std::string&)>& flu
             continue;
         }
         const ConstEventAccessor fields{vel::ConstRecordAccessor(record.get())};
-        if (IsMasked(fields)) {
+        if (privateHidden_ && fields.IsPrivate()) {
             continue;
         }
         const std::string original = IcalKept::UnchangedOriginal(fields);

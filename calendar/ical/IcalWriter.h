@@ -34,8 +34,10 @@ public:
     // Told n of total events as the export goes; false cancels it (kErrCancelled).
     using Progress = std::function<bool(size_t n, size_t total)>;
 
-    // Reads the events of store; 0 or the store's error code in Status().
-    IcalWriter(CalendarStore& store, vel::TimeValue now, std::string privateText);
+    // Reads the events of store; 0 or the store's error code in Status(). privateHidden
+    // says whether private text is hidden (the calendar's "Show All Private Text").
+    IcalWriter(CalendarStore& store, vel::TimeValue now, std::string privateText,
+               bool privateHidden = true);
     ~IcalWriter();
     IcalWriter(const IcalWriter&) = delete;
     IcalWriter& operator=(const IcalWriter&) = delete;
@@ -61,6 +63,7 @@ private:
     vel::TimeValue now_;
     vel::RecordList records_;
     int16_t status_ = 0;
+    bool privateHidden_ = true;
     bool masked_ = false;
     std::string zoneName_;  // the system zone's TZID; "" to write UTC
     icalcomponent* zone_ = nullptr;
