@@ -10,6 +10,7 @@
 #include <velcore/TimeValue.h>
 #include <velcore/Utf8.h>
 #include <velcore/ErrorFrame.h>
+#include <velcore/FileFormat.h>
 #include <velcore/FileRef.h>
 #include <velcore/Clock.h>
 #include <velcore/HostPrintJob.h>
@@ -22,6 +23,8 @@
 #include "core/CalendarStore.h"
 #include "core/CalendarExporter.h"
 #include "core/CalendarImportReader.h"
+#include "ical/IcalReader.h"
+#include "ical/IcalWriter.h"
 #include "core/OccurrenceSpan.h"
 #include "core/Privacy.h"
 #include "PdfOutput.h"
@@ -51,7 +54,9 @@ constexpr const char* kUsage =
     "       velcore-cal FILE.CL exclude|include ID DATE\n"
     "       velcore-cal FILE.CL check\n"
     "       velcore-cal FILE.CL export OUT.csv [--columns LIST] [--separator ,|;|tab]\n"
+    "       velcore-cal FILE.CL export OUT.ics\n"
     "       velcore-cal FILE.CL import IN.csv [--columns LIST]\n"
+    "       velcore-cal FILE.CL import IN.ics\n"
     "       velcore-cal FILE.CL sync OTHER.CL\n"
     "       velcore-cal FILE.CL print --format day|week|month --size 0-3 --from DATE --to DATE\n"
     "                   [--guides] --output OUT.pdf\n"
@@ -106,6 +111,10 @@ constexpr const char* kHelp =
     "            file without one, the order above. A line whose times fall outside\n"
     "            1905-2038 or whose end is before its start is left out and counted. A\n"
     "            file that cannot be read as CSV imports nothing.\n"
+    "            A file ending .ics (or .ical, .ifb) is iCalendar, both ways: every\n"
+    "            event is one VEVENT, banners and repeating events with their rules\n"
+    "            included, in the system's time zone; an import converts from the\n"
+    "            file's zones, and tells how many rules it approximated.\n"
     "  sync      merges FILE and OTHER.CL record by record: what changed on one side\n"
     "            goes to the other; of a record changed on both the later change wins\n"
     "            and the earlier is kept as a \"Conflict copy\"; a record deleted on one\n"
@@ -544,7 +553,79 @@ void CalTool::TellUnreadable(CalendarStore& store) {
                  store.Path().c_str(), store.Path().c_str(), store.BackupExtension().c_str());
 }
 
+namespace {
+
+bool IsIcalPath(const std::string& path) {
+    static const std::vector<vel::FileFormat> formats{{"iCalendar", {"ics", "ical", "ifb"}}};
+    return vel::FormatOfPath(formats, path, 1) == 0;
+}
+
+}  // namespace
+
+int CalTool::ExportIcal(const std::string& path, const std::string& out) {
+    CalendarStore store(path);
+    if (const int status = Open(store, false, false); status != kDone) {
+        return status;
+    }
+    IcalWriter writer(store, vel::GetNowSeconds(), vel::LoadResString(module_, kStringPrivate));
+    if (writer.Status() != 0) {
+        return Refuse(path, writer.Status());
+    }
+    const IcalExportOutcome outcome = writer.WriteFile(out);
+    TellUnreadable(store);
+    if (outcome.status != 0) {
+        return Refuse(out, outcome.status);
+    }
+    if (writer.Masked()) {
+        std::fprintf(err_, "velcore-cal: private events were written as \"%s\"\n",
+                     vel::LoadResString(module_, kStringPrivate).c_str());
+    }
+    std::fprintf(out_, "%zu events written\n", outcome.events);
+    return kDone;
+}
+
+int CalTool::ImportIcal(const std::string& path, const std::string& source) {
+    CalendarStore store(path);
+    if (const int status = Open(store, true, true); status != kDone) {
+        return status;
+    }
+    IcalImportOutcome outcome;
+    // One transaction: an import that stops half way leaves nothing of itself.
+    if (const int16_t begun = store.BeginUpdate(); begun != 0) {
+        return Refuse(path, begun);
+    }
+    const bool failed = vel::Guarded(nullptr, [&] {
+        IcalReader reader(store, vel::Midnight(vel::GetNowSeconds()));
+        outcome = reader.ReadFile(source);
+    });
+    if (failed || outcome.status != 0) {
+        store.CancelUpdate();
+    } else if (const int16_t ended = store.EndUpdate(); ended != 0) {
+        return Refuse(path, ended);
+    }
+    if (failed) {
+        return Written(path, failed);
+    }
+    if (outcome.status == vel::kErrBadExchangeFile) {
+        std::fprintf(err_, "velcore-cal: %s cannot be imported: %s; nothing was imported\n",
+                     source.c_str(), outcome.info.c_str());
+        return kBadFile;
+    }
+    if (outcome.status != 0) {
+        return Refuse(source, outcome.status);
+    }
+    std::fprintf(out_, "%zu events imported, %zu left out, %zu approximated\n", outcome.accepted,
+                 outcome.refused, outcome.approximated);
+    return kDone;
+}
+
 int CalTool::Export(const std::string& path, ToolArguments& args) {
+    if (args.Positional().size() == 1 && IsIcalPath(args.Positional()[0])) {
+        if (!args.OnlyOptions({})) {
+            return BadArguments(args.Error().empty() ? "export OUT.ics takes no options" : args.Error());
+        }
+        return ExportIcal(path, args.Positional()[0]);
+    }
     if (!args.OnlyOptions({"columns", "separator"}) || args.Positional().size() != 1) {
         return BadArguments(args.Error().empty() ? "export takes OUT.csv" : args.Error());
     }
@@ -594,6 +675,12 @@ int CalTool::Export(const std::string& path, ToolArguments& args) {
 }
 
 int CalTool::Import(const std::string& path, ToolArguments& args) {
+    if (args.Positional().size() == 1 && IsIcalPath(args.Positional()[0])) {
+        if (!args.OnlyOptions({})) {
+            return BadArguments(args.Error().empty() ? "import IN.ics takes no options" : args.Error());
+        }
+        return ImportIcal(path, args.Positional()[0]);
+    }
     if (!args.OnlyOptions({"columns"}) || args.Positional().size() != 1) {
         return BadArguments(args.Error().empty() ? "import takes IN.csv" : args.Error());
     }

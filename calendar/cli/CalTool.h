@@ -46,6 +46,9 @@ private:
     int Check(const std::string& path, ToolArguments& args);
     int Export(const std::string& path, ToolArguments& args);
     int Import(const std::string& path, ToolArguments& args);
+    // The same with an iCalendar file (by its extension).
+    int ExportIcal(const std::string& path, const std::string& out);
+    int ImportIcal(const std::string& path, const std::string& source);
     int Sync(const std::string& path, ToolArguments& args);
     int Print(const std::string& path, ToolArguments& args);
     // The lines of every date of span, one a line, for list: tab-separated or JSON.

@@ -31,6 +31,15 @@ inline constexpr vel::FieldTag kExceptionsTag = 0x0C0A;
 inline constexpr vel::FieldTag kBannerOffsetTag = 0x140A;
 inline constexpr vel::FieldTag kBannerScaleTag = 0x150A;
 inline constexpr vel::FieldTag kBannerColourTag = 0x160A;
+// What an iCalendar file gave an event that has no field of its own (ATTENDEE,
+// LOCATION, DESCRIPTION, URL, X- properties, parameters, further alarms): iCalendar
+// content lines as text, written back when the event is exported as iCalendar.
+inline constexpr vel::FieldTag kIcalKeptTag = 0x170A;
+// The component of an imported event whose rule the calendar could only approximate,
+// as text: a fingerprint of the event as it was imported, a line break, then the
+// time zones the component names and the component itself. An export writes it back
+// unchanged while the event still has that fingerprint.
+inline constexpr vel::FieldTag kIcalOriginalTag = 0x180A;
 
 // The start of an event from its stored fields; 0 when absent or malformed. For the
 // key builder, which sees the record's data rather than an accessor.

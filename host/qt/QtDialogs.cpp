@@ -150,6 +150,48 @@ std::optional<std::string> QtDialogs::ChooseFileToSave(std::string_view extensio
     return chooser.selectedFiles().front().toStdString();
 }
 
+std::optional<ChosenFile> QtDialogs::ChooseFileOfFormat(const std::vector<FileFormat>& formats,
+                                                       std::string_view prompt,
+                                                       std::string_view place, bool save) {
+    // One type filter per format, in the plug-in's order, then all files.
+    QStringList filters;
+    for (const FileFormat& format : formats) {
+        QStringList patterns;
+        for (const std::string& extension : format.extensions) {
+            patterns << QString("*.%1").arg(FromView(extension).toLower());
+        }
+        filters << QString("%1 (%2)").arg(FromView(format.name), patterns.join(' '));
+    }
+    filters << "All files (*)";
+    QFileDialog chooser(parent_, FromView(prompt));
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    chooser.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    chooser.setNameFilters(filters);
+    if (save) {
+        const size_t suggested = FormatOfPath(formats, place, 0);
+        chooser.selectNameFilter(filters.value(int(suggested)));
+        if (!place.empty()) {
+            chooser.selectFile(FromView(place));
+        }
+    } else {
+        chooser.setDirectory(FromView(place));
+    }
+    if (Exec(chooser, save ? "save" : "open", std::string(prompt)) != QDialog::Accepted ||
+        chooser.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    const qsizetype filter = filters.indexOf(chooser.selectedNameFilter());
+    const size_t byFilter = filter >= 0 && filter < qsizetype(formats.size()) ? size_t(filter) : 0;
+    ChosenFile chosen{chooser.selectedFiles().front().toStdString(), 0};
+    // The file's own extension decides; the type filter when it has none of ours.
+    chosen.format = FormatOfPath(formats, chosen.path, byFilter);
+    if (save && !formats.empty()) {
+        chosen.path = WithExtension(formats[chosen.format], chosen.path);
+    }
+    return chosen;
+}
+
 std::optional<std::string> QtDialogs::AskPassword(std::string_view prompt,
                                                   std::string_view caption) {
     QInputDialog input(parent_);

@@ -49,6 +49,9 @@ public:
                                                 std::string_view folder) override;
     std::optional<std::string> ChooseFileToSave(std::string_view extension, std::string_view prompt,
                                                 std::string_view suggestedPath) override;
+    std::optional<ChosenFile> ChooseFileOfFormat(const std::vector<FileFormat>& formats,
+                                                 std::string_view prompt, std::string_view place,
+                                                 bool save) override;
     std::optional<std::string> AskPassword(std::string_view prompt,
                                            std::string_view caption) override;
     void RunDialog(HostModalDialog& dialog) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "velcore/Export.h"
 #include "velcore/TimeValue.h"
@@ -43,5 +44,9 @@ VEL_EXPORT bool ClockIsPinned();
 // Sets the time zone (a TZ value such as "America/New_York" or "UTC0"); null or
 // empty goes back to the system's zone.
 VEL_EXPORT void SetTimeZone(const char* tz);
+// The name of the zone local time is in, as the time-zone database names it
+// ("Europe/Paris"): TZ when it names a zone, else the system's zone; "" when it has
+// no such name (a TZ rule such as "EST5EDT,M3.2.0,M11.1.0").
+VEL_EXPORT std::string LocalZoneName();
 
 }  // namespace vel

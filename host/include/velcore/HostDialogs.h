@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "velcore/Export.h"
+#include "velcore/FileFormat.h"
 #include "velcore/ResourceModule.h"
 
 namespace vel {
@@ -41,6 +42,13 @@ public:
     virtual std::optional<std::string> ChooseFileToSave(std::string_view extension,
                                                         std::string_view prompt,
                                                         std::string_view suggestedPath) = 0;
+    // A file of one of formats (at least one) to open (in folder) or to save (at
+    // suggestedPath): the format is the one whose extension the file has, else the
+    // type filter's, and a file saved without an extension gets its format's. The
+    // default offers the first format's extension through the choosers above.
+    virtual std::optional<ChosenFile> ChooseFileOfFormat(const std::vector<FileFormat>& formats,
+                                                         std::string_view prompt,
+                                                         std::string_view place, bool save);
     // A password typed without echo, or nullopt when cancelled. Implementations never
     // keep or log it.
     virtual std::optional<std::string> AskPassword(std::string_view prompt,

@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
 
 #include "dates/CivilDays.h"
 #include "velcore/DateParts.h"
@@ -217,6 +222,54 @@ void SetTimeZone(const char* tz) {
         setenv("TZ", tz, 1);
     }
     tzset();
+}
+
+namespace {
+
+// A name of the time-zone database: letters, digits and "/_+-", no "..", not absolute.
+bool IsZoneName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find("..") != std::string_view::npos) {
+        return false;
+    }
+    for (const char c : name) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        c == '/' || c == '_' || c == '+' || c == '-';
+        if (!ok) {
+            return false;
+        }
+    }
+    // A POSIX rule ("EST5EDT", "UTC0") names an offset, not a zone of the database,
+    // unless the database has a file of that name.
+    return std::ifstream("/usr/share/zoneinfo/" + std::string(name)).good();
+}
+
+// The zone /etc/localtime links to, after its "zoneinfo/".
+std::string SystemZoneName() {
+    char target[512];
+    const ssize_t length = readlink("/etc/localtime", target, sizeof target - 1);
+    if (length > 0) {
+        const std::string_view link(target, size_t(length));
+        constexpr std::string_view kMarker = "zoneinfo/";
+        if (const size_t at = link.rfind(kMarker); at != std::string_view::npos) {
+            return std::string(link.substr(at + kMarker.size()));
+        }
+    }
+    std::ifstream file("/etc/timezone");
+    std::string name;
+    std::getline(file, name);
+    return name;
+}
+
+}  // namespace
+
+std::string LocalZoneName() {
+    std::string name;
+    if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
+        name = tz[0] == ':' ? tz + 1 : tz;
+    } else {
+        name = SystemZoneName();
+    }
+    return IsZoneName(name) ? name : std::string();
 }
 
 }  // namespace vel

@@ -33,20 +33,78 @@ std::string SuggestedPath(const HostDocument& doc) {
     return TheShell().GetDataDirectory() + name + "." + kExchangeExtension;
 }
 
+// The exchange file first, then the plug-in's formats.
+std::vector<FileFormat> ChooserFormats(const std::vector<ExchangeFormat>& formats) {
+    std::vector<FileFormat> offered{{"CSV", {kExchangeExtension}}};
+    for (const ExchangeFormat& format : formats) {
+        offered.push_back(format.format);
+    }
+    return offered;
+}
+
+// The file and its format: 0 the exchange file, n the plug-in's format n - 1.
+std::optional<ChosenFile> ChooseExchangeFile(const std::vector<ExchangeFormat>& formats,
+                                             std::string_view prompt, std::string_view place,
+                                             bool save) {
+    if (formats.empty()) {
+        const std::optional<std::string> path =
+            save ? ChooseFileToSave(kExchangeExtension, prompt, place)
+                 : ChooseFileToOpen(kExchangeExtension, prompt);
+        return path ? std::optional<ChosenFile>(ChosenFile{*path, 0}) : std::nullopt;
+    }
+    return TheShell().Dialogs().ChooseFileOfFormat(ChooserFormats(formats), prompt, place, save);
+}
+
+// A plug-in's own import of path, in one transaction behind the busy cursor.
+ImportOutcome ImportOwnFormat(HostDocument& doc, HostDatabaseFile& store,
+                              const ExchangeFormat& format, const std::string& path) {
+    ImportOutcome outcome;
+    bool failed = false;
+    {
+        BusyCursor busy;
+        if (const int16_t begun = store.BeginUpdate(); begun != kNoError) {
+            outcome.status = begun;
+            outcome.info = doc.Path();
+        } else {
+            failed = Guarded(nullptr, [&] { outcome = format.import(path); });
+            if (failed || outcome.status != kNoError) {
+                store.CancelUpdate();
+            } else if (const int16_t ended = store.EndUpdate(); ended != kNoError) {
+                outcome.status = ended;
+                outcome.info = doc.Path();
+            }
+        }
+    }
+    if (failed) {
+        outcome.status = PendingError();
+        ReportError();
+    } else {
+        ReportErrorCode(TheShell(), outcome.status, outcome.info);
+    }
+    doc.Redisplay();
+    return outcome;
+}
+
 }  // namespace
 
 ImportOutcome ImportIntoDocument(HostDocument& doc, const ExchangeTexts& texts,
-                                 const ExchangeFields& fields, HostImportReader& reader) {
+                                 const ExchangeFields& fields, HostImportReader& reader,
+                                 const std::vector<ExchangeFormat>& formats) {
     ImportOutcome outcome;
     outcome.status = kErrCancelled;
     HostDatabaseFile* store = doc.Store();
     if (store == nullptr) {
         return outcome;
     }
-    const std::optional<std::string> path = ChooseFileToOpen(kExchangeExtension, texts.title);
-    if (!path) {
+    const std::optional<ChosenFile> chosen =
+        ChooseExchangeFile(formats, texts.title, TheShell().GetDataDirectory(), false);
+    if (!chosen) {
         return outcome;
     }
+    if (chosen->format > 0) {
+        return ImportOwnFormat(doc, *store, formats[chosen->format - 1], chosen->path);
+    }
+    const std::optional<std::string> path = chosen->path;
     ExchangePreview preview = PreviewExchangeFile(*path, fields);
     if (preview.status != kNoError) {
         outcome.status = preview.status;
@@ -95,7 +153,8 @@ ImportOutcome ImportIntoDocument(HostDocument& doc, const ExchangeTexts& texts,
 }
 
 ExportOutcome ExportFromDocument(HostDocument& doc, const ExchangeTexts& texts,
-                                 const ExchangeFields& fields, HostExporter& exporter) {
+                                 const ExchangeFields& fields, HostExporter& exporter,
+                                 const std::vector<ExchangeFormat>& formats) {
     ExportOutcome outcome;
     outcome.status = kErrCancelled;
     HostExportDialog dialog(texts.heading, texts.title, fields);
@@ -103,16 +162,36 @@ ExportOutcome ExportFromDocument(HostDocument& doc, const ExchangeTexts& texts,
     if (!dialog.Accepted()) {
         return outcome;
     }
-    if (exporter.RecordCount() == 0) {
+    // Without formats of its own, nothing to write asks for no file; a format of the
+    // plug-in's may have records the exchange file leaves out.
+    if (formats.empty() && exporter.RecordCount() == 0) {
         outcome.status = kNoError;
         return outcome;  // nothing to write, and no file asked for
     }
-    const std::optional<std::string> path =
-        ChooseFileToSave(kExchangeExtension, texts.prompt, SuggestedPath(doc));
-    if (!path) {
+    const std::optional<ChosenFile> chosen =
+        ChooseExchangeFile(formats, texts.prompt, SuggestedPath(doc), true);
+    if (!chosen) {
         return outcome;
     }
+    if (chosen->format > 0) {
+        bool failed = false;
+        {
+            BusyCursor busy;
+            failed = Guarded(nullptr, [&] { outcome = formats[chosen->format - 1].exportTo(chosen->path); });
+        }
+        if (failed) {
+            outcome.status = PendingError();
+            ReportError();
+        } else {
+            ReportErrorCode(TheShell(), outcome.status, outcome.info);
+        }
+        return outcome;
+    }
+    const std::optional<std::string> path = chosen->path;
     outcome.status = kNoError;
+    if (exporter.RecordCount() == 0) {
+        return outcome;  // nothing to write
+    }
     bool failed = false;
     {
         BusyCursor busy;

@@ -15,6 +15,23 @@ bool HostDialogs::StatusCancelled() {
 }
 void HostDialogs::CloseStatus() {}
 
+std::optional<ChosenFile> HostDialogs::ChooseFileOfFormat(const std::vector<FileFormat>& formats,
+                                                         std::string_view prompt,
+                                                         std::string_view place, bool save) {
+    const std::string extension =
+        formats.empty() || formats.front().extensions.empty() ? "" : formats.front().extensions.front();
+    const std::optional<std::string> path =
+        save ? ChooseFileToSave(extension, prompt, place) : ChooseFileToOpen(extension, prompt, place);
+    if (!path) {
+        return std::nullopt;
+    }
+    ChosenFile chosen{*path, FormatOfPath(formats, *path, 0)};
+    if (save && !formats.empty()) {
+        chosen.path = WithExtension(formats[chosen.format], chosen.path);
+    }
+    return chosen;
+}
+
 void HostDialogs::RunImportDialog(HostImportDialog& dialog) {
     dialog.End(true);
 }
