@@ -29,11 +29,13 @@ using dav::DavSyncReport;
 
 class DavSyncTest : public ::testing::TestWithParam<bool> {
 protected:
+    // Before the fixture's client is made.
+    static void SetUpTestSuite() { EnsureQtApplication(); }
+
     void SetUp() override {
         if (!RadicaleServer::Installed()) {
             GTEST_SKIP() << "radicale is not installed";
         }
-        EnsureQtApplication();
         PinClock(kFirstValidTime + 3'600'000'000u);
         ASSERT_TRUE(server_.Running());
         collection_.url = server_.CollectionUrl("work");
@@ -83,6 +85,7 @@ TEST_P(DavSyncTest, FirstSyncCarriesRecordsUpAndDown) {
     DavSyncReport report;
     ASSERT_FALSE(Sync(*a_, &report));
     EXPECT_EQ(report.toServer, 2u);
+    report = {};
     ASSERT_FALSE(Sync(*b_, &report));
     EXPECT_EQ(report.fromServer, 2u);
     ASSERT_FALSE(Sync(*a_));
@@ -91,6 +94,7 @@ TEST_P(DavSyncTest, FirstSyncCarriesRecordsUpAndDown) {
     EXPECT_EQ(TextsOf(*b_), all);
     EXPECT_EQ(OnServer(), 3u);
     // Nothing left to do: a second run writes nothing anywhere.
+    report = {};
     ASSERT_FALSE(Sync(*a_, &report));
     EXPECT_EQ(report.toServer + report.fromServer + report.removed, 0u);
 }

@@ -22,7 +22,7 @@ RecordList AllOf(HostDatabaseFile& store) {
 }
 
 std::string TextOf(const HostRecord& record) {
-    const std::string* text = HostDatabaseFile::CloneRecordData(record).Find(kTextTag);
+    const std::string* text = record.Data().Find(kTextTag);
     return text != nullptr ? *text : std::string();
 }
 

@@ -1,8 +1,10 @@
 #include "RadicaleServer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,8 +97,12 @@ bool RadicaleServer::Start() {
     if (pid_ == 0) {
         // Its own folder as home, so that it reads no configuration of the machine's user.
         setenv("HOME", folder_.Path().c_str(), 1);
-        if (FILE* out = freopen(log.c_str(), "a", stderr)) {
-            (void)out;
+        // Gone with the test that started it, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (out >= 0) {
+            dup2(out, STDOUT_FILENO);
+            dup2(out, STDERR_FILENO);
         }
         execl(kProgram, kProgram, "--config", config.c_str(), static_cast<char*>(nullptr));
         _exit(127);
