@@ -148,4 +148,8 @@ std::string RadicaleServer::CollectionUrl(const std::string& name) const {
     return Url() + kUser + "/" + name + "/";
 }
 
+std::string RadicaleServer::CollectionFolder(const std::string& name) const {
+    return folder_.File("collections") + "/collection-root/" + kUser + "/" + name;
+}
+
 }  // namespace vel::test

@@ -36,6 +36,10 @@ public:
     // The address of a collection of the user: "http://127.0.0.1:PORT/alice/name/".
     std::string CollectionUrl(const std::string& name) const;
 
+    // The folder where the server keeps the user's collection name, one file per
+    // resource (for filling a large collection quickly).
+    std::string CollectionFolder(const std::string& name) const;
+
 private:
     TempDir folder_;
     int port_ = 0;

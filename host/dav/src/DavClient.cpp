@@ -171,7 +171,7 @@ public:
             loop.exec();
         }
         poll.stop();
-        if (!tooLarge && !stopped) {
+        if (!tooLarge && !stopped && reply->isOpen()) {
             answer.body += reply->readAll();
         }
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
