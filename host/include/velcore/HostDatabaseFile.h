@@ -204,6 +204,7 @@ public:
 private:
     friend class StoreImpl;
     friend class StoreMerge;
+    friend class StoreRemote;
     std::unique_ptr<StoreImpl> impl_;
 };
 

@@ -99,14 +99,17 @@ public:
     std::vector<SyncRow> SyncRows();
     std::string StoreIdentity();
     std::string ReadInfoText(const std::string& name);
+    // Every name beginning with prefix and its text, by name.
+    std::vector<std::pair<std::string, std::string>> ReadInfoTexts(const std::string& prefix);
     // Inside the open update.
     void WriteInfoText(const std::string& name, const std::string& value);
+    void RemoveInfoText(const std::string& name);
     int64_t CurrentStamp() const { return stamp_; }
     // The clock's time of the change that took stamp; 0 when the file does not know.
     int64_t TimeOfStamp(int64_t stamp);
     // Writes data as the record of identity: over record id, back under the id of its
-    // tombstone (deleted), or as a new record (id 0) that takes identity.
-    void PutSynced(RecordId id, bool deleted, const std::string& identity, const RecordData& data);
+    // tombstone (deleted), or as a new record (id 0) that takes identity. Returns its id.
+    RecordId PutSynced(RecordId id, bool deleted, const std::string& identity, const RecordData& data);
     void RemoveSynced(RecordId id);
 
 private:

@@ -43,6 +43,31 @@ std::string StoreImpl::ReadInfoText(const std::string& name) {
     });
 }
 
+std::vector<std::pair<std::string, std::string>> StoreImpl::ReadInfoTexts(
+    const std::string& prefix) {
+    return Raising([&] {
+        RequireOpen();
+        std::vector<std::pair<std::string, std::string>> texts;
+        // A range of the primary key, so that the scan reads only the names asked for.
+        OneStatement range(db_,
+                           "SELECT name, value FROM store_info WHERE name >= ?1 AND name < ?1 || x'ff' "
+                           "ORDER BY name");
+        Statement scan = range.Use();
+        scan.BindText(1, prefix);
+        while (scan.Step()) {
+            texts.emplace_back(std::string(scan.Blob(0)), std::string(scan.Blob(1)));
+        }
+        return texts;
+    });
+}
+
+void StoreImpl::RemoveInfoText(const std::string& name) {
+    Change([&] {
+        OneStatement remove(db_, "DELETE FROM store_info WHERE name = ?1");
+        remove.Use().BindText(1, name).Run();
+    });
+}
+
 void StoreImpl::WriteInfoText(const std::string& name, const std::string& value) {
     Change([&] { statements_->Use(Statements::kWriteInfo).BindText(1, name).BindText(2, value).Run(); });
 }
@@ -57,14 +82,14 @@ int64_t StoreImpl::TimeOfStamp(int64_t stamp) {
     });
 }
 
-void StoreImpl::PutSynced(RecordId id, bool deleted, const std::string& identity,
-                          const RecordData& data) {
+RecordId StoreImpl::PutSynced(RecordId id, bool deleted, const std::string& identity,
+                              const RecordData& data) {
     if (id != 0 && !deleted) {
         RecordPtr record = Find(id);
         if (record) {
             record->data_ = data;
             Commit(*record);
-            return;
+            return record->id_;
         }
     }
     RecordPtr record = NewRecord(&data);
@@ -75,6 +100,7 @@ void StoreImpl::PutSynced(RecordId id, bool deleted, const std::string& identity
         givenIdentity_ = identity;
     }
     Commit(*record);
+    return record->id_;
 }
 
 void StoreImpl::RemoveSynced(RecordId id) {
