@@ -14,6 +14,7 @@
 namespace cal {
 
 class CalendarStore;
+struct SeriesResult;
 class OccurrenceSpan;
 class ToolArguments;
 
@@ -38,6 +39,9 @@ private:
     int Edit(const std::string& path, ToolArguments& args);
     // Hands the alarm of the new event id, starting at start, to the notifier.
     int HandAlarmOver(CalendarStore& store, vel::RecordId id, vel::TimeValue start);
+    // After delete and move: a deleted event's alarm is withdrawn from the notifier, and
+    // the events that changed hand theirs over again, as the desktop's commands do.
+    int FollowAlarms(CalendarStore& store, const SeriesResult& result);
     // "event 7 is private and private text is hidden": kBadFile.
     int RefuseMasked(const std::string& path, const std::string& id);
     // An event kept without the alarm asked for, and why: kBadFile.

@@ -1,9 +1,13 @@
 // The commands of velcore-cal on one event: show, delete and move, through the
 // series rules the windows use.
+#include <algorithm>
+#include <vector>
+
 #include <velcore/DateText.h>
 #include <velcore/ErrorFrame.h>
 #include <velcore/Utf8.h>
 
+#include "cli/AlarmHandOver.h"
 #include "cli/CalTool.h"
 #include "cli/EventWords.h"
 #include <velcore/cli/JsonLine.h>
@@ -137,8 +141,8 @@ int CalTool::Delete(const std::string& path, ToolArguments& args) {
                      id.c_str(), IsoDate(*date).c_str());
         return kBadArguments;
     }
+    SeriesResult result;
     const bool failed = vel::Guarded(nullptr, [&] {
-        SeriesResult result;
         if (date) {
             result = SeriesEdits::DeleteOccurrence(record, vel::Midnight(*date),
                                                    thisOne ? kAnswerThis : kAnswerFuture);
@@ -152,7 +156,7 @@ int CalTool::Delete(const std::string& path, ToolArguments& args) {
         return status;
     }
     TellUnreadable(store);
-    return kDone;
+    return FollowAlarms(store, result);
 }
 
 int CalTool::Move(const std::string& path, ToolArguments& args) {
@@ -192,15 +196,59 @@ int CalTool::Move(const std::string& path, ToolArguments& args) {
                      id.c_str(), IsoDate(from).c_str());
         return kBadArguments;
     }
+    SeriesResult moved;
     const bool failed = vel::Guarded(nullptr, [&] {
-        const SeriesResult moved = SeriesEdits::MoveOccurrence(record, from, vel::Midnight(*to));
+        moved = SeriesEdits::MoveOccurrence(record, from, vel::Midnight(*to));
         SeriesEdits::Commit(moved);
     });
     if (const int status = Written(path, failed); status != kDone) {
         return status;
     }
     TellUnreadable(store);
-    return kDone;
+    return FollowAlarms(store, moved);
+}
+
+int CalTool::FollowAlarms(CalendarStore& store, const SeriesResult& result) {
+    std::vector<vel::RecordPtr> kept = result.changed;
+    for (const vel::RecordPtr& record : {result.edited, result.made}) {
+        if (record && std::find(kept.begin(), kept.end(), record) == kept.end()) {
+            kept.push_back(record);
+        }
+    }
+    const auto hasAlarm = [](const vel::RecordPtr& record) {
+        return record && EventAccessor(record).Alarm() != 0;
+    };
+    const bool removedHad = hasAlarm(result.removed);
+    if (!removedHad && std::none_of(kept.begin(), kept.end(), hasAlarm)) {
+        return kDone;
+    }
+    std::string why;
+    bool told = true;
+    vel::RecordId refused = 0;
+    const bool failed = vel::Guarded(nullptr, [&] {
+        AlarmHandOver handOver;
+        if (removedHad && !handOver.Schedule(result.removed, 0, why)) {
+            told = false;
+            refused = result.removed->Id();
+        }
+        for (const vel::RecordPtr& record : kept) {
+            if (!hasAlarm(record) || record == result.removed) {
+                continue;
+            }
+            // A series' alarm rings for its next occurrence, a single event's at its start.
+            EventAccessor event(record);
+            const vel::TimeValue start = event.Kind() == kRepeatingEvent ? 1 : event.Start();
+            if (!handOver.Schedule(record, start, why) && told) {
+                told = false;
+                refused = record->Id();
+            }
+            store.CommitRecord(*record);
+        }
+    });
+    if (const int status = Written(store.Path(), failed); status != kDone) {
+        return status;
+    }
+    return told ? kDone : AlarmNotSet(store.Path(), refused, why);
 }
 
 }  // namespace cal

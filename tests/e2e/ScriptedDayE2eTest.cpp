@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -170,6 +171,19 @@ TEST_F(ScriptedDayE2eTest, TheCommandLineRunsADayAndTheDesktopShowsEachStep) {
     const test::ProgramRun shown = Cal({"show", call, "--format", "json"}, "");
     EXPECT_NE(shown.out.find("\"alarm\":true"), std::string::npos) << shown.out;
     EXPECT_TRUE(Shows(DayShown(date), "Call Bob"));
+
+    // An event deleted from the command line takes its alarm with it, as the desktop's
+    // delete does: the notifier withdraws it and never rings it.
+    char nextYear[32];
+    std::snprintf(nextYear, sizeof nextYear, "%04d-%02d-%02d", int(parts.year) + 1,
+                  int(parts.month) + 1, std::min(int(parts.day), 28));
+    const std::string later = Id(Cal({"add", "Dentist", nextYear, "9:00", "--alarm", "30"}, ""));
+    EXPECT_TRUE(Logged(Log(), "scheduled", "id " + later)) << Log();
+    const test::ProgramRun deleted = Cal({"delete", later}, "");
+    EXPECT_EQ(deleted.status, 0) << deleted.err;
+    const std::string afterDelete = Log();
+    EXPECT_TRUE(Logged(afterDelete, "withdrawn", "id " + later)) << afterDelete;
+    EXPECT_FALSE(Logged(afterDelete, "withdrawn", "no alarm of it was scheduled")) << afterDelete;
 }
 
 }  // namespace
