@@ -387,9 +387,8 @@ bool ReadTodo(icalcomponent* todo, icalcomponent* root, vel::RecordData& item,
     item.Set(vel::kTextTag, vel::Utf8Valid(kept));
     SetShort(item, kPriorityTag, priority);
     SetShort(item, kStatusTag, mark);
-    if (mark == kCompleted && completed) {
-        SetLong(item, kCompletedTag, *completed);
-    }
+    // As a status set by hand: the date completed only with Completed, else 0.
+    SetLong(item, kCompletedTag, mark == kCompleted && completed ? *completed : 0);
     if (!extras.empty()) {
         extras = vel::Utf8Valid(extras);
         if (extras.size() > vel::HostDatabaseFile::kMaxFieldBytes ||
@@ -532,7 +531,7 @@ std::string ToDoIcal::Write(const std::vector<const vel::RecordData*>& items,
         const vel::RecordData& item = *items[i];
         const std::string* extras = item.Find(kIcalExtrasTag);
         std::vector<std::string_view> kept;
-        bool hasUid = false;
+        std::string_view uid;
         bool keptStatus = false;
         for (std::string_view rest = extras == nullptr ? std::string_view() : *extras; !rest.empty();) {
             const size_t end = rest.find("\r\n");
@@ -542,7 +541,10 @@ std::string ToDoIcal::Write(const std::vector<const vel::RecordData*>& items,
                 continue;
             }
             const std::string name = NameOf(line);
-            hasUid = hasUid || name == "UID";
+            if (name == "UID" && uid.empty()) {
+                uid = line;
+                continue;
+            }
             keptStatus = keptStatus || name == "STATUS";
             kept.push_back(line);
         }
@@ -550,8 +552,12 @@ std::string ToDoIcal::Write(const std::vector<const vel::RecordData*>& items,
         // A status kept from the file (CANCELLED) stands while the item is None.
         const bool ownStatusLine = !(keptStatus && status == kNoStatus);
         out += "BEGIN:VTODO\r\n";
-        if (!hasUid) {
-            Fold(out, "UID:velcore-" + std::string(seed) + "-" + std::to_string(i < ids.size() ? ids[i] : i));
+        // The identity it came with, else one of this file and record.
+        if (!uid.empty()) {
+            Fold(out, uid);
+        } else {
+            Fold(out, "UID:velcore-" + std::string(seed) + "-" +
+                          std::to_string(i < ids.size() ? ids[i] : vel::RecordId(i)));
         }
         Fold(out, "DTSTAMP:" + stamp);
         const std::string* text = item.Find(vel::kTextTag);
