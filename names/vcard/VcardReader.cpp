@@ -255,9 +255,19 @@ private:
         const std::string_view name = line.substr(start, pos - start);
         if (pos == line.size() || line[pos] != '=') {
             // 2.1's bare words: an encoding, or else a type.
-            if (!name.empty()) {
-                out.Add(IsEncodingWord(name) ? "ENCODING" : "TYPE",
-                        VcardText::ToUtf8(name, ""));
+            // Each word of a list, as TYPE=a,b gives them: the same card reads the same
+            // however it was written.
+            size_t start = 0;
+            while (start <= name.size()) {
+                size_t comma = name.find(',', start);
+                if (comma == std::string_view::npos) {
+                    comma = name.size();
+                }
+                const std::string_view word = name.substr(start, comma - start);
+                if (!word.empty()) {
+                    out.Add(IsEncodingWord(word) ? "ENCODING" : "TYPE", VcardText::ToUtf8(word, ""));
+                }
+                start = comma + 1;
             }
             return true;
         }

@@ -152,6 +152,11 @@ TEST(VcardReaderTest, ReadsParametersFoldingAndTheWordsOf21) {
     EXPECT_EQ(second.properties[0].Find("ENCODING"), nullptr);
     EXPECT_EQ(second.properties[0].value, "12");
     EXPECT_EQ(second.properties[1].value, "a b") << "2.1 keeps the blank it folds before";
+    // A bare list reads as TYPE=a,b does, so that a card written back reads the same.
+    const VcardReader::Result bare = VcardReader::Read("BEGIN:VCARD\nEMAIL;HOME,X-Y:a@b\nEND:VCARD\n");
+    ASSERT_EQ(bare.entries.size(), 1u);
+    EXPECT_EQ(bare.entries[0].properties[0].Find("TYPE")->values,
+              (std::vector<std::string>{"HOME", "X-Y"}));
 }
 
 TEST(VcardReaderTest, RefusesBadFilesWholeWithTheirLine) {
