@@ -46,19 +46,30 @@ private:
     size_t number_ = 0;
 };
 
-// Whether the name and parameters of a content line declare quoted-printable.
+// Whether the parameters of a content line declare quoted-printable: ENCODING=
+// QUOTED-PRINTABLE, or 2.1's bare word. A value that only holds the word does not.
 bool DeclaresQuotedPrintable(std::string_view line) {
     bool quoted = false;
-    size_t end = 0;
-    for (; end < line.size(); ++end) {
-        if (line[end] == '"') {
+    size_t start = 0;
+    for (size_t i = 0; i <= line.size(); ++i) {
+        const bool end = i == line.size();
+        if (!end && line[i] == '"') {
             quoted = !quoted;
-        } else if (line[end] == ':' && !quoted) {
-            break;
+            continue;
         }
+        if (!end && (quoted || (line[i] != ';' && line[i] != ':'))) {
+            continue;
+        }
+        const std::string piece = VcardText::Upper(line.substr(start, i - start));
+        if (start > 0 && (piece == "QUOTED-PRINTABLE" || piece == "ENCODING=QUOTED-PRINTABLE")) {
+            return true;
+        }
+        if (end || line[i] == ':') {
+            return false;
+        }
+        start = i + 1;
     }
-    const std::string head = VcardText::Upper(line.substr(0, end));
-    return head.find("QUOTED-PRINTABLE") != std::string::npos;
+    return false;
 }
 
 // RFC 6868's escapes of parameter values: ^n a line break, ^' a double quote, ^^ a caret.
@@ -187,7 +198,8 @@ private:
             }
             // A quoted-printable line ending in "=" goes on in the next, whatever
             // that begins with.
-            if (!out.empty() && out.back() == '=' && DeclaresQuotedPrintable(out)) {
+            if (version != "4.0" && !out.empty() && out.back() == '=' &&
+                DeclaresQuotedPrintable(out)) {
                 out.pop_back();
                 out.append(peek_);
                 continue;

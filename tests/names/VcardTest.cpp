@@ -152,6 +152,11 @@ TEST(VcardReaderTest, ReadsParametersFoldingAndTheWordsOf21) {
     EXPECT_EQ(second.properties[0].Find("ENCODING"), nullptr);
     EXPECT_EQ(second.properties[0].value, "12");
     EXPECT_EQ(second.properties[1].value, "a b") << "2.1 keeps the blank it folds before";
+    // Only a declared encoding makes an "=" at the end a soft line break.
+    const VcardReader::Result notQuoted = VcardReader::Read(
+        "BEGIN:VCARD\nVERSION:3.0\nX-A;X-B=QUOTED-PRINTABLE:a=\nX-C:b\nEND:VCARD\n");
+    ASSERT_EQ(notQuoted.entries.size(), 1u) << notQuoted.error;
+    EXPECT_EQ(notQuoted.entries[0].properties.size(), 2u);
     // A bare list reads as TYPE=a,b does, so that a card written back reads the same.
     const VcardReader::Result bare = VcardReader::Read("BEGIN:VCARD\nEMAIL;HOME,X-Y:a@b\nEND:VCARD\n");
     ASSERT_EQ(bare.entries.size(), 1u);
