@@ -1,5 +1,7 @@
 #include "vcard/VcardReader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "vcard/VcardText.h"
@@ -227,6 +229,12 @@ private:
     bool Parse(std::string_view line, size_t number, const std::string& version,
                VcardProperty& out) {
         out.line = number;
+        for (const char c : line) {
+            if ((uint8_t(c) < 0x20 && c != '\t') || c == 0x7F) {
+                error_ = Where(number, "a control character in the line");
+                return false;
+            }
+        }
         size_t pos = 0;
         while (pos < line.size() && (IsNameChar(line[pos]) || line[pos] == '.')) {
             ++pos;
@@ -282,6 +290,10 @@ private:
                 start = comma + 1;
             }
             return true;
+        }
+        if (name.empty() || !std::all_of(name.begin(), name.end(), IsNameChar)) {
+            error_ = Where(number, "a parameter name of other than letters, digits and \"-\"");
+            return false;
         }
         VcardProperty::Parameter parameter;
         parameter.name = VcardText::Upper(name);

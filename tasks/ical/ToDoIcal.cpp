@@ -560,8 +560,10 @@ std::string ToDoIcal::Write(const std::vector<const vel::RecordData*>& items,
                           std::to_string(i < ids.size() ? ids[i] : vel::RecordId(i)));
         }
         Fold(out, "DTSTAMP:" + stamp);
-        const std::string* text = item.Find(vel::kTextTag);
-        Fold(out, "SUMMARY:" + Escape(text == nullptr ? "" : *text));
+        // An empty SUMMARY is one libical refuses: an item without text has none.
+        if (const std::string* text = item.Find(vel::kTextTag); text != nullptr && !text->empty()) {
+            Fold(out, "SUMMARY:" + Escape(*text));
+        }
         static constexpr int kPriorities[] = {1, 5, 9};
         if (const int16_t priority = GetShort(item, kPriorityTag, kNoPriority);
             priority >= kHigh && priority <= kLow) {

@@ -104,6 +104,7 @@ TEST(ToDoIcalTest, ItemsWrittenReadBackEqual) {
         Make({"Archived \xE2\x82\xAC " + std::string(100, 'x'), kHigh, kCompleted, At(2026, 12, 1),
               At(2026, 12, 2, 10), At(2026, 12, 10, 6)}),
         Make({"Two\r\nlines"}),
+        Make({""}),  // no SUMMARY at all: libical refuses an empty one
     };
     const std::string text = WriteAll(items);
     const ToDoIcal::Parsed parsed = ToDoIcal::Read(text);
