@@ -159,6 +159,8 @@ void AppendUnfolded(std::string& out, const char* ical) {
         if (!out.empty()) {
             out += "\r\n";
         }
+        // A lone CR libical passed through would end the line early when written.
+        std::erase(line, '\r');
         out += line;
         line.clear();
     };
