@@ -31,6 +31,8 @@ constexpr const char* kUsage =
     "       velcore-names FILE.NM export OUT.csv [--columns LIST] [--separator ,|;|tab]\n"
     "       velcore-names FILE.NM import IN.csv [--columns LIST]\n"
     "       velcore-names FILE.NM sync OTHER.NM\n"
+    "       velcore-names FILE.NM export OUT.vcf\n"
+    "       velcore-names FILE.NM import IN.vcf\n"
     "       velcore-names --help\n";
 
 constexpr const char* kHelp =
@@ -77,6 +79,13 @@ constexpr const char* kHelp =
     "               to the other; of a card changed on both the later change wins and\n"
     "               the earlier is kept as a \"Conflict copy\"; a card deleted on one side\n"
     "               and changed on the other comes back. Both are backed up first.\n"
+    "  export .vcf  writes every card to OUT.vcf as a vCard 4.0, in the first-name order,\n"
+    "               and prints how many: the sixteen fields, the phones typed by their\n"
+    "               labels, the check mark, and what the card kept of a vCard it came\n"
+    "               from. The address book is only read.\n"
+    "  import .vcf  adds the cards of IN.vcf (vCard 4.0, 3.0 or 2.1) and prints how many:\n"
+    "               all of them, or none when the file cannot be read. A missing FILE is\n"
+    "               created.\n"
     "\n"
     "A file that velcore has open can be added to; a writer that finds it busy waits up\n"
     "to 5 seconds.\n"
@@ -124,6 +133,9 @@ int NamesTool::Run(const std::vector<std::string>& args) {
     const std::string& path = args[0];
     const std::string& command = args[1];
     const std::vector<std::string> rest(args.begin() + 2, args.end());
+    if ((command == "export" || command == "import") && IsVcardPath(rest)) {
+        return command == "export" ? ExportVcard(path, rest[0]) : ImportVcard(path, rest[0]);
+    }
     if (command == "add") {
         return Add(path, rest);
     }

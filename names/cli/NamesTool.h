@@ -9,6 +9,7 @@
 #include <velcore/ResourceModule.h>
 
 #include "core/CardImportReader.h"
+#include "vcard/CardVcard.h"
 
 namespace names {
 
@@ -55,6 +56,10 @@ private:
     int Sync(const std::string& path, const std::vector<std::string>& words);
     // The user's labels of the phones and the custom field, from the preferences.
     CardImportReader::Labels Labels() const;
+    // The cards as vCards (NamesToolVcard.cpp).
+    static bool IsVcardPath(const std::vector<std::string>& words);
+    int ExportVcard(const std::string& path, const std::string& target);
+    int ImportVcard(const std::string& path, const std::string& source);
     // The field (1-16) a card label names, without regard to case; 0 for none.
     int FieldNamed(const std::string& label) const;
 

@@ -20,6 +20,13 @@ constexpr vel::FieldTag FieldTag(int field) {
     return vel::FieldTag(((field - 1) << 8) | kCardGroup);
 }
 inline constexpr vel::FieldTag kCheckedTag = 0x101E;
+// What a card read from a vCard held that no field of the card takes (e-mail,
+// birthday, a third phone, a photo, unknown X- properties...): text, one vCard 4.0
+// content line (unfolded, with its parameters) per line, lines separated by CR LF.
+// Absent on cards that never came from a vCard; written back when the card is
+// exported as one. It is no text field: the card's emptiness, its search and the
+// exchange columns do not see it.
+inline constexpr vel::FieldTag kVcardExtrasTag = 0x111E;
 
 // The fields by name.
 enum CardField : int {

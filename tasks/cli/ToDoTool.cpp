@@ -34,6 +34,8 @@ constexpr const char* kUsage =
     "       velcore-todo FILE.TD import IN.csv [--columns LIST]\n"
     "       velcore-todo FILE.TD sync OTHER.TD\n"
     "       velcore-todo FILE.TD print [--size 0-3] [--guides] [--archived] --output OUT.pdf\n"
+    "       velcore-todo FILE.TD export OUT.ics\n"
+    "       velcore-todo FILE.TD import IN.ics\n"
     "       velcore-todo --help\n";
 
 constexpr const char* kHelp =
@@ -84,6 +86,14 @@ constexpr const char* kHelp =
     "               2 \"5 x 8\", 3 \"8.5 x 11\" (the default); --guides adds cutting\n"
     "               guides around the smaller sizes; --archived prints the Archive list\n"
     "               after the To-Do list. The file is only read.\n"
+    "  export .ics  writes the To-Do list and then the Archive list to OUT.ics as\n"
+    "               iCalendar VTODOs and prints how many: priority (1, 5, 9), status,\n"
+    "               due date, date completed and date archived, and what an item kept of\n"
+    "               a VTODO it came from. The file is only read.\n"
+    "  import .ics  adds the VTODOs of IN.ics and prints how many, and how many were left\n"
+    "               out for a due date outside 1905-2038: all of them, or none when the\n"
+    "               file cannot be read. Archived items come back archived. A missing\n"
+    "               FILE is created.\n"
     "\n"
     "DATE is 2026-12-20, 12/20/2026, Dec 20 2026 or 20 December 2026 (1905-2038).\n"
     "A file that velcore has open can be written to; a writer that finds it busy waits\n"
@@ -112,6 +122,9 @@ int ToDoTool::Run(const std::vector<std::string>& args) {
     const std::string& path = args[0];
     const std::string& command = args[1];
     std::vector<std::string> rest(args.begin() + 2, args.end());
+    if ((command == "export" || command == "import") && IsIcalPath(rest)) {
+        return command == "export" ? ExportIcal(path, rest[0]) : ImportIcal(path, rest[0]);
+    }
     if (command == "add") {
         return Add(path, std::move(rest));
     }

@@ -45,6 +45,10 @@ private:
     int Sync(const std::string& path, const std::vector<std::string>& words);
     // The pages of the print dialog into a PDF file (ToDoToolPrint.cpp).
     int Print(const std::string& path, std::vector<std::string> words);
+    // The items as iCalendar VTODOs (ToDoToolIcal.cpp).
+    static bool IsIcalPath(const std::vector<std::string>& words);
+    int ExportIcal(const std::string& path, const std::string& target);
+    int ImportIcal(const std::string& path, const std::string& source);
 };
 
 }  // namespace tasks

@@ -20,6 +20,11 @@ inline constexpr vel::FieldTag kPriorityTag = 0x0114;
 inline constexpr vel::FieldTag kStatusTag = 0x0214;
 inline constexpr vel::FieldTag kCompletedTag = 0x0314;
 inline constexpr vel::FieldTag kArchivedTag = 0x0414;
+// What an item read from an iCalendar VTODO held that no field of the item takes
+// (its UID, description, categories, alarms, unknown X- properties...): text, one
+// content line (unfolded) per line, lines separated by CR LF. Absent on items that
+// never came from a VTODO; written back when the item is exported as one.
+inline constexpr vel::FieldTag kIcalExtrasTag = 0x0514;
 
 // Priorities, High first.
 inline constexpr int16_t kHigh = 0;
