@@ -2,7 +2,9 @@
 // with the user's labels in a preference file of the test's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -136,9 +138,19 @@ TEST_F(NamesToolExchange, SyncJoinsTwoBooksAndKeepsACardChangedOnBothSidesTwice)
     const std::string checked = "1\t\tAnn" + blanks + "\t";
     const std::string unchecked = "0\t\tAnn" + blanks + "\t";
     const std::string bob = "0\t\tBob" + blanks + "\t\n";
+    // The two Anns sort alike, so their order is the store's: compare them as a set.
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> split;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            split.push_back(line);
+        }
+        std::sort(split.begin(), split.end());
+        return split;
+    };
     const std::string cards = Cards(book);
-    EXPECT_TRUE(cards == checked + "Conflict copy: \n" + unchecked + "\n" + bob ||
-                cards == checked + "\n" + unchecked + "Conflict copy: \n" + bob)
+    EXPECT_TRUE(lines(cards) == lines(checked + "Conflict copy: \n" + unchecked + "\n" + bob) ||
+                lines(cards) == lines(checked + "\n" + unchecked + "Conflict copy: \n" + bob))
         << cards;
     EXPECT_EQ(Cards(book), Cards(other));
     EXPECT_EQ(Run({book, "sync", book}).status, 1);
