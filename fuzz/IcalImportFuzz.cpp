@@ -18,9 +18,13 @@ namespace {
 
 cal::CalendarStore& Store() {
     static cal::CalendarStore* store = [] {
-        const char* folder = std::getenv("TMPDIR");
-        auto* made = new cal::CalendarStore(std::string(folder != nullptr ? folder : "/tmp") +
-                                            "/ical-fuzz-" + std::to_string(std::rand()) + ".CL");
+        // A folder of this process's own: a file left by an earlier run is not ours.
+        const char* tmp = std::getenv("TMPDIR");
+        std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/ical-fuzz-XXXXXX";
+        if (mkdtemp(folder.data()) == nullptr) {
+            std::abort();
+        }
+        auto* made = new cal::CalendarStore(folder + "/fuzz.CL");
         if (made->StoreCreate() != 0 || made->OpenDatabaseFile() != 0) {
             std::abort();
         }
