@@ -1,5 +1,7 @@
 #include "ical/CalendarDavConverter.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,20 @@ int64_t UnixOf(icalproperty* p) {
 }
 
 // The event of a calendar object: its first VEVENT that is no changed occurrence.
+// The event's line among the events of its day, which iCalendar has no property for.
+constexpr const char* kLineProperty = "X-VELCORE-LINE";
+
+icalproperty* LineProperty(icalcomponent* event) {
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p != nullptr;
+         p = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
+        const char* name = icalproperty_get_x_name(p);
+        if (name != nullptr && std::strcmp(name, kLineProperty) == 0) {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
 icalcomponent* MasterOf(icalcomponent* calendar) {
     for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c != nullptr;
          c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
@@ -89,6 +105,11 @@ std::string CalendarDavConverter::ToBody(const vel::RecordData& data, const std:
     if (changed != 0) {
         icalcomponent_add_property(event, icalproperty_new_lastmodified(UtcOfUnix(changed)));
     }
+    if (const uint32_t line = vel::ConstRecordAccessor(record.get()).GetFieldLong(vel::kOrderTag); line != 0) {
+        icalproperty* p = icalproperty_new_x(std::to_string(line).c_str());
+        icalproperty_set_x_name(p, kLineProperty);
+        icalcomponent_add_property(event, p);
+    }
     return Owned(icalcomponent_as_ical_string_r(calendar.get()));
 }
 
@@ -113,6 +134,13 @@ std::optional<vel::dav::DavConverter::Decoded> CalendarDavConverter::FromBody(co
     for (const icalproperty_kind kind : kCopyProperties) {
         RemoveAll(event, kind);
     }
+    uint32_t line = 0;
+    if (icalproperty* p = LineProperty(event)) {
+        const char* value = icalproperty_get_value_as_string(p);
+        line = value != nullptr ? uint32_t(std::strtoul(value, nullptr, 10)) : 0;
+        icalcomponent_remove_property(event, p);
+        icalproperty_free(p);
+    }
     // The master alone goes to the reader, with the zones it may name.
     std::vector<icalcomponent*> others;
     for (icalcomponent* c = icalcomponent_get_first_component(calendar.get(), ICAL_ANY_COMPONENT); c != nullptr;
@@ -130,7 +158,11 @@ std::optional<vel::dav::DavConverter::Decoded> CalendarDavConverter::FromBody(co
     if (reader.ReadText(text).status != 0 || reader.Read().size() != 1) {
         return std::nullopt;
     }
-    decoded.data = reader.Read().front()->Data();
+    const vel::RecordPtr& record = reader.Read().front();
+    if (line != 0) {
+        vel::RecordAccessor(record).SetFieldLong(vel::kOrderTag, line);
+    }
+    decoded.data = record->Data();
     return decoded;
 }
 

@@ -32,21 +32,33 @@ protected:
     cal::CalendarDavConverter converter;
 };
 
+// Every event read back falls on the same dates with the same fields; a series may
+// come back starting at its first date rather than before it, and from then on it
+// comes back byte for byte, so that two files never pass it back and forth.
 TEST_F(CalendarDavConverterTest, EveryKindOfEventComesBackAsItWent) {
     AddEveryKindOfEvent(store, 240);
     RecordList all;
     ASSERT_EQ(store.QueryAll(all), 0);
+    cal::CalendarStore back(dir.File("b.CL"));
+    ASSERT_EQ(back.StoreCreate(), 0);
+    ASSERT_EQ(back.OpenDatabaseFile(), 0);
     for (const RecordPtr& record : all) {
         const std::string uid = "uid-" + std::to_string(record->Id());
         const std::string body = converter.ToBody(record->Data(), uid, 1'800'000'000);
         ASSERT_FALSE(body.empty()) << record->Id();
         EXPECT_EQ(converter.ToBody(record->Data(), uid, 1'800'000'000), body) << "not the same twice";
-        const std::optional<dav::DavConverter::Decoded> back = converter.FromBody(body);
-        ASSERT_TRUE(back) << body;
-        EXPECT_EQ(back->uid, uid);
-        EXPECT_EQ(back->changed, 1'800'000'000);
-        EXPECT_EQ(back->data.Encode(), record->Data().Encode()) << body;
+        const std::optional<dav::DavConverter::Decoded> read = converter.FromBody(body);
+        ASSERT_TRUE(read) << body;
+        EXPECT_EQ(read->uid, uid);
+        EXPECT_EQ(read->changed, 1'800'000'000);
+        const std::optional<dav::DavConverter::Decoded> again =
+            converter.FromBody(converter.ToBody(read->data, uid, 1'800'000'000));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->data.Encode(), read->data.Encode()) << body;
+        RecordPtr copy = back.NewRecord(read->data);
+        back.CommitRecord(*copy);
     }
+    EXPECT_EQ(OccurrencesOf(back), OccurrencesOf(store));
 }
 
 TEST_F(CalendarDavConverterTest, PrivateTextTravelsWhole) {
@@ -72,7 +84,7 @@ TEST_F(CalendarDavConverterTest, AnotherProgramsObjectIsReadForItsEvent) {
     const std::optional<dav::DavConverter::Decoded> read = converter.FromBody(foreign);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->uid, "abc@other");
-    EXPECT_EQ(read->changed, 1798254245);  // 2027-01-02 03:04:05 UTC
+    EXPECT_EQ(read->changed, 1798859045);  // 2027-01-02 03:04:05 UTC
     RecordPtr record = store.NewRecord(read->data);
     const cal::ConstEventAccessor event{ConstRecordAccessor(record.get())};
     EXPECT_EQ(event.Kind(), cal::kRepeatingEvent);

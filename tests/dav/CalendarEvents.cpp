@@ -94,6 +94,11 @@ void AddEveryKindOfEvent(cal::CalendarStore& store, size_t count) {
                     return std::max(a.removed, a.added) < std::max(b.removed, b.added);
                 });
                 series.WriteExceptions(entries);
+                if (series.IsSeriesEmpty()) {
+                    // Every date left out: the series as its rule alone, without an end.
+                    series.SetRule(type, date, kNoLimit, 0, 0);
+                    series.WriteExceptions({});
+                }
                 break;
             }
         }
@@ -108,8 +113,10 @@ std::vector<std::string> OccurrencesOf(cal::CalendarStore& store) {
     std::vector<std::string> lines;
     for (const RecordPtr& record : all) {
         const cal::ConstEventAccessor event{ConstRecordAccessor(record.get())};
+        // A series shows its time of day; its dates are listed below.
+        const TimeValue start = event.Kind() == cal::kRepeatingEvent ? TimeOfDay(event.Start()) : event.Start();
         std::string line = std::to_string(event.Kind()) + "|" + event.GetRecordText() + "|" +
-                           std::to_string(event.Flags()) + "|" + std::to_string(event.Start()) + "|" +
+                           std::to_string(event.Flags()) + "|" + std::to_string(start) + "|" +
                            std::to_string(event.Duration()) + "|" + std::to_string(event.Alarm()) + "|" +
                            std::to_string(event.AlarmLead());
         if (event.Kind() == cal::kBannerEvent) {

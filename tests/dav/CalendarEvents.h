@@ -14,7 +14,8 @@ namespace vel::test {
 void AddEveryKindOfEvent(cal::CalendarStore& store, size_t count);
 
 // What a user sees of every event of store: its kind, text, flags, times, alarm,
-// banner look and every date it falls on over 1905-2038, one line an event, sorted.
+// banner look and every date it falls on over 1905-2038 (a series: its time of day
+// and its dates), one line an event, sorted.
 std::vector<std::string> OccurrencesOf(cal::CalendarStore& store);
 
 }  // namespace vel::test
