@@ -7,6 +7,8 @@
 #include <velcore/DateText.h>
 #include <velcore/Exchange.h>
 #include <velcore/StoreSync.h>
+#include <velcore/dav/ServerSyncCommand.h>
+#include <velcore/runtime/HostEnvironment.h>
 #include <velcore/TimeValue.h>
 #include <velcore/Utf8.h>
 #include <velcore/ErrorFrame.h>
@@ -23,6 +25,7 @@
 #include "core/CalendarStore.h"
 #include "core/CalendarExporter.h"
 #include "core/CalendarImportReader.h"
+#include "ical/CalendarDavConverter.h"
 #include "ical/IcalReader.h"
 #include "ical/IcalWriter.h"
 #include "core/OccurrenceSpan.h"
@@ -58,6 +61,7 @@ constexpr const char* kUsage =
     "       velcore-cal FILE.CL import IN.csv [--columns LIST]\n"
     "       velcore-cal FILE.CL import IN.ics\n"
     "       velcore-cal FILE.CL sync OTHER.CL\n"
+    "       velcore-cal FILE.CL sync --server [--collection URL]\n"
     "       velcore-cal FILE.CL print --format day|week|month --size 0-3 --from DATE --to DATE\n"
     "                   [--guides] --output OUT.pdf\n"
     "       velcore-cal --help\n";
@@ -119,6 +123,11 @@ constexpr const char* kHelp =
     "            goes to the other; of a record changed on both the later change wins\n"
     "            and the earlier is kept as a \"Conflict copy\"; a record deleted on one\n"
     "            side and changed on the other comes back. Both are backed up first.\n"
+    "            With --server, the same with the CalDAV collection the file is bound\n"
+    "            to, on the account of the Accounts preferences (VELCORE_DAV_URL,\n"
+    "            VELCORE_DAV_USER and a password file VELCORE_DAV_PASSWORD_FILE of mode\n"
+    "            0600 override them). --collection URL binds the file to that calendar\n"
+    "            first; the first time, the account's only calendar is taken.\n"
     "  print     writes the pages the print dialog prints into the PDF file --output:\n"
     "            --format day (a page per date), week (a page per week, Monday to\n"
     "            Sunday) or month (a landscape page per month); --size 0 \"3 x 6\",\n"
@@ -180,7 +189,7 @@ int CalTool::Run(const std::vector<std::string>& args) {
     std::vector<std::string> rest(args.begin() + 2, args.end());
     ToolArguments words(std::move(rest), {"repeat", "until", "from", "to", "columns", "separator",
                                           "format", "size", "output", "date", "text", "start",
-                                          "end", "alarm", "end-date"});
+                                          "end", "alarm", "end-date", "collection"});
     if (command == "add") {
         return Add(path, words);
     }
@@ -728,6 +737,9 @@ int CalTool::Import(const std::string& path, ToolArguments& args) {
 }
 
 int CalTool::Sync(const std::string& path, ToolArguments& args) {
+    if (args.Switch("server")) {
+        return SyncServer(path, args);
+    }
     if (!args.OnlyOptions({}) || args.Positional().size() != 1) {
         return BadArguments(args.Error().empty() ? "sync takes OTHER.CL" : args.Error());
     }
@@ -749,6 +761,21 @@ int CalTool::Sync(const std::string& path, ToolArguments& args) {
                  report.toStore, path.c_str(), report.toOther, other.c_str(), report.removed,
                  report.conflicts, report.firstTime ? " (the first synchronization)" : "");
     return kDone;
+}
+
+int CalTool::SyncServer(const std::string& path, ToolArguments& args) {
+    if (!args.OnlyOptions({"server", "collection"}) || !args.Positional().empty()) {
+        return BadArguments(args.Error().empty() ? "sync --server takes no file" : args.Error());
+    }
+    CalendarStore store(path);
+    // A file that is not there yet is made, to take the collection's events.
+    if (const int status = Open(store, true, true); status != kDone) {
+        return status;
+    }
+    const std::string config =
+        vel::HostEnvironment::Options::FromEnvironment("/proc/self/exe").folders.config;
+    vel::dav::ServerSyncCommand command(out_, err_, "velcore-cal", "VEVENT");
+    return command.Run(store, CalendarDavConverter(), config, args.Option("collection"));
 }
 
 int CalTool::Print(const std::string& path, ToolArguments& args) {

@@ -54,6 +54,8 @@ private:
     int ExportIcal(const std::string& path, const std::string& out);
     int ImportIcal(const std::string& path, const std::string& source);
     int Sync(const std::string& path, ToolArguments& args);
+    // sync --server [--collection URL]: with the account's collection.
+    int SyncServer(const std::string& path, ToolArguments& args);
     int Print(const std::string& path, ToolArguments& args);
     // The lines of every date of span, one a line, for list: tab-separated or JSON.
     void PrintLines(const OccurrenceSpan& span, const std::string& masked, bool json);

@@ -14,6 +14,7 @@
 #include <velcore/TimeConstants.h>
 #include <velcore/Utf8.h>
 
+#include "core/CalendarRecord.h"
 #include "core/CalendarStore.h"
 #include "ical/IcalChunks.h"
 #include "ical/IcalKept.h"
@@ -173,7 +174,11 @@ std::optional<vel::TimeValue> DateOf(const icaltimetype& time, const icaltimezon
 
 }  // namespace
 
-IcalReader::IcalReader(CalendarStore& store, vel::TimeValue today) : store_(store), today_(today) {
+IcalReader::IcalReader(CalendarStore& store, vel::TimeValue today) : store_(&store), today_(today) {
+    icalerror_set_errors_are_fatal(0);
+}
+
+IcalReader::IcalReader(vel::TimeValue today) : store_(nullptr), today_(today) {
     icalerror_set_errors_are_fatal(0);
 }
 
@@ -217,6 +222,7 @@ IcalImportOutcome IcalReader::ReadText(std::string_view text, const Progress& pr
         return outcome;
     }
     FreeZones();
+    read_.clear();
     size_t events = 0;
     for (const IcalChunks::Chunk& chunk : chunks.Components()) {
         if (chunk.name == "VEVENT") {
@@ -361,7 +367,7 @@ IcalReader::Result IcalReader::ReadEvent(std::string_view raw) {
     const bool banner = !repeating && !timed &&
                         (colour.has_value() || (duration && *duration > vel::kSecondsPerDay));
 
-    vel::RecordPtr record = store_.NewRecord();
+    vel::RecordPtr record = store_ != nullptr ? store_->NewRecord() : std::make_shared<CalendarRecord>();
     EventAccessor fields(record);
     uint32_t flags = (timed ? EventAccessor::kTimedFlag : 0) |
                      (isPrivate ? EventAccessor::kPrivateFlag : 0);
@@ -551,7 +557,11 @@ IcalReader::Result IcalReader::ReadEvent(std::string_view raw) {
         original.append(raw);
         IcalKept::KeepOriginal(fields, original);
     }
-    store_.CommitRecord(*record);
+    if (store_ != nullptr) {
+        store_->CommitRecord(*record);
+    } else {
+        read_.push_back(record);
+    }
     return approximated ? Result::kApproximated : Result::kAccepted;
 }
 

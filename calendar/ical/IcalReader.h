@@ -10,6 +10,7 @@
 
 #include <libical/ical.h>
 
+#include <velcore/HostRecord.h>
 #include <velcore/TimeValue.h>
 
 namespace cal {
@@ -47,12 +48,18 @@ public:
     using Progress = std::function<bool(size_t n, size_t total)>;
 
     IcalReader(CalendarStore& store, vel::TimeValue today);
+    // A reader that writes to no store: the events read are kept, uncommitted, in
+    // Read() (one object of a server's collection at a time).
+    explicit IcalReader(vel::TimeValue today);
     ~IcalReader();
     IcalReader(const IcalReader&) = delete;
     IcalReader& operator=(const IcalReader&) = delete;
 
     IcalImportOutcome ReadFile(const std::string& path, const Progress& progress = {});
     IcalImportOutcome ReadText(std::string_view text, const Progress& progress = {});
+
+    // The events read by a reader without a store, in the order of the text.
+    const std::vector<vel::RecordPtr>& Read() const { return read_; }
 
 private:
     struct Zone {
@@ -65,7 +72,8 @@ private:
     const icaltimezone* ZoneOf(icalproperty* property, std::string* tzid);
     void FreeZones();
 
-    CalendarStore& store_;
+    CalendarStore* store_;
+    std::vector<vel::RecordPtr> read_;
     vel::TimeValue today_;
     std::map<std::string, Zone> zones_;
     std::vector<icaltimezone*> ownZones_;

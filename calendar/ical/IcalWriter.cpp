@@ -92,6 +92,15 @@ IcalWriter::IcalWriter(CalendarStore& store, vel::TimeValue now, std::string pri
     std::snprintf(suffix, sizeof suffix, "-%08llx@velcore",
                   static_cast<unsigned long long>(Fnv(store.Path()) & 0xFFFFFFFFu));
     uidSuffix_ = suffix;
+    FindZone();
+}
+
+IcalWriter::IcalWriter(vel::TimeValue now) : uidSuffix_("@velcore"), now_(now), privateHidden_(false) {
+    icalerror_set_errors_are_fatal(0);
+    FindZone();
+}
+
+void IcalWriter::FindZone() {
     const std::string name = vel::LocalZoneName();
     if (name.empty() || name == "UTC" || name == "Etc/UTC" || name == "Etc/Zulu" || name == "Zulu") {
         return;
@@ -270,30 +279,53 @@ std::string IcalWriter::EventText(const vel::RecordPtr& record) {
     return text;
 }
 
-IcalExportOutcome IcalWriter::Write(const std::function<bool(std::string&)>& flush,
-                                    const Progress& progress) {
-    IcalExportOutcome outcome;
+std::string IcalWriter::Opening(std::set<std::string>& tzids) {
     std::string out(kHeader);
-    // The zones: the system's, then those of the originals written back.
-    std::set<std::string> tzids;
     if (zone_ != nullptr) {
         out += Owned(icalcomponent_as_ical_string_r(zone_));
         tzids.insert(zoneName_);
     }
+    return out;
+}
+
+void IcalWriter::AppendOriginalZones(const vel::RecordPtr& record, std::set<std::string>& tzids,
+                                     std::string& out) {
+    if (!record->Data().HasField(kIcalOriginalTag)) {
+        return;
+    }
+    const ConstEventAccessor fields{vel::ConstRecordAccessor(record.get())};
+    if (privateHidden_ && fields.IsPrivate()) {
+        return;
+    }
+    const std::string original = IcalKept::UnchangedOriginal(fields);
+    for (const std::string_view zone : ZonesIn(SplitOriginal(original).first)) {
+        if (tzids.insert(TzidOf(zone)).second) {
+            out.append(zone);
+        }
+    }
+}
+
+std::string IcalWriter::ObjectText(const vel::RecordPtr& record) {
+    const std::string event = EventText(record);
+    if (event.empty()) {
+        return {};
+    }
+    std::set<std::string> tzids;
+    std::string out = Opening(tzids);
+    AppendOriginalZones(record, tzids, out);
+    out += event;
+    out += kFooter;
+    return out;
+}
+
+IcalExportOutcome IcalWriter::Write(const std::function<bool(std::string&)>& flush,
+                                    const Progress& progress) {
+    IcalExportOutcome outcome;
+    // The zones: the system's, then those of the originals written back.
+    std::set<std::string> tzids;
+    std::string out = Opening(tzids);
     for (const vel::RecordPtr& record : records_) {
-        if (!record->Data().HasField(kIcalOriginalTag)) {
-            continue;
-        }
-        const ConstEventAccessor fields{vel::ConstRecordAccessor(record.get())};
-        if (privateHidden_ && fields.IsPrivate()) {
-            continue;
-        }
-        const std::string original = IcalKept::UnchangedOriginal(fields);
-        for (const std::string_view zone : ZonesIn(SplitOriginal(original).first)) {
-            if (tzids.insert(TzidOf(zone)).second) {
-                out.append(zone);
-            }
-        }
+        AppendOriginalZones(record, tzids, out);
     }
     for (size_t n = 0; n < records_.size(); ++n) {
         const std::string text = EventText(records_[n]);

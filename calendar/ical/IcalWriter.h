@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 #include <libical/ical.h>
@@ -38,6 +39,9 @@ public:
     // says whether private text is hidden (the calendar's "Show All Private Text").
     IcalWriter(CalendarStore& store, vel::TimeValue now, std::string privateText,
                bool privateHidden = true);
+    // A writer of single events, for a server's collection: one calendar object at a
+    // time, private text written whole (the server is the user's own copy).
+    explicit IcalWriter(vel::TimeValue now);
     ~IcalWriter();
     IcalWriter(const IcalWriter&) = delete;
     IcalWriter& operator=(const IcalWriter&) = delete;
@@ -49,6 +53,9 @@ public:
     IcalExportOutcome WriteFile(const std::string& path, const Progress& progress = {});
     // The whole file as text, for tests and small exports.
     std::string WriteText();
+    // A calendar object of record alone, with the zones it names; "" when the record
+    // is no event with an occurrence.
+    std::string ObjectText(const vel::RecordPtr& record);
 
 private:
     // Appends the file to out piece by piece, calling flush after each event; false
@@ -56,6 +63,11 @@ private:
     IcalExportOutcome Write(const std::function<bool(std::string&)>& flush, const Progress& progress);
     // The VEVENT of event, "" when it has no occurrence to write.
     std::string EventText(const vel::RecordPtr& event);
+    void FindZone();
+    // Appends the zones of record's kept original that tzids does not hold yet.
+    void AppendOriginalZones(const vel::RecordPtr& record, std::set<std::string>& tzids, std::string& out);
+    // The header and the system's zone.
+    std::string Opening(std::set<std::string>& tzids);
     icalproperty* DateProperty(icalproperty_kind kind, vel::TimeValue t, bool timed);
 
     std::string privateText_;

@@ -389,6 +389,12 @@ DavError DavSync::Run(DavSyncReport& report, const DavProgress& progress) {
                 });
                 return when;
             }());
+            if (body.empty()) {
+                // A record the server cannot hold (a series left without a date): it
+                // stays in the file, and the rest of the file goes on.
+                ++report.unreadable;
+                continue;
+            }
             std::string etag;
             DavError error = client_.Put(state.href, body, converter_.ContentType(), state.etag, etag);
             if (error.failure == DavFailure::kPrecondition) {

@@ -22,7 +22,7 @@ struct DavSyncReport {
     size_t toServer = 0;    // resources written on the server
     size_t removed = 0;     // deletions carried either way
     size_t conflicts = 0;   // records changed on both sides, kept twice
-    size_t unreadable = 0;  // resources of the collection that are no record of the file
+    size_t unreadable = 0;  // resources that are no record of the file, records that are no resource
     size_t postponed = 0;   // writes the server refused as changed meanwhile: the next sync
     bool fullListing = false;
 };
