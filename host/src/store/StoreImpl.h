@@ -157,6 +157,8 @@ private:
     void Abandon(int16_t code);
     void RollBack();
     void Deliver();
+    void TellNotices(const std::vector<UpdateLog::Notice>& notices,
+                     const std::vector<StoreObserver*>& observers);
     void CheckpointWhenLarge();
     void EnsureBackup();
     void RefreshBackup(const Database& source);

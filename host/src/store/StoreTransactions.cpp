@@ -166,6 +166,33 @@ void StoreImpl::Deliver() {
     }
     // An observer may remove itself or another one while it is told.
     const std::vector<StoreObserver*> observers = observers_;
+    const auto stillObserving = [this](StoreObserver* observer) {
+        return std::find(observers_.begin(), observers_.end(), observer) != observers_.end();
+    };
+    for (StoreObserver* observer : observers) {
+        if (stillObserving(observer)) {
+            observer->ChangesBegin(owner_);
+        }
+    }
+    const auto end = [&] {
+        for (StoreObserver* observer : observers) {
+            if (stillObserving(observer)) {
+                observer->ChangesEnd(owner_);
+            }
+        }
+    };
+    try {
+        TellNotices(notices, observers);
+    } catch (...) {
+        // Every observer that heard the beginning hears the end.
+        end();
+        throw;
+    }
+    end();
+}
+
+void StoreImpl::TellNotices(const std::vector<UpdateLog::Notice>& notices,
+                            const std::vector<StoreObserver*>& observers) {
     for (const UpdateLog::Notice& notice : notices) {
         for (StoreObserver* observer : observers) {
             if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) {
