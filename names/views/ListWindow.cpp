@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <velcore/ChangeNotices.h>
 #include <velcore/DragAndDrop.h>
 #include <velcore/ErrorFrame.h>
 #include <velcore/HostCursor.h>
@@ -235,6 +236,7 @@ void ListWindow::SetColumnCount(int count) {
 }
 
 void ListWindow::Reload() {
+    ++reloads_;
     std::vector<vel::RecordId> rows;
     CardStore& store = *book_.Cards();
     switch (mode_) {
@@ -560,7 +562,18 @@ void ListWindow::RecordChanged(vel::HostRecord& record, vel::RecordChange change
         cardCount_ -= cardCount_ > 0 ? 1 : 0;
         std::erase(found_, record.Id());
     }
+    if (vel::TheNotices().Delivering()) {
+        reloadDue_ = true;
+        return;
+    }
     Reload();
+}
+
+void ListWindow::ChangesEnded() {
+    if (reloadDue_) {
+        reloadDue_ = false;
+        Reload();
+    }
 }
 
 bool ListWindow::UnhandledEvent(const vel::HostEvent& event) {

@@ -73,6 +73,8 @@ public:
     void ShowCard(const vel::RecordPtr& card);
     // Reads the rows again in the mode in force.
     void Reload();
+    // How often the rows were read again.
+    size_t ReloadCount() const { return reloads_; }
     // A card window's new card stays out of the list until its first commit, when
     // the window tells the list to insert it.
     void HoldBack(vel::RecordId id);
@@ -82,6 +84,7 @@ public:
     void Deactivated() override;
     bool EndEdit() override;
     void RecordChanged(vel::HostRecord& record, vel::RecordChange change) override;
+    void ChangesEnded() override;
     std::string WindowName(bool fileForm) const override;
     int16_t MinimumWidth() const override;
 
@@ -106,6 +109,9 @@ private:
     std::set<vel::RecordId> heldBack_;
     // The cards of the address book, for the status line.
     size_t cardCount_ = 0;
+    // The rows are read again once a transaction's notices are all told, not for each.
+    bool reloadDue_ = false;
+    size_t reloads_ = 0;
     TabStrip* tabs_ = nullptr;
     CardList* rows_ = nullptr;
     vel::HostEditField* findField_ = nullptr;

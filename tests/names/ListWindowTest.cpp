@@ -208,5 +208,55 @@ TEST_F(NamesWindowsTest, ADroppedCardIsCopiedAndAnotherRecordBecomesACardOfItsTe
     EXPECT_NE(book_->Cards()->FindRecordById(ann), nullptr);
 }
 
+TEST_F(NamesWindowsTest, TheListReadsAnUpdatesCardsOnceAndASingleCommitAtOnce) {
+    CardStore& store = *book_->Cards();
+    size_t before = List().ReloadCount();
+    std::vector<vel::RecordId> ids;
+    {
+        vel::StoreUpdate update(store);
+        for (int i = 0; i < 50; ++i) {
+            vel::RecordAccessor card(store.NewRecord());
+            card.SetFieldShort(vel::kKindTag, kCardKind);
+            card.SetFieldText(FieldTag(kFirstName), "Card" + std::to_string(i));
+            store.CommitRecord(*card.Record());
+            ids.push_back(card.Record()->Id());
+        }
+        EXPECT_EQ(List().ReloadCount(), before) << "nothing is told before the update ends";
+    }
+    EXPECT_EQ(List().ReloadCount(), before + 1);
+    EXPECT_EQ(List().Rows().Count(), 50u);
+    EXPECT_EQ(List().CountText(), "50 items in list");
+
+    // A single edit shows in the list as soon as it is committed.
+    before = List().ReloadCount();
+    Add("Zed");
+    EXPECT_EQ(List().ReloadCount(), before + 2);  // the new card, then its name
+    EXPECT_EQ(List().Rows().Count(), 51u);
+
+    // Deleted in one update while found: the found cards and the count follow.
+    List().FindField().SetText("Card");
+    List().Find();
+    ASSERT_EQ(List().GetMode(), ListWindow::Mode::kFound);
+    ASSERT_EQ(List().Rows().Count(), 50u);
+    before = List().ReloadCount();
+    {
+        vel::StoreUpdate update(store);
+        for (size_t i = 0; i < 20; ++i) {
+            store.DeleteRecord(*store.FindRecordById(ids[i]));
+        }
+    }
+    EXPECT_EQ(List().ReloadCount(), before + 1);
+    EXPECT_EQ(List().Rows().Count(), 30u);
+    EXPECT_EQ(List().CountText(), "30 items found");
+
+    // An update that is cancelled tells nothing and leaves the list as it was.
+    before = List().ReloadCount();
+    ASSERT_EQ(store.BeginUpdate(), 0);
+    store.DeleteRecord(*store.FindRecordById(ids[30]));
+    store.CancelUpdate();
+    EXPECT_EQ(List().ReloadCount(), before);
+    EXPECT_EQ(List().Rows().Count(), 30u);
+}
+
 }  // namespace
 }  // namespace names

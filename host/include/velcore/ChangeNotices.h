@@ -45,10 +45,17 @@ public:
     // Tells the watchers of the record (and of its store) without a commit: what the
     // plug-ins call "announce the change to the windows".
     void Announce(HostRecord& record, RecordChange change = RecordChange::kChanged);
+    // Whether the notices of a store's transaction are going out: each watcher that
+    // hears one hears ChangesEnded after the last.
+    bool Delivering() const { return !delivering_.empty(); }
 
 private:
     void RecordCommitted(HostRecord& record, bool isNew) override;
     void RecordDeleted(HostRecord& record) override;
+    void ChangesBegin(HostDatabaseFile& store) override;
+    void ChangesEnd(HostDatabaseFile& store) override;
+    // Tells ChangesEnded to the watchers that heard a notice of the transactions.
+    void EndDelivery();
 
     struct Registration {
         const void* subject;  // a HostRecord or a HostDatabaseFile
@@ -65,6 +72,10 @@ private:
     std::unordered_map<const void*, std::vector<Registration>> bySubject_;
     std::unordered_map<const RecordWatcher*, std::vector<const void*>> byWatcher_;
     std::vector<HostDatabaseFile*> stores_;
+    // The stores whose notices are going out (one entry a delivery: a watcher may
+    // commit while it is told), and who heard of them.
+    std::vector<const HostDatabaseFile*> delivering_;
+    std::vector<RecordWatcher*> heard_;
     uint64_t nextSerial_ = 1;
 };
 

@@ -23,6 +23,10 @@ public:
     RecordWatcher& operator=(const RecordWatcher&) = delete;
 
     virtual void RecordChanged(HostRecord& record, RecordChange change) = 0;
+    // After the last notice of a store's transaction, to every watcher that heard one
+    // of them: a watcher told of many changes at once (ChangeNotices::Delivering) may
+    // keep its work, a reload say, for here.
+    virtual void ChangesEnded() {}
 };
 
 }  // namespace vel

@@ -1,5 +1,7 @@
 #include "velcore/CsvReader.h"
 
+#include <algorithm>
+
 #include "velcore/Utf8.h"
 
 namespace vel {
@@ -46,8 +48,19 @@ char CsvReader::GuessSeparator(std::string_view bytes) {
 }
 
 bool CsvReader::Next(std::vector<std::string>& fields) {
-    fields.clear();
+    // The strings of fields are reused, so that a caller reading line after line into
+    // one vector allocates nothing once they have grown.
+    size_t count = 0;
+    const auto nextField = [&]() -> std::string& {
+        if (count == fields.size()) {
+            fields.emplace_back();
+        }
+        std::string& field = fields[count++];
+        field.clear();
+        return field;
+    };
     if (problem_ != Problem::kNone) {
+        fields.clear();
         return false;
     }
     // Blank lines are no records.
@@ -56,17 +69,23 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
         ++at_;
     }
     if (at_ >= bytes_.size()) {
+        fields.clear();
         return false;
     }
     lineNumber_ = line_;
     const size_t lineStart = at_;
-    std::string field;
+    const size_t lineEnd = std::min(bytes_.size(), lineStart + kMaxLineBytes + 1);
+    std::string* field = &nextField();
     bool quoted = false;      // inside quotes
     bool wasQuoted = false;   // the field began with a quote and it was closed
     const auto fail = [&](Problem problem) {
         problem_ = problem;
         fields.clear();
         return false;
+    };
+    // Whether c ends a run of bytes that are taken as they are.
+    const auto special = [this](char c) {
+        return c == separator_ || c == '"' || c == '\n' || c == '\r' || c == '\0';
     };
     while (true) {
         if (at_ - lineStart > kMaxLineBytes) {
@@ -76,7 +95,6 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
             if (quoted) {
                 return fail(Problem::kOpenQuote);
             }
-            fields.push_back(std::move(field));
             break;
         }
         const char c = bytes_[at_];
@@ -86,7 +104,7 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
         if (quoted) {
             if (c == '"') {
                 if (at_ + 1 < bytes_.size() && bytes_[at_ + 1] == '"') {
-                    field += '"';
+                    *field += '"';
                     at_ += 2;
                     continue;
                 }
@@ -95,20 +113,29 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
                 ++at_;
                 continue;
             }
-            line_ += c == '\n' ? 1 : 0;
-            field += c;
-            ++at_;
+            if (c == '\n') {
+                ++line_;
+                *field += c;
+                ++at_;
+                continue;
+            }
+            // The quoted text up to the next quote, line break or NUL, in one piece.
+            size_t end = at_ + 1;
+            while (end < lineEnd && bytes_[end] != '"' && bytes_[end] != '\n' &&
+                   bytes_[end] != '\0') {
+                ++end;
+            }
+            field->append(bytes_.data() + at_, end - at_);
+            at_ = end;
             continue;
         }
         if (c == separator_) {
-            fields.push_back(std::move(field));
-            field.clear();
+            field = &nextField();
             wasQuoted = false;
             ++at_;
             continue;
         }
         if (c == '\n' || c == '\r') {
-            fields.push_back(std::move(field));
             ++at_;
             if (c == '\r' && at_ < bytes_.size() && bytes_[at_] == '\n') {
                 ++at_;
@@ -119,15 +146,21 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
         if (wasQuoted) {
             return fail(Problem::kAfterQuote);
         }
-        if (c == '"' && field.empty()) {
+        if (c == '"' && field->empty()) {
             quoted = true;
             ++at_;
             continue;
         }
-        // A quote inside an unquoted field is taken as it is, as most writers mean it.
-        field += c;
-        ++at_;
+        // A quote inside an unquoted field is taken as it is, as most writers mean it;
+        // so is the text up to the next byte that means something.
+        size_t end = at_ + 1;
+        while (end < lineEnd && !special(bytes_[end])) {
+            ++end;
+        }
+        field->append(bytes_.data() + at_, end - at_);
+        at_ = end;
     }
+    fields.resize(count);
     for (const std::string& text : fields) {
         if (!Utf8IsValid(text)) {
             lineNumber_ = lineNumber_ == 0 ? 1 : lineNumber_;

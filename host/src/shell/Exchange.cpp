@@ -115,11 +115,52 @@ std::vector<int> PlugInOrder(size_t count, const ExchangeFields& fields) {
     return mapping;
 }
 
+// The lines of a file, their fields end to end in one buffer: a large file costs no
+// allocation per field.
+class ParsedLines {
+public:
+    void Reserve(size_t bytes) { bytes_.reserve(bytes); }
+    void Add(const std::vector<std::string>& fields) {
+        for (const std::string& field : fields) {
+            bytes_ += field;
+            fieldEnds_.push_back(bytes_.size());
+        }
+        lineEnds_.push_back(fieldEnds_.size());
+    }
+    void Clear() {
+        bytes_.clear();
+        fieldEnds_.clear();
+        lineEnds_.clear();
+    }
+    size_t Count() const { return lineEnds_.size(); }
+    bool Empty() const { return lineEnds_.empty(); }
+    // The fields of line i (from 0), valid while the lines are.
+    void Fields(size_t i, std::vector<std::string_view>& out) const {
+        out.clear();
+        size_t field = i == 0 ? 0 : lineEnds_[i - 1];
+        size_t from = field == 0 ? 0 : fieldEnds_[field - 1];
+        for (; field < lineEnds_[i]; ++field) {
+            out.push_back(std::string_view(bytes_).substr(from, fieldEnds_[field] - from));
+            from = fieldEnds_[field];
+        }
+    }
+    std::vector<std::string> Copy(size_t i) const {
+        std::vector<std::string_view> views;
+        Fields(i, views);
+        return {views.begin(), views.end()};
+    }
+
+private:
+    std::string bytes_;
+    std::vector<size_t> fieldEnds_;  // one past each field's bytes
+    std::vector<size_t> lineEnds_;   // one past each line's fields
+};
+
 struct ParsedFile {
     int16_t status = kNoError;
     std::string info;
     char separator = ',';
-    std::vector<std::vector<std::string>> lines;
+    ParsedLines lines;
 };
 
 ParsedFile ParseFile(const std::string& path) {
@@ -132,14 +173,15 @@ ParsedFile ParseFile(const std::string& path) {
     }
     CsvReader reader(bytes);
     parsed.separator = reader.Separator();
+    parsed.lines.Reserve(bytes.size());
     std::vector<std::string> fields;
     while (reader.Next(fields)) {
-        parsed.lines.push_back(std::move(fields));
+        parsed.lines.Add(fields);
     }
     if (reader.Trouble() != CsvReader::Problem::kNone) {
         parsed.status = kErrBadExchangeFile;
         parsed.info = QuotedFile(path) + ", " + reader.TroubleText();
-        parsed.lines.clear();
+        parsed.lines.Clear();
     }
     return parsed;
 }
@@ -218,15 +260,15 @@ ExchangePreview PreviewExchangeFile(const std::string& path, const ExchangeField
     preview.status = parsed.status;
     preview.problem = parsed.info;
     preview.separator = parsed.separator;
-    if (parsed.status != kNoError || parsed.lines.empty()) {
+    if (parsed.status != kNoError || parsed.lines.Empty()) {
         return preview;
     }
-    const HeaderLook look = LookAtHeader(parsed.lines.front(), fields);
+    const std::vector<std::string> front = parsed.lines.Copy(0);
+    const HeaderLook look = LookAtHeader(front, fields);
     preview.hasHeader = look.header;
-    preview.mapping =
-        look.header ? look.mapping : PlugInOrder(parsed.lines.front().size(), fields);
-    for (size_t i = 0; i < parsed.lines.size() && i < count; ++i) {
-        preview.lines.push_back(std::move(parsed.lines[i]));
+    preview.mapping = look.header ? look.mapping : PlugInOrder(front.size(), fields);
+    for (size_t i = 0; i < parsed.lines.Count() && i < count; ++i) {
+        preview.lines.push_back(parsed.lines.Copy(i));
     }
     return preview;
 }
@@ -242,8 +284,8 @@ ImportOutcome ImportExchangeFile(const std::string& path, const ExchangeFields& 
         return outcome;
     }
     size_t first = 0;
-    if (!parsed.lines.empty()) {
-        const HeaderLook look = LookAtHeader(parsed.lines.front(), fields);
+    if (!parsed.lines.Empty()) {
+        const HeaderLook look = LookAtHeader(parsed.lines.Copy(0), fields);
         if (look.header) {
             first = 1;
             if (mapping.empty()) {
@@ -257,24 +299,29 @@ ImportOutcome ImportExchangeFile(const std::string& path, const ExchangeFields& 
             }
         }
     }
-    outcome.lines = parsed.lines.size() - first;
+    outcome.lines = parsed.lines.Count() - first;
     const int columns = int(fields.names.size());
     // What each line gives, as (column, field of the line), sorted into the plug-in's
     // column order with the text first; the file's order stays among the fields of
     // one column, of which only the last is kept unless columns are shared.
     std::vector<std::pair<int, size_t>> values;
-    for (size_t i = first; i < parsed.lines.size(); ++i) {
-        const std::vector<std::string>& line = parsed.lines[i];
-        const std::vector<int> order = mapping.empty() ? PlugInOrder(line.size(), fields) : mapping;
+    std::vector<std::string_view> line;
+    std::vector<int> order;
+    for (size_t i = first; i < parsed.lines.Count(); ++i) {
+        parsed.lines.Fields(i, line);
+        if (mapping.empty()) {
+            order = PlugInOrder(line.size(), fields);
+        }
+        const std::vector<int>& columnOf = mapping.empty() ? order : mapping;
         values.clear();
-        for (size_t f = 0; f < line.size() && f < order.size(); ++f) {
-            const int column = order[f];
+        for (size_t f = 0; f < line.size() && f < columnOf.size(); ++f) {
+            const int column = columnOf[f];
             if ((column == kTextColumn && fields.text) || (column >= 0 && column < columns)) {
                 values.emplace_back(column, f);
             }
         }
-        std::stable_sort(values.begin(), values.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // By column, and by place in the line within one: the pairs' own order.
+        std::sort(values.begin(), values.end());
         reader.BeginRecord();
         for (size_t v = 0; v < values.size(); ++v) {
             const auto [column, f] = values[v];

@@ -23,6 +23,10 @@ public:
     static constexpr int64_t kFormat = 2;
     // A plug-in declares at most this many indexes.
     static constexpr int kMaxIndexes = 32;
+    // The page cache of a connection, and of one in a large update: that stays in
+    // memory instead of spilling pages to the log and reading them back as it goes.
+    static constexpr const char* kCacheSize = "PRAGMA cache_size = -16384";
+    static constexpr const char* kLargeUpdateCacheSize = "PRAGMA cache_size = -131072";
 
     // Writes the tables and the header fields of a new file, in one transaction, with
     // key columns and indexes for indexCount indexes.

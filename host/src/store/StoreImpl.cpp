@@ -266,8 +266,7 @@ void StoreImpl::Connect(bool writable) {
     if (rc != SQLITE_OK) {
         db_.Fail(rc);
     }
-    // A large update stays in memory instead of spilling pages to the log as it goes.
-    db_.Exec("PRAGMA cache_size = -16384");
+    db_.Exec(Schema::kCacheSize);
     if (writable) {
         db_.Exec("PRAGMA journal_mode = WAL");
         db_.Exec("PRAGMA synchronous = FULL");

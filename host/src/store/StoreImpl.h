@@ -157,11 +157,22 @@ private:
     void Abandon(int16_t code);
     void RollBack();
     void Deliver();
+    void TellNotices(const std::vector<UpdateLog::Notice>& notices,
+                     const std::vector<StoreObserver*>& observers);
     void CheckpointWhenLarge();
     void EnsureBackup();
     void RefreshBackup(const Database& source);
 
     RecordId NextId();
+    // A large update of new records leaves the key indexes out while it inserts and
+    // builds them once at its commit: one sort costs far less than an index kept up
+    // row by row. It only does so where the file held no more records than the update
+    // has added, so that rebuilding the indexes costs at most what inserting saved.
+    void NoteInserted();
+    // Builds the indexes left out, before a range query needs them.
+    void RestoreKeyIndexes();
+    // After the commit or rollback of a transaction.
+    void EndLargeUpdate();
     // The keys of every index of the record, and which of them it has.
     struct Keys {
         std::string bytes;          // end to end, each of its index's length
@@ -214,6 +225,13 @@ private:
     // The id the next new record takes; 0 until read in the open transaction.
     int64_t nextId_ = 0;
     bool idTaken_ = false;
+    // The ids given before the open transaction, the records it inserted, and whether
+    // it dropped the key indexes (or may no longer).
+    int64_t idsBefore_ = 0;
+    size_t inserted_ = 0;
+    bool indexesDropped_ = false;
+    bool indexesKept_ = false;
+    bool largeCache_ = false;
 
     // What other programs changed: the stamp and greatest id seen so far, and the
     // ids of the records changed since, waiting to be told.

@@ -106,6 +106,7 @@ void StoreImpl::Commit(HostRecord& record) {
             insert.Bind(1, id).BindBlob(2, blob).BindBlob(3, BytesOf(identity)).Bind(4, stamp);
             BindKeys(insert, Statements::kInsertKeysFrom, keys);
             insert.Run();
+            NoteInserted();
         }
         record.modified_ = false;
         if (!observers_.empty()) {
@@ -118,6 +119,7 @@ RecordId StoreImpl::NextId() {
     if (nextId_ == 0) {
         Statement next = statements_->Use(Statements::kNextId);
         nextId_ = next.Step() ? next.Int(0) : 1;
+        idsBefore_ = nextId_ - 1;
     }
     if (nextId_ > int64_t(UINT32_MAX)) {
         RaiseError(kErrInternal, nullptr, path_);
@@ -263,6 +265,9 @@ int16_t StoreImpl::Collect(KeyBytes low, KeyBytes high, int index, RecordList& o
             CollectComputed(low, high, index, out);
             return;
         }
+        if (index > 0) {
+            RestoreKeyIndexes();
+        }
         // The rows are read to the end before any record object is made, so that
         // nothing done with the records can disturb the scan; a record that has a
         // live object needs no copy of its bytes.
@@ -396,6 +401,7 @@ int16_t StoreImpl::CollectIds(KeyBytes low, KeyBytes high, int index,
         if (index > IndexCount()) {
             RaiseError(kErrBadArgument, nullptr, path_);
         }
+        RestoreKeyIndexes();
         Statement scan = statements_->UseRangeIds(index);
         scan.BindBlob(1, AsBytes(low)).BindBlob(2, AsBytes(high));
         size_t taken = 0;

@@ -21,6 +21,10 @@ namespace {
 // failure would be reported as a failed commit of a record that was in fact written.
 constexpr int kCheckpointPages = 1000;
 
+// The new records of one update after which its key indexes are left out until its
+// commit (when the file held no more before).
+constexpr size_t kDropIndexesAfter = 1000;
+
 }  // namespace
 
 void StoreImpl::EnsureBackup() {
@@ -55,6 +59,7 @@ void StoreImpl::BeginTransaction(bool backupFirst) {
     statements_->Use(Statements::kBegin).Run();
     nextId_ = 0;
     idTaken_ = false;
+    EndLargeUpdate();
     // Other programs may have written since this store last looked: the stamp goes on
     // from theirs, and what they changed is told before this change.
     if (format_ == Schema::kFormat && DataVersion() != dataVersion_) {
@@ -63,7 +68,50 @@ void StoreImpl::BeginTransaction(bool backupFirst) {
     stamp_ = ReadInfoInt("stamp");
 }
 
+void StoreImpl::NoteInserted() {
+    ++inserted_;
+    if (inserted_ < kDropIndexesAfter) {
+        return;
+    }
+    if (!largeCache_) {
+        db_.Exec(Schema::kLargeUpdateCacheSize);
+        largeCache_ = true;
+    }
+    if (indexesDropped_ || indexesKept_ || int64_t(inserted_) < idsBefore_ || !keysCurrent_ ||
+        IndexCount() == 0) {
+        return;
+    }
+    Schema::DropKeyIndexes(db_);
+    indexesDropped_ = true;
+}
+
+void StoreImpl::EndLargeUpdate() {
+    inserted_ = 0;
+    // The rollback or the commit settled the indexes.
+    indexesDropped_ = false;
+    indexesKept_ = false;
+    if (largeCache_) {
+        // What the smaller cache cannot hold is given back; a failure here costs only
+        // memory, and the change is already settled.
+        sqlite3_exec(db_.Handle(), Schema::kCacheSize, nullptr, nullptr, nullptr);
+        largeCache_ = false;
+    }
+}
+
+void StoreImpl::RestoreKeyIndexes() {
+    if (!indexesDropped_) {
+        return;
+    }
+    Raising([&] { Change([&] { Schema::MakeKeyIndexes(db_, IndexCount()); }); });
+    indexesDropped_ = false;
+    indexesKept_ = true;
+}
+
 void StoreImpl::CommitTransaction() {
+    if (indexesDropped_) {
+        Schema::MakeKeyIndexes(db_, IndexCount());
+        indexesDropped_ = false;
+    }
     if (!log_.Changes().empty()) {
         std::vector<RecordId> ids;
         ids.reserve(log_.Changes().size());
@@ -92,6 +140,7 @@ void StoreImpl::CommitTransaction() {
     stampChanged_ = false;
     idTaken_ = false;
     log_.ForgetChanges();
+    EndLargeUpdate();
     CheckpointWhenLarge();
 }
 
@@ -149,6 +198,7 @@ void StoreImpl::RollBack() {
     stampChanged_ = false;
     idTaken_ = false;
     nextId_ = 0;
+    EndLargeUpdate();
 }
 
 void StoreImpl::Abandon(int16_t code) {
@@ -166,6 +216,33 @@ void StoreImpl::Deliver() {
     }
     // An observer may remove itself or another one while it is told.
     const std::vector<StoreObserver*> observers = observers_;
+    const auto stillObserving = [this](StoreObserver* observer) {
+        return std::find(observers_.begin(), observers_.end(), observer) != observers_.end();
+    };
+    for (StoreObserver* observer : observers) {
+        if (stillObserving(observer)) {
+            observer->ChangesBegin(owner_);
+        }
+    }
+    const auto end = [&] {
+        for (StoreObserver* observer : observers) {
+            if (stillObserving(observer)) {
+                observer->ChangesEnd(owner_);
+            }
+        }
+    };
+    try {
+        TellNotices(notices, observers);
+    } catch (...) {
+        // Every observer that heard the beginning hears the end.
+        end();
+        throw;
+    }
+    end();
+}
+
+void StoreImpl::TellNotices(const std::vector<UpdateLog::Notice>& notices,
+                            const std::vector<StoreObserver*>& observers) {
     for (const UpdateLog::Notice& notice : notices) {
         for (StoreObserver* observer : observers) {
             if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) {

@@ -36,6 +36,12 @@ void ChangeNotices::ForgetStore(HostDatabaseFile& store) {
     }
     store.RemoveObserver(this);
     stores_.erase(found);
+    // A store forgotten while its notices go out tells no end of them.
+    const bool wasDelivering = Delivering();
+    std::erase(delivering_, &store);
+    if (wasDelivering && !Delivering()) {
+        EndDelivery();
+    }
     auto watches = bySubject_.find(&store);
     if (watches == bySubject_.end()) {
         return;
@@ -79,6 +85,7 @@ void ChangeNotices::UnwatchAll(RecordWatcher& watcher) {
         }
     }
     byWatcher_.erase(subjects);
+    std::erase(heard_, &watcher);
 }
 
 bool ChangeNotices::IsWatching(const HostRecord& record, const RecordWatcher& watcher) const {
@@ -155,7 +162,38 @@ void ChangeNotices::Announce(HostRecord& record, RecordChange change) {
     RecordPtr keep = record.weak_from_this().lock();
     for (const auto& watch : once) {
         if (StillRegistered(watch)) {
+            if (Delivering() &&
+                std::find(heard_.begin(), heard_.end(), watch.watcher) == heard_.end()) {
+                heard_.push_back(watch.watcher);
+            }
             watch.watcher->RecordChanged(record, change);
+        }
+    }
+}
+
+void ChangeNotices::ChangesBegin(HostDatabaseFile& store) {
+    delivering_.push_back(&store);
+}
+
+void ChangeNotices::ChangesEnd(HostDatabaseFile& store) {
+    const auto found = std::find(delivering_.begin(), delivering_.end(), &store);
+    if (found == delivering_.end()) {
+        return;
+    }
+    delivering_.erase(found);
+    if (!Delivering()) {
+        EndDelivery();
+    }
+}
+
+void ChangeNotices::EndDelivery() {
+    // A watcher told here may commit again, starting a delivery of its own.
+    const std::vector<RecordWatcher*> heard = std::move(heard_);
+    heard_.clear();
+    for (RecordWatcher* watcher : heard) {
+        // One that ended its registrations meanwhile may be gone.
+        if (byWatcher_.contains(watcher)) {
+            watcher->ChangesEnded();
         }
     }
 }

@@ -151,6 +151,56 @@ TEST_P(StoreFaults, AnUpdateFailingAtAnyStepIsKeptWholeOrNotAtAll) {
     EXPECT_GT(steps, 1);
 }
 
+// An update of many new records builds its indexes at its commit: a failure there,
+// or anywhere before, keeps the whole update or none of it, and the indexes.
+TEST_P(StoreFaults, ALargeUpdateFailingAtItsStepsIsKeptWholeOrNotAtAll) {
+    const int64_t indexes =
+        RawInt(path, "SELECT count(*) FROM sqlite_schema WHERE type = 'index'");
+    int steps = 0;
+    // A large commit has many steps: every few of them is failed in turn.
+    for (int nth = 1;; nth += 1 + nth / 2) {
+        SCOPED_TRACE("step " + std::to_string(nth));
+        std::set<std::string> batch;
+        int16_t status = 0;
+        bool fired = false;
+        {
+            TestStore store(path);
+            ASSERT_EQ(store.OpenDatabaseFile(), 0);
+            FaultVfs::Arm(GetParam().fault, nth);
+            status = store.BeginUpdate();
+            for (int i = 0; i < 2500 && status == 0; ++i) {
+                const std::string text = "large " + std::to_string(nth) + "." + std::to_string(i);
+                batch.insert(text);
+                status = RaisedBy([&] { AddRecord(store, text, {uint8_t(i), 0, 0, 0}); });
+            }
+            if (status == 0) {
+                status = store.EndUpdate();
+            }
+            fired = FaultVfs::Fired();
+            FaultVfs::Disarm();
+        }
+        EXPECT_EQ(RawInt(path, "SELECT count(*) FROM sqlite_schema WHERE type = 'index'"), indexes);
+        if (!fired) {
+            EXPECT_EQ(status, 0);
+            committed.insert(batch.begin(), batch.end());
+            break;
+        }
+        ++steps;
+        EXPECT_EQ(status, GetParam().expected);
+        ExpectIntact(batch);
+        TestStore store(path);
+        ASSERT_EQ(store.OpenDatabaseFile(), 0);
+        const std::set<std::string> texts = TextSet(store);
+        size_t kept = 0;
+        for (const std::string& text : batch) {
+            kept += texts.count(text);
+        }
+        EXPECT_TRUE(kept == 0 || kept == batch.size()) << kept << " of the update kept";
+    }
+    RecordProperty("failed_steps", steps);
+    EXPECT_GT(steps, 1);
+}
+
 TEST_P(StoreFaults, AFailedSettingsBlockWriteKeepsTheOldBlock) {
     {
         TestStore store(path);

@@ -205,5 +205,70 @@ TEST_F(Queries, SearchFindsTextInTheGivenFieldsWithoutRegardToCase) {
     EXPECT_TRUE(found.empty());
 }
 
+// A large update of new records leaves the key indexes out while it runs: what it
+// commits must be the file it would have made with them, and a query inside it must
+// still find the records in key order.
+TEST_F(Queries, ALargeUpdateOfNewRecordsEndsWithItsIndexesWholeAndQueriesInsideItWork) {
+    const auto indexSql = [&] {
+        return RawBlob(path, "SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_schema"
+                             " WHERE type = 'index' AND name LIKE 'records_by_%' ORDER BY name)");
+    };
+    const std::string madeWith = indexSql();
+    ASSERT_FALSE(madeWith.empty());
+    const auto keyOf = [](int i) {
+        return Bytes{uint8_t(i * 37 % 251), uint8_t(i % 7), 0, uint8_t(i % 256)};
+    };
+    const auto inKeyOrder = [](const RecordList& records) {
+        return std::is_sorted(records.begin(), records.end(), [](const auto& a, const auto& b) {
+            return RecordAccessor(a).GetFieldBytes(kKeyTag) < RecordAccessor(b).GetFieldBytes(kKeyTag);
+        });
+    };
+    const Bytes low{0, 0, 0, 0};
+    const Bytes high{0xFF, 0xFF, 0xFF, 0xFF};
+    const int first = 3000;
+    {
+        StoreUpdate update(*store);
+        for (int i = 0; i < first; ++i) {
+            AddRecord(*store, std::to_string(i), keyOf(i));
+        }
+        ASSERT_EQ(update.End(), 0);
+    }
+    EXPECT_EQ(indexSql(), madeWith);
+    // The second, as large as the file, leaves them out once it has added as many.
+    const int count = first + 2 * first;
+    {
+        StoreUpdate update(*store);
+        for (int i = first; i < count; ++i) {
+            AddRecord(*store, std::to_string(i), keyOf(i));
+            if (i == count - first / 2) {
+                RecordList found;
+                ASSERT_EQ(store->QueryRange(low, high, 1, found), 0);
+                EXPECT_EQ(found.size(), size_t(i + 1));
+                EXPECT_TRUE(inKeyOrder(found));
+            }
+        }
+        ASSERT_EQ(update.End(), 0);
+    }
+    EXPECT_EQ(indexSql(), madeWith);
+
+    // Cancelled, it leaves the file as it was, indexes and all.
+    ASSERT_EQ(store->BeginUpdate(), 0);
+    for (int i = 0; i < 4 * count; ++i) {
+        AddRecord(*store, "cancelled", keyOf(i));
+    }
+    store->CancelUpdate();
+    EXPECT_EQ(indexSql(), madeWith);
+
+    Reopen();
+    EXPECT_EQ(store->RecordCount(), size_t(count));
+    RecordList found;
+    ASSERT_EQ(store->QueryRange(low, high, 1, found), 0);
+    EXPECT_EQ(found.size(), size_t(count));
+    EXPECT_TRUE(inKeyOrder(found));
+    HostDatabaseFile::CheckReport report;
+    EXPECT_EQ(store->CheckFile(report), 0);
+    EXPECT_TRUE(report.problems.empty());
+}
+
 }  // namespace
 }  // namespace vel::test
