@@ -273,9 +273,8 @@ int Notifier::RingDue() {
 
 void Notifier::MoveOn(const AlarmEntry& alarm, TimeValue now,
                       std::vector<ScheduleChange>& changes) {
-    const TimeValue next = alarm.snoozed || alarm.record.kind != cal::kRepeatingEvent
-                               ? 0
-                               : NextRingTime(alarm, now);
+    const TimeValue next =
+        alarm.snoozed || alarm.record.kind != cal::kRepeatingEvent ? 0 : NextRingTime(alarm, now);
     if (next == 0) {
         changes.push_back(ScheduleChange::Drop(AlarmSchedule::KeyOf(alarm)));
         if (!alarm.snoozed && alarm.record.kind == cal::kRepeatingEvent) {

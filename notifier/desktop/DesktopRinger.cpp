@@ -51,14 +51,14 @@ std::string DesktopRinger::Ring(uint32_t ring, const AlarmEntry& alarm) {
         open_[ring] = window;
         reached = "window";
     }
-    reached += ", " + notifications_.Notify(
-                          ring, QString::fromStdString(alarm.record.text),
-                          QString::fromStdString(EventTime(alarm)),
-                          {{"dismiss", "Dismiss"}, {"snooze", "Snooze"}},
-                          [this, ring](const QString& key) {
-                              Answer(ring, key == "snooze" ? Notifier::Choice::kSnooze
-                                                           : Notifier::Choice::kDismiss);
-                          });
+    reached +=
+        ", " + notifications_.Notify(ring, QString::fromStdString(alarm.record.text),
+                                     QString::fromStdString(EventTime(alarm)),
+                                     {{"dismiss", "Dismiss"}, {"snooze", "Snooze"}},
+                                     [this, ring](const QString& key) {
+                                         Answer(ring, key == "snooze" ? Notifier::Choice::kSnooze
+                                                                      : Notifier::Choice::kDismiss);
+                                     });
     reached += ", " + sound_.Play();
 
     if (options_.press) {
@@ -116,8 +116,7 @@ void DesktopRinger::Answer(uint32_t ring, Notifier::Choice choice) {
 
 namespace vel::notify {
 
-std::string DesktopRinger::ListMissed(const std::map<uint32_t, AlarmEntry>& missed,
-                                      TimeValue now) {
+std::string DesktopRinger::ListMissed(const std::map<uint32_t, AlarmEntry>& missed, TimeValue now) {
     std::string reached = "no window";
     if (windows_ && !missedWindow_) {
         missedWindow_ = new MissedAlarmsWindow(

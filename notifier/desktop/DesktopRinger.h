@@ -16,8 +16,8 @@ namespace vel::notify {
 
 // Rings an alarm on the desktop: its window (unless headless), a desktop
 // notification (with Dismiss and Snooze where the service has actions) and the
-// sound. Missed alarms go to one window and one notification together. The user's choice goes to the notifier, and changed()
-// tells the event loop that the schedule may have changed.
+// sound. Missed alarms go to one window and one notification together. The user's choice goes to
+// the notifier, and changed() tells the event loop that the schedule may have changed.
 class DesktopRinger : public Ringer {
 public:
     DesktopRinger(const NotifierOptions& options, bool windows, std::string wavePath);

@@ -120,8 +120,7 @@ protected:
             std::vector<std::string>{"XDG_DATA_HOME=" + root_.Path() + "/data",
                                      "XDG_RUNTIME_DIR=" + root_.Path() + "/run",
                                      "VELCORE_MESSAGE_DIR=" + root_.Path() + "/run/velcore/",
-                                     "DBUS_SESSION_BUS_ADDRESS=" + address_,
-                                     "VELCORE_NOW=" + now});
+                                     "DBUS_SESSION_BUS_ADDRESS=" + address_, "VELCORE_NOW=" + now});
         const std::string started = "started process " + std::to_string(notifier_->Pid());
         ASSERT_TRUE(Until([&] { return Log().find(started) != std::string::npos; }));
         notify_ = FindWindow("NOTIFY");

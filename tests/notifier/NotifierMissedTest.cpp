@@ -106,8 +106,8 @@ TEST_F(NotifierMissedTest, AlarmsThatPassedWhileItWasStoppedAreListedTogetherAnd
     }
     EXPECT_EQ(listed, (std::vector<RecordId>{1, 3, 2})) << "in the order they were due";
     EXPECT_EQ(ringer_.listedAt, kStart + 3600);
-    for (const char* event : {"missed id 1 \"Dentist\"", "missed id 3 \"Series 3\"",
-                              "missed id 2 \"Call Ann\""}) {
+    for (const char* event :
+         {"missed id 1 \"Dentist\"", "missed id 3 \"Series 3\"", "missed id 2 \"Call Ann\""}) {
         EXPECT_EQ(Count(event), 1u) << event << "\n" << Log();
     }
     EXPECT_EQ(Count("listed 3 missed alarms (no window)"), 1u) << Log();
@@ -145,12 +145,10 @@ TEST_F(NotifierMissedTest, AClockThatJumpsWhileItRunsMissesWhatIsMoreThanAMinute
         TimeValue ringAt;
         bool missed;
     } cases[] = {
-        {1, kStart + 30, true},
-        {2, kStart + 539, true},    // 61 seconds late
-        {3, kStart + 540, false},   // a minute late, rung
-        {4, kStart + 599, false},
-        {5, kStart + 600, false},   // due as the clock lands
-        {6, kStart + 601, false},   // still ahead
+        {1, kStart + 30, true},   {2, kStart + 539, true},   // 61 seconds late
+        {3, kStart + 540, false},                            // a minute late, rung
+        {4, kStart + 599, false}, {5, kStart + 600, false},  // due as the clock lands
+        {6, kStart + 601, false},                            // still ahead
     };
     for (const auto& c : cases) {
         ASSERT_EQ(Set(OneTimeAlarm(calendar_, c.id, c.ringAt)), AlarmRecord::kTaken);

@@ -721,8 +721,8 @@ TEST_F(NotifierTest, AlarmsThatPassedWhileItWasDownAreListedAsMissedAndEditReach
     // An hour later, with the calendar running.
     now_ = "2026-12-20T10:00:00";
     HostWindow();
-    auto second = Start({"--headless", "--no-sound", "--no-desktop-notification", "--press",
-                         "edit"});
+    auto second =
+        Start({"--headless", "--no-sound", "--no-desktop-notification", "--press", "edit"});
     ASSERT_TRUE(test::PollMessagesUntil([&] { return received_.size() == 3; }, 4000)) << Log();
     std::vector<RecordId> edited;
     for (const WindowMessage& message : received_) {
@@ -733,16 +733,16 @@ TEST_F(NotifierTest, AlarmsThatPassedWhileItWasDownAreListedAsMissedAndEditReach
         edited.push_back(back->recordId);
     }
     EXPECT_EQ(edited, (std::vector<RecordId>{1, 2, 3})) << "in the order they were due";
-    for (const char* event : {"missed id 1 \"Dentist\"", "missed id 2 \"Series 2\"",
-                              "missed id 3 \"Call Ann\""}) {
+    for (const char* event :
+         {"missed id 1 \"Dentist\"", "missed id 2 \"Series 2\"", "missed id 3 \"Call Ann\""}) {
         EXPECT_TRUE(HasLineWith(event, ": it was to ring at ")) << event << "\n" << Log();
     }
     EXPECT_TRUE(HasLineWith("listed 3 missed alarms (no window, no desktop notification", ""));
     EXPECT_TRUE(HasLineWith("scheduled id 2 \"Series 2\"",
                             "to ring at " + Stamp(nine + 1200 + kSecondsPerDay)));
     EXPECT_EQ(Log().find("rang "), std::string::npos) << Log();
-    EXPECT_EQ(Log().find("id 4 \"Lunch\"", Log().find("started process " +
-                                                        std::to_string(second->Pid()))),
+    EXPECT_EQ(Log().find("id 4 \"Lunch\"",
+                         Log().find("started process " + std::to_string(second->Pid()))),
               std::string::npos)
         << "the alarm still ahead is neither missed nor rung";
 }
