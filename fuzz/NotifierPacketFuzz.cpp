@@ -29,6 +29,9 @@ class SilentRinger : public Ringer {
 public:
     std::string Ring(uint32_t, const AlarmEntry&) override { return "nothing"; }
     void Silence(uint32_t) override {}
+    std::string ListMissed(const std::map<uint32_t, AlarmEntry>&, vel::TimeValue) override {
+        return "nothing";
+    }
 };
 
 struct Scratch {

@@ -1,5 +1,6 @@
 #include "notifier/core/Notifier.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <velcore/AlarmRecord.h>
@@ -26,7 +27,11 @@ std::string From(const WindowMessage& message) {
 }  // namespace
 
 Notifier::Notifier(NotifierLog& log, Ringer& ringer, ScheduleStore& store, TimeValue snoozeSeconds)
-    : log_(log), ringer_(ringer), store_(store), snoozeSeconds_(snoozeSeconds) {}
+    : log_(log),
+      ringer_(ringer),
+      store_(store),
+      snoozeSeconds_(snoozeSeconds),
+      watchedUntil_(GetNowSeconds()) {}
 
 const char* Notifier::ChoiceName(Choice choice) {
     switch (choice) {
@@ -50,6 +55,7 @@ std::string Notifier::Describe(const AlarmEntry& alarm) {
 }
 
 void Notifier::LoadSchedule() {
+    watchedUntil_ = 0;
     std::string error;
     ScheduleFile& file = store_.File();
     const ScheduleFile::Status status = file.Load(schedule_, error);
@@ -228,36 +234,61 @@ void Notifier::Scheduled(const AlarmEntry& entry, const char* why) {
                Describe(entry) + " to ring at " + NotifierLog::Stamp(entry.ringAt) + why);
 }
 
+bool Notifier::WasMissed(const AlarmEntry& alarm, TimeValue now) const {
+    return alarm.ringAt > watchedUntil_ && now - alarm.ringAt > kMissedAfterSeconds;
+}
+
 int Notifier::RingDue() {
     const TimeValue now = GetNowSeconds();
     std::vector<AlarmEntry> due = schedule_.TakeDue(now);
     std::vector<ScheduleChange> changes;
+    std::map<uint32_t, AlarmEntry> missed;
+    int rung = 0;
     for (AlarmEntry& alarm : due) {
         const uint32_t ring = nextRing_++;
+        const bool wasMissed = WasMissed(alarm, now);
         const AlarmEntry& ringing = ringing_.emplace(ring, std::move(alarm)).first->second;
-        const std::string reached = ringer_.Ring(ring, ringing);
-        log_.Write("rang", Describe(ringing) + (ringing.snoozed ? " after a snooze" : "") + " (" +
-                               reached + ")");
-        const TimeValue next = ringing.snoozed || ringing.record.kind != cal::kRepeatingEvent
-                                   ? 0
-                                   : NextRingTime(ringing, now);
-        if (next == 0) {
-            changes.push_back(ScheduleChange::Drop(AlarmSchedule::KeyOf(ringing)));
-            if (!ringing.snoozed && ringing.record.kind == cal::kRepeatingEvent) {
-                log_.Write("ended", Describe(ringing) + ": the series has no further occurrence");
-            }
-            continue;
+        const std::string snoozed = ringing.snoozed ? " after a snooze" : "";
+        if (wasMissed) {
+            log_.Write("missed", Describe(ringing) + snoozed + ": it was to ring at " +
+                                     NotifierLog::Stamp(ringing.ringAt));
+            missed.emplace(ring, ringing);
+        } else {
+            const std::string reached = ringer_.Ring(ring, ringing);
+            log_.Write("rang", Describe(ringing) + snoozed + " (" + reached + ")");
+            ++rung;
         }
-        AlarmEntry following = ringing;
-        following.record.alarmTime = next;
-        following.ringAt = next;
-        // In the place the alarm that rang had: the same size, so it always fits.
-        changes.push_back(ScheduleChange::Put(following));
-        schedule_.Put(following);
-        Scheduled(following, " (the next occurrence)");
+        MoveOn(ringing, now, changes);
     }
+    // A clock set back leaves the mark where it was: what falls due again is rung.
+    watchedUntil_ = std::max(watchedUntil_, now);
     Note(changes);
-    return int(due.size());
+    if (!missed.empty()) {
+        const std::string reached = ringer_.ListMissed(missed, now);
+        log_.Write("listed", std::to_string(missed.size()) + " missed alarm" +
+                                 (missed.size() == 1 ? "" : "s") + " (" + reached + ")");
+    }
+    return rung;
+}
+
+void Notifier::MoveOn(const AlarmEntry& alarm, TimeValue now,
+                      std::vector<ScheduleChange>& changes) {
+    const TimeValue next =
+        alarm.snoozed || alarm.record.kind != cal::kRepeatingEvent ? 0 : NextRingTime(alarm, now);
+    if (next == 0) {
+        changes.push_back(ScheduleChange::Drop(AlarmSchedule::KeyOf(alarm)));
+        if (!alarm.snoozed && alarm.record.kind == cal::kRepeatingEvent) {
+            log_.Write("ended", Describe(alarm) + ": the series has no further occurrence");
+        }
+        return;
+    }
+    AlarmEntry following = alarm;
+    following.record.alarmTime = next;
+    following.ringAt = next;
+    // In the place the alarm that rang had: the same size, so it always fits.
+    changes.push_back(ScheduleChange::Put(following));
+    schedule_.Put(following);
+    Scheduled(following, " (the next occurrence)");
 }
 
 void Notifier::Choose(uint32_t ring, Choice choice) {

@@ -75,6 +75,10 @@ void NotifierLoop::Start(int exitAfterSeconds) {
 }
 
 void NotifierLoop::Messages() {
+    // What came due while the machine slept is looked at before the messages that
+    // arrived meanwhile, so that an alarm handed over late rings rather than being
+    // taken for one missed.
+    notifier_.RingDue();
     PollMessages();
     Changed();
 }

@@ -29,6 +29,9 @@ public:
         return "no window";
     }
     void Silence(uint32_t) override {}
+    std::string ListMissed(const std::map<uint32_t, AlarmEntry>&, TimeValue) override {
+        return "no window";
+    }
 
     std::vector<uint32_t> rung;
 };

@@ -700,5 +700,52 @@ TEST_F(NotifierTest, WhatItTookOutlivesRestartsUpToTheLimitOfItsSchedule) {
         "loaded " + std::to_string(taken - 2) + " alarms from " + schedule + "\n", 10000));
 }
 
+TEST_F(NotifierTest, AlarmsThatPassedWhileItWasDownAreListedAsMissedAndEditReachesTheCalendar) {
+    now_ = "2026-12-20T09:00:00";
+    DateParts parts;
+    parts.year = 2026;
+    parts.month = 11;
+    parts.day = 20;
+    parts.hour = 9;
+    TimeValue nine = 0;
+    ASSERT_TRUE(DatePartsToSeconds(parts, nine));
+    auto first = Start();
+    ASSERT_TRUE(Set(OneTime(1, "Dentist", nine + 600)));
+    ASSERT_TRUE(Set(Series(2, 2, nine + 1500, 300)));
+    ASSERT_TRUE(Set(OneTime(3, "Call Ann", nine + 1800)));
+    ASSERT_TRUE(Set(OneTime(4, "Lunch", nine + 3 * 3600)));
+    ASSERT_TRUE(WaitForLog("scheduled id 4 \"Lunch\""));
+    first->Kill(SIGTERM);
+    ASSERT_EQ(first->Wait(), std::optional<int>(0));
+
+    // An hour later, with the calendar running.
+    now_ = "2026-12-20T10:00:00";
+    HostWindow();
+    auto second =
+        Start({"--headless", "--no-sound", "--no-desktop-notification", "--press", "edit"});
+    ASSERT_TRUE(test::PollMessagesUntil([&] { return received_.size() == 3; }, 4000)) << Log();
+    std::vector<RecordId> edited;
+    for (const WindowMessage& message : received_) {
+        EXPECT_EQ(message.Command(), AlarmRecord::kEditEvent);
+        std::string error;
+        const auto back = AlarmRecord::FromMessage(message, AlarmRecord::Use::kSet, error);
+        ASSERT_TRUE(back) << error;
+        edited.push_back(back->recordId);
+    }
+    EXPECT_EQ(edited, (std::vector<RecordId>{1, 2, 3})) << "in the order they were due";
+    for (const char* event :
+         {"missed id 1 \"Dentist\"", "missed id 2 \"Series 2\"", "missed id 3 \"Call Ann\""}) {
+        EXPECT_TRUE(HasLineWith(event, ": it was to ring at ")) << event << "\n" << Log();
+    }
+    EXPECT_TRUE(HasLineWith("listed 3 missed alarms (no window, no desktop notification", ""));
+    EXPECT_TRUE(HasLineWith("scheduled id 2 \"Series 2\"",
+                            "to ring at " + Stamp(nine + 1200 + kSecondsPerDay)));
+    EXPECT_EQ(Log().find("rang "), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("id 4 \"Lunch\"",
+                         Log().find("started process " + std::to_string(second->Pid()))),
+              std::string::npos)
+        << "the alarm still ahead is neither missed nor rung";
+}
+
 }  // namespace
 }  // namespace vel
