@@ -93,7 +93,7 @@ CliStream::Op CliStream::PickOp() {
     if (modelA_.empty()) {
         return std::uniform_int_distribution<int>(0, 1)(random_) == 0 ? Op::Add : Op::Import;
     }
-    if (modelA_.size() > kFullFile) {
+    if (modelA_.size() > kFullFile && std::bernoulli_distribution(0.5)(random_)) {
         return Op::Delete;
     }
     static const Op kOps[] = {Op::Add, Op::Add, Op::Add, Op::Edit, Op::Edit,
@@ -106,10 +106,12 @@ std::string CliStream::NextText(const char* what) {
 }
 
 std::chrono::microseconds CliStream::Delay(Op op) {
-    // Anywhere in a run, whatever a run takes on this machine; some runs finish.
-    const auto took = took_[op];
-    return std::chrono::microseconds(
-        std::uniform_int_distribution<int64_t>(0, took.count() * 5 / 4)(random_));
+    // Anywhere in a run, whatever a run takes on this machine, and some runs finish;
+    // half of the kills aim at the end of a run, where it writes.
+    const int64_t took = took_[op].count();
+    const bool late = std::bernoulli_distribution(0.5)(random_);
+    return std::chrono::microseconds(std::uniform_int_distribution<int64_t>(
+        late ? took * 6 / 10 : 0, late ? took * 21 / 20 : took * 5 / 4)(random_));
 }
 
 void CliStream::Fail(SoakCounts& counts, const std::string& what) {
@@ -151,7 +153,7 @@ void CliStream::Step(Op op, bool kill, SoakCounts& counts) {
         }
         case Op::Import: {
             what = "import";
-            const int lines = std::uniform_int_distribution<int>(1, 25)(random_);
+            const int lines = std::uniform_int_distribution<int>(1, 12)(random_);
             for (int i = 0; i < lines; ++i) {
                 change.added.push_back(NextText("imported"));
             }

@@ -145,7 +145,9 @@ bool DesktopStream::ListOf(const std::string& file, std::set<std::string>& texts
 void DesktopStream::CheckAfter(const std::vector<Step>& steps, size_t acknowledged,
                                SoakCounts& counts) {
     std::set<std::string> held;
-    if (!ListOf(file_, held, counts)) {
+    // A run killed before its first start made the file leaves none.
+    const bool none = mustHold_.empty() && !std::filesystem::exists(file_);
+    if (!none && !ListOf(file_, held, counts)) {
         return;
     }
     std::set<std::string> synced;  // what an acknowledged sync put in the other file
