@@ -82,7 +82,8 @@ void CliStream::Run(int kills, SoakCounts& counts) {
     modelB_[Trimmed(made.out)] = text;
     const int target = counts.kills + kills;
     std::bernoulli_distribution killed(0.5);
-    while (counts.kills < target) {
+    // A stream stops at its first failure: the files are then as the failure left them.
+    while (counts.kills < target && counts.failures.empty()) {
         const Op op = PickOp();
         // An op's first run is never killed: it tells how long such a run takes.
         Step(op, took_.count(op) != 0 && killed(random_), counts);
