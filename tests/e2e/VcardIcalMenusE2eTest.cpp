@@ -93,7 +93,7 @@ TEST(VcardIcalMenus, AnAddressBookExportedAsVcardComesBackWholeInANewOne) {
                                   "menu File \"Export...\"\n"
                                   "answer path cards.vcf\n"
                                   "ok\n"
-                                  "menu Names \"Edit Name\"\n"
+                                  "double-click @front 60 76\n"
                                   "expect window \"MyNames.NM — Card\"\n"
                                   "menu File \"Export...\"\n"
                                   "answer path from-card.VCF\n"
