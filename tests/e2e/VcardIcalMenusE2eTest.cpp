@@ -151,6 +151,30 @@ TEST(VcardIcalMenus, ADamagedVcardFileIsToldAndAddsNothing) {
     EXPECT_EQ(Names(home, {"list"}).out, before);
 }
 
+TEST(VcardIcalMenus, ADamagedIcalendarFileIsToldAndAddsNothingToTheToDoList) {
+    Home home;
+    ASSERT_EQ(ToDo(home, {"add", "Mine"}).status, 0);
+    const std::string before = ToDo(home, {"list"}).out;
+    // The first VTODO is sound; the second never ends.
+    vel::test::WriteFileBytes(home.File("bad.ics"),
+                              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+                              "BEGIN:VTODO\r\nUID:a\r\nSUMMARY:Sound\r\nEND:VTODO\r\n"
+                              "BEGIN:VTODO\r\nUID:b\r\nSUMMARY:Cut off\r\nEND:VCALENDAR\r\n");
+    const ProgramRun run = home.RunScript(
+        "bad.vel", std::string("launch TASKLIST 1\n"
+                               "size @front 400 300\n"
+                               "answer path bad.ics\n"
+                               "menu File \"Import...\"\n"
+                               "print text @front\n"));
+    EXPECT_MENU_RAN(run);
+    const size_t told = run.out.find("message: The file cannot be imported: bad.ics, line ");
+    ASSERT_NE(told, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(". Nothing was imported.\n", told), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("were imported"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Sound"), std::string::npos) << run.out;
+    EXPECT_EQ(ToDo(home, {"list"}).out, before);
+}
+
 TEST(VcardIcalMenus, AToDoFileExportedAsIcalendarBringsBackBothLists) {
     Home home;
     ASSERT_EQ(ToDo(home, {"add", "Call the plumber", "--priority", "high", "--due", "12/24/2026"})
