@@ -1,6 +1,11 @@
 #include "core/NamesExchange.h"
 
+#include <optional>
+
+#include <velcore/ErrorCodes.h>
 #include <velcore/ExchangeCommands.h>
+#include <velcore/FileRef.h>
+#include <velcore/HostDialogs.h>
 #include <velcore/HostMenus.h>
 #include <velcore/HostResources.h>
 #include <velcore/HostShell.h>
@@ -11,8 +16,50 @@
 #include "core/CardStore.h"
 #include "core/NameIds.h"
 #include "core/RoloApp.h"
+#include "vcard/VcardExchange.h"
 
 namespace names {
+namespace {
+
+const std::vector<std::string> kVcardExtensions{"vcf", "vcard"};
+
+vel::FileFormat VcardFormat(const vel::ResourceModule* module) {
+    return {vel::LoadResString(module, kStringVcardFormat), kVcardExtensions};
+}
+
+// The cards written and read with the labels the user gave the phones and the
+// custom field, as the exchange file's columns are named.
+VcardExchange VcardCodec(const RoloApp& app) {
+    const CardImportReader::Labels labels = NamesExchange::LabelsOf(app);
+    return VcardExchange(CardVcard({labels.phone1, labels.phone2, labels.custom}));
+}
+
+// The file an error of the vCard file's names: the vCard file itself when it could
+// not be read or taken, else the address book, which the cards could not go into.
+std::string ImportErrorInfo(const VcardExchange::Outcome& outcome, const std::string& source,
+                            const std::string& book) {
+    switch (outcome.status) {
+        case vel::kErrBadExchangeFile:
+            return vel::FileNameOfPath(source) + ", " + outcome.error;
+        case vel::kErrFileNotFound:
+        case vel::kErrIsFolder:
+        case vel::kErrIo:
+            return source;
+        default:
+            return book;
+    }
+}
+
+void TellImported(const vel::ResourceModule* module, size_t cards) {
+    std::string text = vel::LoadResString(
+        module, cards == 1 ? kStringVcardImportedOne : kStringVcardImported);
+    if (const size_t at = text.find("%d"); at != std::string::npos) {
+        text.replace(at, 2, std::to_string(cards));
+    }
+    vel::ShowNoteText(text);
+}
+
+}  // namespace
 
 CardImportReader::Labels NamesExchange::LabelsOf(const RoloApp& app) {
     return {app.Phone1Label(), app.Phone2Label(), app.CustomLabel()};
@@ -41,8 +88,19 @@ void NamesExchange::Import(AddressBookDocument& doc) {
     const vel::ExchangeTexts texts{vel::LoadResString(module, kStringImportHeading),
                                    vel::LoadResString(module, kStringImportTitle), {}};
     CardImportReader reader(*store);
-    vel::ImportIntoDocument(doc, texts, CardImportReader::Fields(module, LabelsOf(doc.Names())),
-                            reader);
+    std::optional<size_t> vcards;  // set when the user chose a vCard file
+    vel::ExchangeFormat vcard{VcardFormat(module), {}, {}};
+    vcard.import = [&](const std::string& path) {
+        const VcardExchange::Outcome read = VcardCodec(doc.Names()).Import(*store, path);
+        vcards = read.cards;
+        return vel::ImportOutcome{read.status, ImportErrorInfo(read, path, doc.Path()), read.cards,
+                                  read.cards, 0};
+    };
+    const vel::ImportOutcome outcome = vel::ImportIntoDocument(
+        doc, texts, CardImportReader::Fields(module, LabelsOf(doc.Names())), reader, {vcard});
+    if (outcome.status == vel::kNoError && vcards) {
+        TellImported(module, *vcards);
+    }
 }
 
 void NamesExchange::Export(AddressBookDocument& doc) {
@@ -59,8 +117,13 @@ void NamesExchange::Export(AddressBookDocument& doc) {
         vel::ReportErrorCode(vel::TheShell(), exporter.Status(), doc.Path());
         return;
     }
+    vel::ExchangeFormat vcard{VcardFormat(module), {}, {}};
+    vcard.exportTo = [&](const std::string& path) {
+        const VcardExchange::Outcome written = VcardCodec(doc.Names()).Export(*store, path);
+        return vel::ExportOutcome{written.status, path, written.cards};
+    };
     vel::ExportFromDocument(doc, texts, CardImportReader::Fields(module, LabelsOf(doc.Names())),
-                            exporter);
+                            exporter, {vcard});
 }
 
 }  // namespace names
