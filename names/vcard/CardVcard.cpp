@@ -122,10 +122,15 @@ void CardVcard::Write(const vel::RecordData& card, VcardWriter& out) const {
     }
     if (!f[kAddress1].empty() || !f[kAddress2].empty() || !f[kCity].empty() ||
         !f[kState].empty() || !f[kZip].empty() || !f[kCountry].empty()) {
-        // The second address line is the street's second value.
-        std::string street = VcardText::Escape(f[kAddress1]);
-        if (!f[kAddress2].empty()) {
-            street += ',' + VcardText::Escape(f[kAddress2]);
+        // The second address line is the street's second value. A line break inside
+        // the first line would read back as the start of the second, so the lines
+        // after it go to the second value now, as reading them back would put them.
+        auto [first, more] = FirstLine(f[kAddress1]);
+        std::string second = more;
+        Append(second, f[kAddress2], ", ");
+        std::string street = VcardText::Escape(first);
+        if (!second.empty()) {
+            street += ',' + VcardText::Escape(second);
         }
         out.Write(write("ADR", ";;" + street + ';' + VcardText::Escape(f[kCity]) + ';' +
                                    VcardText::Escape(f[kState]) + ';' +

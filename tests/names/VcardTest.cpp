@@ -246,6 +246,15 @@ TEST(CardVcardTest, CardsWrittenReadBackEqual) {
     }
 }
 
+TEST(CardVcardTest, ALineBreakInTheFirstAddressLineIsWrittenAsReadingItBackPutsIt) {
+    // The street's lines after the first read back as the second address line; the
+    // writer puts them there at once, so that a file written twice is the same file.
+    const vel::RecordData card = MakeCard({{kAddress1, "Lenina 1\r\nkv. 5"}, {kAddress2, "Floor 2"}});
+    const std::string text = Written({card}, {});
+    EXPECT_NE(text.find("ADR:;;Lenina 1,kv. 5\\, Floor 2;;;;\r\n"), std::string::npos) << text;
+    EXPECT_EQ(Written(Parse(text, {}), {}), text);
+}
+
 TEST(CardVcardTest, PhonesAreTypedByTheirLabels) {
     const vel::RecordData card =
         MakeCard({{kPhone1, "1"}, {kPhone2, "2"}, {kFax, "3"}, {kCustom, "c"}});
