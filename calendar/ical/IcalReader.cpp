@@ -18,6 +18,7 @@
 #include "core/CalendarStore.h"
 #include "ical/IcalChunks.h"
 #include "ical/IcalKept.h"
+#include "ical/IcalQuickEvent.h"
 #include "ical/IcalRuleMap.h"
 #include "ical/IcalTime.h"
 #include "rules/DateRules.h"
@@ -278,69 +279,47 @@ IcalImportOutcome IcalReader::ReadText(std::string_view text, const Progress& pr
     return outcome;
 }
 
-const icaltimezone* IcalReader::ZoneOf(icalproperty* property, std::string* tzid) {
-    icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-    const char* name = parameter != nullptr ? icalparameter_get_tzid(parameter) : nullptr;
-    if (name == nullptr || *name == '\0') {
+const icaltimezone* IcalReader::ZoneNamed(const std::string& name) {
+    if (name.empty()) {
         return nullptr;
-    }
-    if (tzid != nullptr) {
-        *tzid = name;
     }
     if (const auto found = zones_.find(name); found != zones_.end()) {
         return found->second.zone;
     }
     // A zone the file names without describing it: the system's database by name.
-    if (icaltimezone* builtin = icaltimezone_get_builtin_timezone(name)) {
+    if (icaltimezone* builtin = icaltimezone_get_builtin_timezone(name.c_str())) {
         return builtin;
     }
-    return icaltimezone_get_builtin_timezone_from_tzid(name);
+    return icaltimezone_get_builtin_timezone_from_tzid(name.c_str());
 }
 
-IcalReader::Result IcalReader::ReadEvent(std::string_view raw) {
-    const Component parsed(icalparser_parse_string(std::string(raw).c_str()));
-    icalcomponent* event = parsed.get();
-    if (event == nullptr || icalcomponent_isa(event) != ICAL_VEVENT_COMPONENT) {
-        return Result::kRefused;
+IcalEventParts IcalReader::PartsOf(icalcomponent* event) {
+    IcalEventParts parts;
+    const auto timeOf = [](icalproperty* p, icaltimetype time) {
+        IcalEventParts::Time out;
+        out.time = time;
+        icalparameter* parameter = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+        const char* name = parameter != nullptr ? icalparameter_get_tzid(parameter) : nullptr;
+        out.tzid = name != nullptr ? name : "";
+        return out;
+    };
+    if (icalproperty* p = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY)) {
+        parts.start = timeOf(p, icalproperty_get_dtstart(p));
     }
-    icalproperty* startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
-    if (startProperty == nullptr) {
-        return Result::kRefused;
-    }
-    const icaltimetype startTime = icalproperty_get_dtstart(startProperty);
-    const icaltimezone* zone = ZoneOf(startProperty, nullptr);
-    const std::optional<vel::TimeValue> start = IcalTime::ToLocal(startTime, zone);
-    if (!start) {
-        return Result::kRefused;
-    }
-    const bool timed = !startTime.is_date;
-    std::optional<vel::TimeValue> duration;
-    if (icalproperty* endProperty = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
-        const icaltimetype endTime = icalproperty_get_dtend(endProperty);
-        const icaltimezone* endZone = ZoneOf(endProperty, nullptr);
-        const std::optional<vel::TimeValue> end = IcalTime::ToLocal(endTime, endZone);
-        if (end && *end >= *start) {
-            duration = *end - *start;
-        }
+    if (icalproperty* p = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
+        parts.end = timeOf(p, icalproperty_get_dtend(p));
     } else if (icalproperty* length = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
-        const int seconds = icaldurationtype_as_int(icalproperty_get_duration(length));
-        if (seconds >= 0) {
-            duration = vel::TimeValue(seconds);
-        }
+        parts.durationSeconds = icaldurationtype_as_int(icalproperty_get_duration(length));
     }
-
     const char* summary = icalcomponent_get_summary(event);
-    std::string text = vel::Utf8Valid(summary != nullptr ? summary : "");
-    text.resize(vel::Utf8PrefixLength(text, kTextBuffer - 1));
-    bool isPrivate = false;
+    parts.summary = summary != nullptr ? summary : "";
     if (icalproperty* level = icalcomponent_get_first_property(event, ICAL_CLASS_PROPERTY)) {
         const icalproperty_class value = icalproperty_get_class(level);
-        isPrivate = value == ICAL_CLASS_PRIVATE || value == ICAL_CLASS_CONFIDENTIAL;
+        parts.isPrivate = value == ICAL_CLASS_PRIVATE || value == ICAL_CLASS_CONFIDENTIAL;
     }
 
     // The first alarm before (or at) the start is the event's; others are kept.
     icalcomponent* usedAlarm = nullptr;
-    vel::TimeValue lead = 0;
     for (icalcomponent* alarm = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT);
          alarm != nullptr && usedAlarm == nullptr;
          alarm = icalcomponent_get_next_component(event, ICAL_VALARM_COMPONENT)) {
@@ -356,14 +335,67 @@ IcalReader::Result IcalReader::ReadEvent(std::string_view raw) {
             continue;
         }
         usedAlarm = alarm;
-        lead = vel::TimeValue(-seconds);
+        parts.hasAlarm = true;
+        parts.alarmLead = vel::TimeValue(-seconds);
     }
 
-    const std::vector<icalproperty*> rules = PropertiesOf(event, ICAL_RRULE_PROPERTY);
-    const std::vector<icalproperty*> added = PropertiesOf(event, ICAL_RDATE_PROPERTY);
-    const std::vector<icalproperty*> removed = PropertiesOf(event, ICAL_EXDATE_PROPERTY);
-    const bool repeating = !rules.empty() || !added.empty();
-    const std::optional<Colour> colour = ReadColour(XValue(event, "X-VELCORE-BANNER-COLOR"));
+    for (icalproperty* p : PropertiesOf(event, ICAL_RRULE_PROPERTY)) {
+        parts.rules.push_back(icalproperty_get_rrule(p));
+    }
+    for (icalproperty* p : PropertiesOf(event, ICAL_RDATE_PROPERTY)) {
+        const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
+        parts.added.push_back(timeOf(p, icaltime_is_null_time(value.time) ? value.period.start : value.time));
+    }
+    for (icalproperty* p : PropertiesOf(event, ICAL_EXDATE_PROPERTY)) {
+        parts.removed.push_back(timeOf(p, icalproperty_get_exdate(p)));
+    }
+    parts.bannerColour = XValue(event, "X-VELCORE-BANNER-COLOR");
+    parts.bannerSpan = XValue(event, "X-VELCORE-BANNER-SPAN");
+    parts.bannerPlacement = XValue(event, "X-VELCORE-BANNER-PLACEMENT");
+    parts.kept = IcalKept::KeptLines(event, usedAlarm);
+    return parts;
+}
+
+IcalReader::Result IcalReader::ReadEvent(std::string_view raw) {
+    IcalEventParts parts;
+    if (libicalOnly_ || !IcalQuickEvent::Read(raw, parts)) {
+        const Component parsed(icalparser_parse_string(std::string(raw).c_str()));
+        if (parsed == nullptr || icalcomponent_isa(parsed.get()) != ICAL_VEVENT_COMPONENT) {
+            return Result::kRefused;
+        }
+        parts = PartsOf(parsed.get());
+    }
+    return ReadParts(parts, raw);
+}
+
+IcalReader::Result IcalReader::ReadParts(const IcalEventParts& parts, std::string_view raw) {
+    if (!parts.start) {
+        return Result::kRefused;
+    }
+    const icaltimetype startTime = parts.start->time;
+    const icaltimezone* zone = ZoneNamed(parts.start->tzid);
+    const std::optional<vel::TimeValue> start = IcalTime::ToLocal(startTime, zone);
+    if (!start) {
+        return Result::kRefused;
+    }
+    const bool timed = !startTime.is_date;
+    std::optional<vel::TimeValue> duration;
+    if (parts.end) {
+        const std::optional<vel::TimeValue> end = IcalTime::ToLocal(parts.end->time, ZoneNamed(parts.end->tzid));
+        if (end && *end >= *start) {
+            duration = *end - *start;
+        }
+    } else if (parts.durationSeconds && *parts.durationSeconds >= 0) {
+        duration = vel::TimeValue(*parts.durationSeconds);
+    }
+
+    std::string text = vel::Utf8Valid(parts.summary);
+    text.resize(vel::Utf8PrefixLength(text, kTextBuffer - 1));
+    const bool isPrivate = parts.isPrivate;
+
+    const std::vector<icalrecurrencetype>& rules = parts.rules;
+    const bool repeating = !rules.empty() || !parts.added.empty();
+    const std::optional<Colour> colour = ReadColour(parts.bannerColour);
     const bool banner = !repeating && !timed &&
                         (colour.has_value() || (duration && *duration > vel::kSecondsPerDay));
 
@@ -381,7 +413,7 @@ IcalReader::Result IcalReader::ReadEvent(std::string_view raw) {
         vel::TimeValue barLength = days - vel::kSecondsPerDay;
         long long time = 0;
         long long length = 0;
-        if (ReadPair(XValue(event, "X-VELCORE-BANNER-SPAN"), time, length) && time >= 0 &&
+        if (ReadPair(parts.bannerSpan, time, length) && time >= 0 &&
             time < vel::kSecondsPerDay && length >= 0 && length < 0xFFFFFFFFll - *start - time &&
             vel::Midnight(vel::TimeValue(*start + time + length)) == *start + days - vel::kSecondsPerDay) {
             barStart = *start + vel::TimeValue(time);
@@ -390,7 +422,7 @@ IcalReader::Result IcalReader::ReadEvent(std::string_view raw) {
         long long offset = 0;
         long long scale = 0;
         BannerPlacement placement;
-        if (ReadPair(XValue(event, "X-VELCORE-BANNER-PLACEMENT"), offset, scale) &&
+        if (ReadPair(parts.bannerPlacement, offset, scale) &&
             offset >= -32768 && offset <= 32767 && scale >= -32768 && scale <= 32767) {
             placement = {int16_t(offset), int16_t(scale)};
         }
@@ -424,10 +456,10 @@ IcalReader::Result IcalReader::ReadEvent(std::string_view raw) {
         // DTSTART is always an occurrence, whatever the rule.
         std::vector<vel::TimeValue> additions{startDate};
         const std::optional<IcalRuleMap::Mapped> mapped =
-            rules.size() == 1 ? IcalRuleMap::FromRule(icalproperty_get_rrule(rules[0]), startDate)
+            rules.size() == 1 ? IcalRuleMap::FromRule(rules[0], startDate)
                               : std::nullopt;
         if (mapped) {
-            const icalrecurrencetype rule = icalproperty_get_rrule(rules[0]);
+            const icalrecurrencetype& rule = rules[0];
             type = mapped->type;
             first = mapped->first;
             if (first > startDate) {
@@ -485,23 +517,20 @@ IcalReader::Result IcalReader::ReadEvent(std::string_view raw) {
             // Its dates in a bounded window, as a Special series.
             approximated = true;
             const vel::TimeValue end = AddYears(std::max(startDate, today_), kWindowYears);
-            for (icalproperty* rule : rules) {
-                for (const vel::TimeValue date :
-                     Expand(icalproperty_get_rrule(rule), zone, wall, end, kMaxSpecialDates)) {
+            for (const icalrecurrencetype& rule : rules) {
+                for (const vel::TimeValue date : Expand(rule, zone, wall, end, kMaxSpecialDates)) {
                     additions.push_back(date);
                 }
             }
         }
-        for (icalproperty* p : added) {
-            const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
-            const icaltimetype time = icaltime_is_null_time(value.time) ? value.period.start : value.time;
-            if (const auto date = DateOf(time, ZoneOf(p, nullptr))) {
+        for (const IcalEventParts::Time& p : parts.added) {
+            if (const auto date = DateOf(p.time, ZoneNamed(p.tzid))) {
                 additions.push_back(*date);
             }
         }
         std::vector<vel::TimeValue> exclusions;
-        for (icalproperty* p : removed) {
-            if (const auto date = DateOf(icalproperty_get_exdate(p), ZoneOf(p, nullptr))) {
+        for (const IcalEventParts::Time& p : parts.removed) {
+            if (const auto date = DateOf(p.time, ZoneNamed(p.tzid))) {
                 exclusions.push_back(*date);
             }
         }
@@ -539,12 +568,12 @@ IcalReader::Result IcalReader::ReadEvent(std::string_view raw) {
         }
     }
     fields.SetFieldText(vel::kTextTag, text);
-    if (usedAlarm != nullptr) {
+    if (parts.hasAlarm) {
         fields.SetAlarm(1);
-        fields.SetAlarmLead(lead);
+        fields.SetAlarmLead(parts.alarmLead);
     }
-    if (const std::string kept = IcalKept::KeptLines(event, usedAlarm); !kept.empty()) {
-        fields.SetFieldText(kIcalKeptTag, kept);
+    if (!parts.kept.empty()) {
+        fields.SetFieldText(kIcalKeptTag, parts.kept);
     }
     if (approximated) {
         std::string original;

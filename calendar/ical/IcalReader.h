@@ -13,6 +13,8 @@
 #include <velcore/HostRecord.h>
 #include <velcore/TimeValue.h>
 
+#include "ical/IcalEventParts.h"
+
 namespace cal {
 
 class CalendarStore;
@@ -61,6 +63,10 @@ public:
     // The events read by a reader without a store, in the order of the text.
     const std::vector<vel::RecordPtr>& Read() const { return read_; }
 
+    // Reads every event through libical's parser, never the quick reader of plain
+    // lines: for the tests that hold the two ways to the same records.
+    void SetLibicalOnly(bool on) { libicalOnly_ = on; }
+
 private:
     struct Zone {
         icaltimezone* zone = nullptr;
@@ -69,7 +75,9 @@ private:
     enum class Result { kAccepted, kRefused, kApproximated };
 
     Result ReadEvent(std::string_view raw);
-    const icaltimezone* ZoneOf(icalproperty* property, std::string* tzid);
+    Result ReadParts(const IcalEventParts& parts, std::string_view raw);
+    static IcalEventParts PartsOf(icalcomponent* event);
+    const icaltimezone* ZoneNamed(const std::string& name);
     void FreeZones();
 
     CalendarStore* store_;
@@ -77,6 +85,7 @@ private:
     vel::TimeValue today_;
     std::map<std::string, Zone> zones_;
     std::vector<icaltimezone*> ownZones_;
+    bool libicalOnly_ = false;
 };
 
 }  // namespace cal
