@@ -13,9 +13,21 @@ std::string Upper(std::string_view text) {
     return upper;
 }
 
+bool StartsWithUpper(std::string_view line, std::string_view keyword) {
+    if (line.size() < keyword.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < keyword.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(line[i])) != keyword[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The component name of a "BEGIN:NAME" or "END:NAME" line, "" when it is neither.
 std::string NameAfter(std::string_view line, std::string_view keyword) {
-    if (line.size() <= keyword.size() || Upper(line.substr(0, keyword.size())) != keyword) {
+    if (line.size() <= keyword.size() || !StartsWithUpper(line, keyword)) {
         return {};
     }
     std::string_view name = line.substr(keyword.size());

@@ -22,8 +22,9 @@ public:
     // Whether value is TEXT that needs no escape and no fold after a name of
     // nameLength bytes.
     static bool IsPlainText(std::string_view value, size_t nameLength);
-    // The longest line libical writes without folding it.
-    static constexpr size_t kMaxPlainLine = 74;
+    // The longest line libical writes without folding it (its limit counts the
+    // line break).
+    static constexpr size_t kMaxPlainLine = 72;
 };
 
 }  // namespace cal

@@ -153,6 +153,10 @@ icalproperty* IcalWriter::DateProperty(icalproperty_kind kind, vel::TimeValue t,
     return p;
 }
 
+int IcalWriter::AlarmSeconds(const ConstEventAccessor& fields) {
+    return -int(std::min<vel::TimeValue>(fields.AlarmLead(), 0x7FFFFFFF));
+}
+
 std::string IcalWriter::EventText(const vel::RecordPtr& record) {
     const ConstEventAccessor fields{vel::ConstRecordAccessor(record.get())};
     const int16_t kind = fields.Kind();
@@ -172,9 +176,12 @@ std::string IcalWriter::EventText(const vel::RecordPtr& record) {
     }
     const bool timed = fields.IsTimed() && kind != kBannerEvent;
     const vel::TimeValue start = fields.Start();
-    icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+    // The properties before SUMMARY, in the order they are written.
+    std::vector<Piece> pieces;
+    icalrecurrencetype recurrence;
+    icalrecurrencetype_clear(&recurrence);
     const auto addTime = [&](icalproperty_kind which, vel::TimeValue t) {
-        icalcomponent_add_property(event, DateProperty(which, t, timed));
+        pieces.push_back({which, t, {}, {}});
     };
     // The end of an occurrence starting at t.
     const auto addEnd = [&](vel::TimeValue t) {
@@ -183,8 +190,11 @@ std::string IcalWriter::EventText(const vel::RecordPtr& record) {
         } else if (fields.Duration() > 0) {
             addTime(ICAL_DTEND_PROPERTY, t + fields.Duration());
         } else if (fields.HasDuration()) {
-            icalcomponent_add_property(event, icalproperty_new_duration(icaldurationtype_null_duration()));
+            addTime(ICAL_DURATION_PROPERTY, 0);
         }
+    };
+    const auto addX = [&](const char* name, std::string value) {
+        pieces.push_back({ICAL_X_PROPERTY, 0, name, std::move(value)});
     };
     if (kind == kOneTimeEvent) {
         addTime(ICAL_DTSTART_PROPERTY, start);
@@ -196,12 +206,10 @@ std::string IcalWriter::EventText(const vel::RecordPtr& record) {
         const Colour colour = fields.BannerColour();
         char text[16];
         std::snprintf(text, sizeof text, "#%04x%04x%04x", colour.red, colour.green, colour.blue);
-        AddX(event, "X-VELCORE-BANNER-COLOR", text);
+        addX("X-VELCORE-BANNER-COLOR", text);
         const BannerPlacement placement = fields.Placement();
-        AddX(event, "X-VELCORE-BANNER-PLACEMENT",
-             std::to_string(placement.offset) + "/" + std::to_string(placement.scale));
-        AddX(event, "X-VELCORE-BANNER-SPAN",
-             std::to_string(vel::TimeOfDay(start)) + "/" + std::to_string(fields.Duration()));
+        addX("X-VELCORE-BANNER-PLACEMENT", std::to_string(placement.offset) + "/" + std::to_string(placement.scale));
+        addX("X-VELCORE-BANNER-SPAN", std::to_string(vel::TimeOfDay(start)) + "/" + std::to_string(fields.Duration()));
     } else {
         const ConstRecurrenceIterator series(fields);
         const vel::TimeValue timeOfDay = timed ? vel::TimeOfDay(start) : 0;
@@ -224,7 +232,6 @@ std::string IcalWriter::EventText(const vel::RecordPtr& record) {
         if (first == 0) {
             // No rule dates: the additions alone, the first of them as DTSTART.
             if (additions.empty()) {
-                icalcomponent_free(event);
                 return {};
             }
             // The first is an RDATE too, so that a series of one date stays a series.
@@ -232,12 +239,12 @@ std::string IcalWriter::EventText(const vel::RecordPtr& record) {
             addTime(ICAL_DTSTART_PROPERTY, first + timeOfDay);
         } else {
             addTime(ICAL_DTSTART_PROPERTY, first + timeOfDay);
-            icalrecurrencetype recurrence = icalrecurrencetype_from_string(rule.c_str());
+            recurrence = icalrecurrencetype_from_string(rule.c_str());
             if (series.Last() != vel::kNoLimit) {
                 recurrence.until = timed ? IcalTime::Utc(series.Last() + timeOfDay)
                                          : IcalTime::Date(series.Last());
             }
-            icalcomponent_add_property(event, icalproperty_new_rrule(recurrence));
+            pieces.push_back({ICAL_RRULE_PROPERTY, 0, {}, {}});
             for (const vel::TimeValue date : excluded) {
                 if (date > first && series.RuleNextAfter(date - 1) == date) {
                     addTime(ICAL_EXDATE_PROPERTY, date + timeOfDay);
@@ -250,7 +257,38 @@ std::string IcalWriter::EventText(const vel::RecordPtr& record) {
         addEnd(first + timeOfDay);
     }
     const std::string summary = masked ? privateText_ : fields.GetRecordText();
-    icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
+    const std::string kept = masked ? std::string() : fields.GetFieldText(kIcalKeptTag);
+    const Event event{fields, record->Id(), pieces, recurrence, summary, kept, timed};
+    if (!libicalOnly_) {
+        if (std::optional<std::string> text = QuickText(event)) {
+            return std::move(*text);
+        }
+    }
+    return LibicalText(event);
+}
+
+std::string IcalWriter::LibicalText(const Event& e) {
+    icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+    for (const Piece& piece : e.pieces) {
+        switch (piece.kind) {
+            case ICAL_X_PROPERTY:
+                AddX(event, piece.name.c_str(), piece.value);
+                break;
+            case ICAL_RRULE_PROPERTY: {
+                icalrecurrencetype recurrence = e.recurrence;
+                icalcomponent_add_property(event, icalproperty_new_rrule(recurrence));
+                break;
+            }
+            case ICAL_DURATION_PROPERTY:
+                icalcomponent_add_property(event, icalproperty_new_duration(icaldurationtype_null_duration()));
+                break;
+            default:
+                icalcomponent_add_property(event, DateProperty(piece.kind, piece.time, e.timed));
+                break;
+        }
+    }
+    const ConstEventAccessor& fields = e.fields;
+    icalcomponent_add_property(event, icalproperty_new_summary(e.summary.c_str()));
     if (fields.IsPrivate()) {
         icalcomponent_add_property(event, icalproperty_new_class(ICAL_CLASS_PRIVATE));
     }
@@ -259,16 +297,14 @@ std::string IcalWriter::EventText(const vel::RecordPtr& record) {
         icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
         icaltriggertype trigger{};
         trigger.time = icaltime_null_time();
-        trigger.duration = icaldurationtype_from_int(-int(std::min<vel::TimeValue>(fields.AlarmLead(), 0x7FFFFFFF)));
+        trigger.duration = icaldurationtype_from_int(AlarmSeconds(fields));
         icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
-        icalcomponent_add_property(alarm, icalproperty_new_description(summary.c_str()));
+        icalcomponent_add_property(alarm, icalproperty_new_description(e.summary.c_str()));
         icalcomponent_add_component(event, alarm);
     }
-    if (!masked) {
-        IcalKept::Restore(fields.GetFieldText(kIcalKeptTag), event);
-    }
+    IcalKept::Restore(e.kept, event);
     if (icalcomponent_get_first_property(event, ICAL_UID_PROPERTY) == nullptr) {
-        const std::string uid = std::to_string(record->Id()) + uidSuffix_;
+        const std::string uid = std::to_string(e.id) + uidSuffix_;
         icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
     }
     if (icalcomponent_get_first_property(event, ICAL_DTSTAMP_PROPERTY) == nullptr) {

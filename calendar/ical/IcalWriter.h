@@ -3,13 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <libical/ical.h>
 
 #include <velcore/HostDatabaseFile.h>
 #include <velcore/TimeValue.h>
+
+#include "rules/EventAccessor.h"
 
 namespace cal {
 
@@ -57,18 +62,47 @@ public:
     // is no event with an occurrence.
     std::string ObjectText(const vel::RecordPtr& record);
 
+    // Writes every event through libical's components, never formatting its text
+    // directly: for the tests that hold the two ways to the same file.
+    void SetLibicalOnly(bool on) { libicalOnly_ = on; }
+
 private:
     // Appends the file to out piece by piece, calling flush after each event; false
     // from flush or progress stops it.
     IcalExportOutcome Write(const std::function<bool(std::string&)>& flush, const Progress& progress);
+    // A property before SUMMARY: a time (DTSTART, DTEND, EXDATE, RDATE), the rule, an
+    // empty DURATION or a mark of ours (name and value).
+    struct Piece {
+        icalproperty_kind kind;
+        vel::TimeValue time;
+        std::string name;
+        std::string value;
+    };
+    // What is written of one event.
+    struct Event {
+        const ConstEventAccessor& fields;
+        vel::RecordId id;
+        const std::vector<Piece>& pieces;
+        icalrecurrencetype recurrence;
+        const std::string& summary;
+        std::string_view kept;
+        bool timed;
+    };
+
     // The VEVENT of event, "" when it has no occurrence to write.
     std::string EventText(const vel::RecordPtr& event);
+    // The VEVENT through libical's components.
+    std::string LibicalText(const Event& event);
+    // The same text formatted directly, when every line of it is one whose form
+    // libical's is known for (IcalWriterQuick.cpp); nothing otherwise.
+    std::optional<std::string> QuickText(const Event& event) const;
     void FindZone();
     // Appends the zones of record's kept original that tzids does not hold yet.
     void AppendOriginalZones(const vel::RecordPtr& record, std::set<std::string>& tzids, std::string& out);
     // The header and the system's zone.
     std::string Opening(std::set<std::string>& tzids);
     icalproperty* DateProperty(icalproperty_kind kind, vel::TimeValue t, bool timed);
+    static int AlarmSeconds(const ConstEventAccessor& fields);
 
     std::string privateText_;
     std::string uidSuffix_;
@@ -77,6 +111,7 @@ private:
     int16_t status_ = 0;
     bool privateHidden_ = true;
     bool masked_ = false;
+    bool libicalOnly_ = false;
     std::string zoneName_;  // the system zone's TZID; "" to write UTC
     icalcomponent* zone_ = nullptr;
 };

@@ -500,5 +500,167 @@ TEST_F(IcalTest, DamagedFilesAreRefusedWholeAndBigRulesStayBounded) {
     }
 }
 
+// Events read the quick way (plain lines) and through libical's parser alike give the
+// same records, field for field; what the quick way cannot read exactly it leaves to
+// libical, so each case here is either kind.
+TEST_F(IcalTest, QuickAndLibicalReadingsGiveTheSameRecords) {
+    const char* const events[] = {
+        "DTSTART;TZID=Europe/Paris:20270105T093000\r\nDTEND;TZID=Europe/Paris:20270105T101500\r\n"
+        "SUMMARY:Plain\r\nUID:a@b\r\nDTSTAMP:20261201T120000Z\r\nLOCATION:Room 4\r\n",
+        "DTSTART:20270105T093000Z\r\nDTEND:20270105T093000Z\r\nSUMMARY:Lunch, Bob; upstairs\r\n",
+        "DTSTART:20270105T093000\r\nSUMMARY:Floating\r\nCLASS:CONFIDENTIAL\r\nSEQUENCE:0\r\n",
+        "DTSTART;VALUE=DATE:20270105\r\nDTEND;VALUE=DATE:20270109\r\nSUMMARY:Banner\r\n"
+        "X-VELCORE-BANNER-COLOR:#ffff00000000\r\nX-VELCORE-BANNER-PLACEMENT:3/40\r\n"
+        "X-VELCORE-BANNER-SPAN:36000/280800\r\nX-VELCORE-OTHER:1\r\n",
+        "DTSTART;TZID=America/New_York:20270104T100000\r\nRRULE:FREQ=WEEKLY;UNTIL=20270301T150000Z\r\n"
+        "EXDATE;TZID=America/New_York:20270118T100000,20270215T100000\r\n"
+        "RDATE;VALUE=DATE:20270106\r\nSUMMARY:Series\r\nSTATUS:CONFIRMED\r\nTRANSP:OPAQUE\r\n",
+        "DTSTART;VALUE=DATE:20270105\r\nRRULE:FREQ=DAILY;INTERVAL=3;COUNT=4\r\nSUMMARY:Thirds\r\n",
+        "DTSTART;VALUE=DATE:20270105\r\nRRULE:FREQ=MONTHLY;BYMONTHDAY=31;COUNT=6\r\nSUMMARY:Counted\r\n",
+        // Left to libical: an escape, a folded kept line, an alarm, a parameter, a
+        // duration, a date without VALUE, a 30 February, a lower-case name.
+        "DTSTART:20270105T093000Z\r\nSUMMARY:Line\\none\\, two\r\n",
+        "DTSTART:20270105T093000Z\r\nSUMMARY:Folded\r\nDESCRIPTION:a long\r\n  text\r\n",
+        "DTSTART:20270105T093000Z\r\nSUMMARY:Alarm\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
+        "TRIGGER:-PT10M\r\nEND:VALARM\r\n",
+        "DTSTART:20270105T093000Z\r\nSUMMARY;LANGUAGE=fr:Langue\r\n",
+        "DTSTART:20270105T093000Z\r\nDURATION:PT45M\r\nSUMMARY:Lasting\r\n",
+        "DTSTART:20270105\r\nSUMMARY:Bare date\r\n",
+        "DTSTART;VALUE=DATE:20270230\r\nSUMMARY:No such day\r\n",
+        "dtstart:20270105T093000Z\r\nsummary:Lower\r\n",
+        "DTSTART:20270105T093000Z\r\nSUMMARY:Other kept\r\nX-FOO:bar\r\nCATEGORIES:a,b\r\n",
+    };
+    const std::string zone =
+        "BEGIN:VTIMEZONE\r\nTZID:America/New_York\r\nBEGIN:STANDARD\r\nDTSTART:19701101T020000\r\n"
+        "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\nTZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\n"
+        "END:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:19700308T020000\r\n"
+        "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\nTZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\n"
+        "END:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+    for (const char* event : events) {
+        const std::string file = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + zone + "BEGIN:VEVENT\r\n" + event +
+                                 "END:VEVENT\r\nEND:VCALENDAR\r\n";
+        vel::test::TempDir place;
+        CalendarStore quick(place.File("quick.CL"));
+        CalendarStore slow(place.File("slow.CL"));
+        for (CalendarStore* target : {&quick, &slow}) {
+            ASSERT_EQ(target->StoreCreate(), 0);
+            ASSERT_EQ(target->OpenDatabaseFile(), 0);
+            IcalReader reader(*target, vel::Midnight(kNow));
+            reader.SetLibicalOnly(target == &slow);
+            const IcalImportOutcome outcome = reader.ReadText(file);
+            ASSERT_EQ(outcome.status, 0) << event;
+            EXPECT_EQ(outcome.accepted, 1u) << event;
+        }
+        const vel::RecordList a = All(quick);
+        const vel::RecordList b = All(slow);
+        ASSERT_EQ(a.size(), b.size()) << event;
+        for (size_t n = 0; n < a.size(); ++n) {
+            EXPECT_TRUE(a[n]->Data() == b[n]->Data()) << event;
+            EXPECT_EQ(ConstEventAccessor{vel::ConstRecordAccessor(a[n].get())}.GetFieldText(kIcalKeptTag),
+                      ConstEventAccessor{vel::ConstRecordAccessor(b[n].get())}.GetFieldText(kIcalKeptTag))
+                << event;
+        }
+    }
+}
+
+// The first line where two texts part, with the lines around it; "" when they are
+// the same.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    if (a == b) {
+        return {};
+    }
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) {
+        ++at;
+    }
+    const size_t from = a.rfind('\n', at == 0 ? 0 : at - 1);
+    const size_t start = from == std::string::npos ? 0 : from + 1;
+    const size_t before = start < 200 ? 0 : start - 200;
+    return "after ..." + a.substr(before, start - before) + "\n  this: " + a.substr(start, 200) + "\n  libical's: " +
+           b.substr(start, 200);
+}
+
+// The text formatted directly is libical's text, byte for byte: every series type,
+// one-time events and banners, alarms of several leads, private text shown and
+// hidden, summaries that need escapes or folds, kept lines of an import, in a zone
+// and in UTC.
+TEST_F(IcalTest, DirectAndLibicalWritingGiveTheSameText) {
+    for (const SeriesCase& c : SeriesCases()) {
+        AddSeries(store, c);
+    }
+    const struct {
+        const char* text;
+        uint32_t flags;
+        vel::TimeValue lead;  // kNoLimit: no alarm
+        vel::TimeValue duration;
+    } singles[] = {
+        {"Timed", EventAccessor::kTimedFlag, vel::kNoLimit, kHour},
+        {"No length", EventAccessor::kTimedFlag, vel::kNoLimit, 0},
+        {"Whole day", 0, vel::kNoLimit, vel::kNoLimit},
+        {"Alarm at the start", EventAccessor::kTimedFlag, 0, kHour},
+        {"Alarm, fifteen minutes", EventAccessor::kTimedFlag, 900, vel::kNoLimit},
+        {"Alarm a week ahead", EventAccessor::kTimedFlag, 7 * kDay, kHour},
+        {"Private", EventAccessor::kTimedFlag | EventAccessor::kPrivateFlag, 5400, kHour},
+        {"Back\\slash, comma; semicolon\nnewline", EventAccessor::kTimedFlag, 600, kHour},
+        {"A summary long enough that libical folds its line at seventy-five octets", 0, vel::kNoLimit,
+         vel::kNoLimit},
+        // Lines of 72, 73 and 74 bytes, about where libical begins to fold.
+        {"Sixty-four bytes of summary, which makes a line of seventy-two..", 0, 60, vel::kNoLimit},
+        {"Sixty-five bytes of summary, which makes a line of seventy-three.", 0, 60, vel::kNoLimit},
+        {"Sixty-six bytes of summary, which makes a line of seventy-four....", 0, 60, vel::kNoLimit},
+        {"Fr\xC3\xBChst\xC3\xBC" "ck, caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x8E\x82 and a long tail to fold it",
+         EventAccessor::kTimedFlag, vel::kNoLimit, kHour},
+        {"", EventAccessor::kTimedFlag, vel::kNoLimit, kHour},
+    };
+    vel::TimeValue at = Day(2027, 3, 1) + 8 * kHour;
+    for (const auto& single : singles) {
+        vel::RecordPtr record = store.NewRecord();
+        EventAccessor fields(record);
+        fields.InitEvent(kOneTimeEvent, at, 0, 0, single.flags);
+        fields.SetFieldText(vel::kTextTag, single.text);
+        if (single.duration != vel::kNoLimit) {
+            fields.SetDuration(single.duration);
+        }
+        if (single.lead != vel::kNoLimit) {
+            fields.SetAlarm(1);
+            fields.SetAlarmLead(single.lead);
+        }
+        store.CommitRecord(*record);
+        at += kDay + 1800;
+    }
+    vel::RecordPtr banner = store.NewRecord();
+    EventAccessor b(banner);
+    b.InitEvent(kBannerEvent, 0, 0, 0, 0);
+    b.MakeBanner(Day(2027, 2, 8) + 6 * kHour, 2 * kDay + 72000, {12, 40});
+    b.SetBannerColour({0, 32896, 65535});
+    b.SetFieldText(vel::kTextTag, "Trip");
+    store.CommitRecord(*banner);
+    // Kept lines of both kinds: plain ones, and escapes, parameters and components.
+    ASSERT_EQ(Import(store, vel::test::ReadFileBytes(VEL_ICAL_DATA "/google.ics")).status, 0);
+    ASSERT_EQ(Import(store,
+                     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:plain@example.com\r\n"
+                     "DTSTAMP:20261201T120000Z\r\nDTSTART:20270310T080000Z\r\nSUMMARY:Kept\r\n"
+                     "LOCATION:Room 4\r\nDESCRIPTION:Bring the slides\r\nSEQUENCE:2\r\n"
+                     "END:VEVENT\r\nEND:VCALENDAR\r\n")
+                  .accepted,
+              1u);
+
+    for (const char* zone : {"Europe/Paris", "UTC"}) {
+        vel::SetTimeZone(zone);
+        for (const bool hidden : {false, true}) {
+            std::string texts[2];
+            for (const bool libicalOnly : {false, true}) {
+                IcalWriter writer(store, kNow, "Private", hidden);
+                writer.SetLibicalOnly(libicalOnly);
+                texts[libicalOnly] = writer.WriteText();
+            }
+            EXPECT_EQ(FirstDifference(texts[0], texts[1]), "") << zone << (hidden ? ", private text hidden" : "");
+            EXPECT_NE(texts[0].find("SUMMARY:Kept\r\nUID:plain@example.com\r\nDTSTAMP:20261201T120000Z\r\n"
+                                    "LOCATION:Room 4\r\nDESCRIPTION:Bring the slides\r\nSEQUENCE:2\r\n"),
+                      std::string::npos);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cal::test
