@@ -1,6 +1,7 @@
 // The commands of velcore-cal on one event: show, delete and move, through the
 // series rules the windows use.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <velcore/DateText.h>
@@ -20,6 +21,22 @@
 
 namespace cal {
 namespace {
+
+// A value of several lines as one field: each line after the first indented by two
+// spaces, as a folded header line is.
+std::string IndentedLines(const std::string& value) {
+    std::string out;
+    for (const char c : value) {
+        if (c == '\r') {
+            continue;
+        }
+        out += c;
+        if (c == '\n') {
+            out += "  ";
+        }
+    }
+    return out;
+}
 
 bool IsEventKind(int16_t kind) {
     return kind == kOneTimeEvent || kind == kBannerEvent || kind == kRepeatingEvent;
@@ -74,10 +91,13 @@ int CalTool::Show(const std::string& path, ToolArguments& args) {
         return status;
     }
     const EventAccessor event(record);
-    const std::string text = IsMasked(event) ? vel::LoadResString(module_, kStringPrivate)
-                                             : vel::Utf8Valid(event.GetRecordText(kTextBuffer));
+    const bool masked = IsMasked(event);
+    const std::string text = masked ? vel::LoadResString(module_, kStringPrivate)
+                                    : vel::Utf8Valid(event.GetRecordText(kTextBuffer));
+    // What a masked event keeps of its file is hidden with its text.
+    const EventNotes notes = masked ? EventNotes{} : NotesOf(event);
     if (*json) {
-        std::fprintf(out_, "%s\n", EventJson(module_, event, event.Start(), text).c_str());
+        std::fprintf(out_, "%s\n", EventJson(module_, event, event.Start(), text, &notes).c_str());
         return kDone;
     }
     std::string date = IsoDate(event.Start());
@@ -102,6 +122,12 @@ int CalTool::Show(const std::string& path, ToolArguments& args) {
         const Colour colour = event.BannerColour();
         std::fprintf(out_, "colour: red %u, green %u, blue %u\n", unsigned(colour.red),
                      unsigned(colour.green), unsigned(colour.blue));
+    }
+    for (const auto& [name, value] : {std::pair{"location", &notes.location},
+                                      std::pair{"description", &notes.description}}) {
+        if (!value->empty()) {
+            std::fprintf(out_, "%s: %s\n", name, IndentedLines(*value).c_str());
+        }
     }
     return kDone;
 }

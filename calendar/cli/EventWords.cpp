@@ -1,6 +1,7 @@
 #include "cli/EventWords.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <velcore/cli/JsonLine.h>
 #include "core/CalendarIds.h"
 #include "core/RecurrenceText.h"
+#include "ical/IcalKept.h"
 
 namespace cal {
 
@@ -64,8 +66,12 @@ std::string RepeatWords(const vel::ResourceModule* module, const ConstEventAcces
     return words;
 }
 
+EventNotes NotesOf(const ConstEventAccessor& event) {
+    return {IcalKept::KeptText(event, ICAL_LOCATION_PROPERTY), IcalKept::KeptText(event, ICAL_DESCRIPTION_PROPERTY)};
+}
+
 std::string EventJson(const vel::ResourceModule* module, const ConstEventAccessor& event,
-                      vel::TimeValue occurrence, const std::string& text) {
+                      vel::TimeValue occurrence, const std::string& text, const EventNotes* notes) {
     vel::cli::JsonLine json;
     json.Number("id", event.GetRecordId()).Text("kind", KindName(event.Kind()));
     json.Text("date", IsoDate(occurrence));
@@ -97,6 +103,16 @@ std::string EventJson(const vel::ResourceModule* module, const ConstEventAccesso
         json.Text("colour", hex);
     } else {
         json.Null("colour");
+    }
+    if (notes != nullptr) {
+        for (const auto& [name, value] : {std::pair{"location", &notes->location},
+                                          std::pair{"description", &notes->description}}) {
+            if (value->empty()) {
+                json.Null(name);
+            } else {
+                json.Text(name, *value);
+            }
+        }
     }
     return json.Finished();
 }

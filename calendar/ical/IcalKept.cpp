@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <velcore/ByteOrder.h>
+#include <velcore/Utf8.h>
 
 #include "rules/EventFields.h"
 
@@ -131,6 +132,27 @@ void IcalKept::Restore(std::string_view lines, icalcomponent* event) {
         icalcomponent_add_component(event, c);
     }
     icalcomponent_free(kept);
+}
+
+std::string IcalKept::KeptText(const ConstEventAccessor& event, icalproperty_kind kind) {
+    const std::string lines = event.GetFieldText(kIcalKeptTag);
+    if (lines.empty()) {
+        return {};
+    }
+    const std::string text = "BEGIN:VEVENT\r\n" + lines + "END:VEVENT\r\n";
+    icalcomponent* kept = icalparser_parse_string(text.c_str());
+    if (kept == nullptr) {
+        return {};
+    }
+    std::string value;
+    if (icalproperty* p = icalcomponent_get_first_property(kept, kind)) {
+        if (icalvalue* v = icalproperty_get_value(p); v != nullptr && icalvalue_isa(v) == ICAL_TEXT_VALUE) {
+            const char* raw = icalvalue_get_text(v);
+            value = vel::Utf8Valid(raw != nullptr ? raw : "");
+        }
+    }
+    icalcomponent_free(kept);
+    return value;
 }
 
 std::string IcalKept::Fingerprint(const ConstEventAccessor& event) {

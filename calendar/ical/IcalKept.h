@@ -26,6 +26,10 @@ public:
     // parameters of a used property onto event's property of that name.
     static void Restore(std::string_view lines, icalcomponent* event);
 
+    // The value of the first kept property of that kind (LOCATION, DESCRIPTION, …),
+    // unescaped and as well-formed UTF-8; "" when event kept none.
+    static std::string KeptText(const ConstEventAccessor& event, icalproperty_kind kind);
+
     // A digest of the fields an import sets, to tell later whether the event was
     // changed since.
     static std::string Fingerprint(const ConstEventAccessor& event);

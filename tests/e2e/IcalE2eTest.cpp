@@ -79,5 +79,50 @@ echo --end--
     EXPECT_EQ(LinesOn(fresh, Date("2027-02-28")), std::vector<std::string>{"Rent"});
 }
 
+// Where an imported event takes place and what it is about, which the calendar keeps
+// from the file, show with it: unescaped and unfolded, in words and in JSON, and not
+// for a private event whose text is hidden.
+TEST(IcalExchange, ShowGivesTheLocationAndDescriptionAFileBrought) {
+    Home home;
+    home.SetNow("2026-12-20T09:00:00");
+    std::filesystem::create_directories(home.File("data/velcore"));
+    vel::test::WriteFileBytes(
+        home.File("meetings.ics"),
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
+        "BEGIN:VEVENT\r\nUID:standup@example.com\r\nDTSTART:20270104T090000Z\r\n"
+        "SUMMARY:Standup\r\nLOCATION;LANGUAGE=en:Room 4\\, east wing\r\n"
+        "DESCRIPTION:Bring the numbers.\\nAsk about the \r\n  budget\\; then lunch.\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:salary@example.com\r\nDTSTART:20270105T090000Z\r\n"
+        "SUMMARY:Salary talk\r\nCLASS:PRIVATE\r\nLOCATION:Boss's office\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:plain@example.com\r\nDTSTART;VALUE=DATE:20270106\r\n"
+        "SUMMARY:Nowhere\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    EXPECT_RAN(Cal(home, {CalendarFile(home), "import", home.File("meetings.ics")}));
+
+    const ProgramRun shown = Cal(home, {CalendarFile(home), "show", "1"});
+    EXPECT_RAN(shown);
+    EXPECT_NE(shown.out.find("text: Standup\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("\nlocation: Room 4, east wing\n"
+                             "description: Bring the numbers.\n  Ask about the budget; then lunch.\n"),
+              std::string::npos)
+        << shown.out;
+    const ProgramRun json = Cal(home, {CalendarFile(home), "show", "1", "--format", "json"});
+    EXPECT_RAN(json);
+    EXPECT_NE(json.out.find(R"("location":"Room 4, east wing","description":"Bring the numbers.\nAsk about )"
+                            R"(the budget; then lunch."})"),
+              std::string::npos)
+        << json.out;
+
+    const ProgramRun hidden = Cal(home, {CalendarFile(home), "show", "2"});
+    EXPECT_RAN(hidden);
+    EXPECT_NE(hidden.out.find("text: Private\n"), std::string::npos) << hidden.out;
+    EXPECT_EQ(hidden.out.find("office"), std::string::npos) << hidden.out;
+    const ProgramRun hiddenJson = Cal(home, {CalendarFile(home), "show", "2", "--format", "json"});
+    EXPECT_NE(hiddenJson.out.find(R"("location":null,"description":null})"), std::string::npos) << hiddenJson.out;
+
+    const ProgramRun plain = Cal(home, {CalendarFile(home), "show", "3"});
+    EXPECT_RAN(plain);
+    EXPECT_EQ(plain.out.find("location:"), std::string::npos) << plain.out;
+}
+
 }  // namespace
 }  // namespace vel::e2e
