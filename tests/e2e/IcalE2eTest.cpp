@@ -91,7 +91,7 @@ TEST(IcalExchange, ShowGivesTheLocationAndDescriptionAFileBrought) {
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
         "BEGIN:VEVENT\r\nUID:standup@example.com\r\nDTSTART:20270104T090000Z\r\n"
         "SUMMARY:Standup\r\nLOCATION;LANGUAGE=en:Room 4\\, east wing\r\n"
-        "DESCRIPTION:Bring the numbers.\\nAsk about the \r\n  budget\\; then lunch.\r\nEND:VEVENT\r\n"
+        "DESCRIPTION:Bring the numbers.\\nAsk about the\r\n  budget\\; then lunch.\r\nEND:VEVENT\r\n"
         "BEGIN:VEVENT\r\nUID:salary@example.com\r\nDTSTART:20270105T090000Z\r\n"
         "SUMMARY:Salary talk\r\nCLASS:PRIVATE\r\nLOCATION:Boss's office\r\nEND:VEVENT\r\n"
         "BEGIN:VEVENT\r\nUID:plain@example.com\r\nDTSTART;VALUE=DATE:20270106\r\n"
