@@ -529,6 +529,11 @@ TEST_F(IcalTest, QuickAndLibicalReadingsGiveTheSameRecords) {
         "DTSTART;VALUE=DATE:20270230\r\nSUMMARY:No such day\r\n",
         "dtstart:20270105T093000Z\r\nsummary:Lower\r\n",
         "DTSTART:20270105T093000Z\r\nSUMMARY:Other kept\r\nX-FOO:bar\r\nCATEGORIES:a,b\r\n",
+        "DTSTART:20270105T093000Z\r\nSUMMARY:Bad \xC3 byte \xFF\r\nLOCATION:Caf\xC3\xA9 \xE9\r\n",
+        "DTSTART:20270105T093000Z\nSUMMARY:Bare line feeds\n\r\nUID:lf@example.com\n",
+        "DTSTART;VALUE=DATE-TIME;TZID=America/New_York:20270105T093000\r\nSUMMARY:Value first\r\n"
+        "RDATE;TZID=America/New_York:20270107T093000,20270109T093000\r\n",
+        "DTSTART;TZID=Nowhere/Special:20270105T093000\r\nSUMMARY:An unknown zone\r\n",
     };
     const std::string zone =
         "BEGIN:VTIMEZONE\r\nTZID:America/New_York\r\nBEGIN:STANDARD\r\nDTSTART:19701101T020000\r\n"
