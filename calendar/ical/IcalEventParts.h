@@ -10,13 +10,16 @@
 
 namespace cal {
 
+// A date or time of a VEVENT with the zone it names.
+struct IcalEventTime {
+    icaltimetype time = icaltime_null_time();
+    std::string tzid;  // "" when the value names no zone
+};
+
 // What the calendar reads of one VEVENT, whether libical's parser or the quick
 // reader of plain lines found it.
 struct IcalEventParts {
-    struct Time {
-        icaltimetype time = icaltime_null_time();
-        std::string tzid;  // "" when the value names no zone
-    };
+    using Time = IcalEventTime;
 
     std::optional<Time> start;
     std::optional<Time> end;

@@ -243,7 +243,8 @@ std::string IcalRuleMap::RuleText(int16_t type, vel::TimeValue first) {
             }
             std::string days = "28";
             for (int day = 29; day <= parts.day; ++day) {
-                days += "," + std::to_string(day);
+                days += ',';
+                days += std::to_string(day);
             }
             return "FREQ=MONTHLY;BYMONTHDAY=" + days + ";BYSETPOS=-1";
         }
