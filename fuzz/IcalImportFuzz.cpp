@@ -4,6 +4,7 @@
 // to as many events.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -55,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         cal::IcalReader again(store, 3880569600u);
         const cal::IcalImportOutcome back = again.ReadText(written);
         if (back.status != 0 || back.accepted != read.accepted) {
+            std::fprintf(stderr, "read %zu events, wrote them, read back %zu (status %d: %s) of:\n%s\n",
+                         read.accepted, back.accepted, int(back.status), back.info.c_str(), written.c_str());
             std::abort();
         }
     }

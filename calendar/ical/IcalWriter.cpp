@@ -1,6 +1,7 @@
 #include "ical/IcalWriter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <set>
 #include <string_view>
@@ -48,29 +49,51 @@ std::string TzidOf(std::string_view zone) {
     return std::string(zone.substr(at + 5, end == std::string_view::npos ? end : end - at - 5));
 }
 
-// The zones and the component of a kept original.
-std::pair<std::string_view, std::string_view> SplitOriginal(std::string_view original) {
-    const size_t at = original.find("BEGIN:VEVENT");
-    if (at == std::string_view::npos) {
-        return {{}, original};
+bool StartsWithNoCase(std::string_view line, std::string_view word) {
+    if (line.size() < word.size()) {
+        return false;
     }
-    return {original.substr(0, at), original.substr(at)};
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(line[i])) != word[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
-std::vector<std::string_view> ZonesIn(std::string_view zones) {
+// The components of text at its top level, each whole from its BEGIN line to the
+// END line that balances it, so that one with components of the same name nested in
+// it stays one.
+std::vector<std::string_view> TopComponents(std::string_view text) {
     std::vector<std::string_view> found;
-    constexpr std::string_view kEnd = "END:VTIMEZONE";
-    for (size_t pos = 0; pos < zones.size();) {
-        const size_t end = zones.find(kEnd, pos);
-        if (end == std::string_view::npos) {
-            break;
+    size_t depth = 0;
+    size_t start = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        size_t next = text.find('\n', pos);
+        next = next == std::string_view::npos ? text.size() : next + 1;
+        const std::string_view line = text.substr(pos, next - pos);
+        if (StartsWithNoCase(line, "BEGIN:")) {
+            if (depth++ == 0) {
+                start = pos;
+            }
+        } else if (StartsWithNoCase(line, "END:") && depth > 0 && --depth == 0) {
+            found.push_back(text.substr(start, next - start));
         }
-        size_t next = zones.find('\n', end);
-        next = next == std::string_view::npos ? zones.size() : next + 1;
-        found.push_back(zones.substr(pos, next - pos));
         pos = next;
     }
     return found;
+}
+
+// The zones and the component of a kept original: the zones are the components
+// before its VEVENT.
+std::pair<std::string_view, std::string_view> SplitOriginal(std::string_view original) {
+    for (const std::string_view component : TopComponents(original)) {
+        if (StartsWithNoCase(component, "BEGIN:VEVENT")) {
+            const size_t at = size_t(component.data() - original.data());
+            return {original.substr(0, at), original.substr(at)};
+        }
+    }
+    return {{}, original};
 }
 
 uint64_t Fnv(std::string_view bytes) {
@@ -334,7 +357,7 @@ void IcalWriter::AppendOriginalZones(const vel::RecordPtr& record, std::set<std:
         return;
     }
     const std::string original = IcalKept::UnchangedOriginal(fields);
-    for (const std::string_view zone : ZonesIn(SplitOriginal(original).first)) {
+    for (const std::string_view zone : TopComponents(SplitOriginal(original).first)) {
         if (tzids.insert(TzidOf(zone)).second) {
             out.append(zone);
         }

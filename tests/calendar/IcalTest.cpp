@@ -437,6 +437,30 @@ TEST_F(IcalTest, UnusedParametersAndComponentsAreWrittenBack) {
     EXPECT_EQ(again.find("UID:1-"), std::string::npos) << "one UID only";
 }
 
+// A zone that holds components of its own, an event among them, is written back whole
+// with the approximated event that names it, and the file reads again.
+TEST_F(IcalTest, AZoneHoldingAnEventIsWrittenBackWhole) {
+    const std::string file =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTIMEZONE\r\nTZID:Odd/Zone\r\nBEGIN:STANDARD\r\n"
+        "DTSTART:19701101T020000\r\nTZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\n"
+        "BEGIN:VEVENT\r\nSUMMARY:Inside a zone\r\nEND:VEVENT\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+        "BEGIN:VEVENT\r\nUID:t@z\r\nDTSTART;TZID=Odd/Zone:20270105T090000\r\n"
+        "RRULE:FREQ=DAILY;INTERVAL=3;COUNT=5\r\nSUMMARY:Thirds\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    const IcalImportOutcome read = Import(store, file);
+    ASSERT_EQ(read.status, 0) << read.info;
+    ASSERT_EQ(read.approximated, 1u);
+    const std::string again = Export(store);
+    EXPECT_NE(again.find("BEGIN:VTIMEZONE\r\nTZID:Odd/Zone\r\nBEGIN:STANDARD\r\nDTSTART:19701101T020000\r\n"
+                         "TZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\nBEGIN:VEVENT\r\nSUMMARY:Inside a zone\r\n"
+                         "END:VEVENT\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"),
+              std::string::npos)
+        << again;
+    const IcalImportOutcome back = Import(this->back, again);
+    EXPECT_EQ(back.status, 0) << back.info;
+    EXPECT_EQ(back.accepted, 1u);
+    EXPECT_EQ(Dates(All(this->back).front()), Dates(All(store).front()));
+}
+
 struct BadCase {
     const char* name;
     std::string text;
