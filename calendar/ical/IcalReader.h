@@ -40,7 +40,8 @@ struct IcalImportOutcome {
 // calendar has no field for are kept with the event.
 //
 // The whole file is checked before the first event is written; the caller holds the
-// store's transaction and cancels it when the status is not 0.
+// store's transaction and cancels it when the status is not 0. An event of plain
+// lines is read by IcalQuickEvent, any other by libical's parser, to the same record.
 class IcalReader {
 public:
     static constexpr size_t kMaxFileBytes = size_t(512) << 20;
