@@ -38,13 +38,6 @@ cal::CalendarStore& Store() {
 
 }  // namespace
 
-// ASan keeps 256 MB of freed memory by default, and an import frees a megabyte or two
-// per input (libical's components and zones): the quarantine alone would pass the
-// 256 MB the runs allow. A smaller one still catches a use after free of this input.
-extern "C" const char* __asan_default_options() {
-    return "quarantine_size_mb=32";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cal::CalendarStore& store = Store();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
