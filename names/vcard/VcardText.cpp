@@ -78,6 +78,15 @@ std::string VcardText::Upper(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// A control character other than the tab and the line breaks, which the escapes cover.
+bool IsOtherControl(char c) {
+    return (uint8_t(c) < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F;
+}
+
+}  // namespace
+
 std::string VcardText::Escape(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 8);
@@ -100,7 +109,11 @@ std::string VcardText::Escape(std::string_view text) {
                 out += "\\n";
                 break;
             default:
-                out += c;
+                // No line of a vCard may hold another control character, and no escape
+                // names one: a text that holds one is written without it.
+                if (!IsOtherControl(c)) {
+                    out += c;
+                }
         }
     }
     return out;
@@ -155,7 +168,7 @@ std::string VcardText::EscapeLineBreaks(std::string_view text) {
             out += "\\n";
         } else if (text[i] == '\n') {
             out += "\\n";
-        } else {
+        } else if (!IsOtherControl(text[i])) {
             out += text[i];
         }
     }

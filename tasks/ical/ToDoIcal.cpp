@@ -359,6 +359,12 @@ bool ReadTodo(icalcomponent* todo, icalcomponent* root, vel::RecordData& item,
     }
     for (icalcomponent* inner = icalcomponent_get_first_component(todo, ICAL_ANY_COMPONENT);
          inner != nullptr; inner = icalcomponent_get_next_component(todo, ICAL_ANY_COMPONENT)) {
+        // A component kept inside the item is kept only when libical read all of it.
+        if (icalproperty* broken = icalcomponent_get_first_property(inner, ICAL_XLICERROR_PROPERTY)) {
+            error = "a component inside the to-do \"" + vel::Utf8Valid(text) +
+                    "\" cannot be read: " + vel::Utf8Valid(icalproperty_get_xlicerror(broken));
+            return false;
+        }
         if (!extras.empty()) {
             extras += "\r\n";
         }
@@ -535,6 +541,9 @@ std::string ToDoIcal::Write(const std::vector<const vel::RecordData*>& items,
         std::vector<std::string_view> kept;
         std::string_view uid;
         bool keptStatus = false;
+        // Only the item's own lines name its identity and status, not those of a kept
+        // alarm or other component inside it.
+        int depth = 0;
         for (std::string_view rest = extras == nullptr ? std::string_view() : *extras; !rest.empty();) {
             const size_t end = rest.find("\r\n");
             const std::string_view line = rest.substr(0, end);
@@ -543,11 +552,15 @@ std::string ToDoIcal::Write(const std::vector<const vel::RecordData*>& items,
                 continue;
             }
             const std::string name = NameOf(line);
-            if (name == "UID" && uid.empty()) {
+            if (name == "BEGIN") {
+                ++depth;
+            } else if (name == "END" && depth > 0) {
+                --depth;
+            } else if (depth == 0 && name == "UID" && uid.empty()) {
                 uid = line;
                 continue;
             }
-            keptStatus = keptStatus || name == "STATUS";
+            keptStatus = keptStatus || (depth == 0 && name == "STATUS");
             kept.push_back(line);
         }
         const int16_t status = GetShort(item, kStatusTag, kNoStatus);

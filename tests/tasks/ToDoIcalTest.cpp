@@ -185,6 +185,28 @@ TEST(ToDoIcalTest, AListAnotherProgramWrote) {
     EXPECT_EQ(ToDoIcal::Read(again).items.size(), 4u);
 }
 
+TEST(ToDoIcalTest, AKeptAlarmsLinesStayTheAlarmsAndABrokenOneIsRefused) {
+    // A STATUS or UID inside a kept alarm is the alarm's, not the item's: the item is
+    // written the same the second time.
+    const std::string alarm = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nSUMMARY:Books\r\n"
+                              "BEGIN:VALARM\r\nACTION:DISPLAY\r\nSTATUS:X-OURS\r\n"
+                              "TRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    const ToDoIcal::Parsed parsed = ToDoIcal::Read(alarm);
+    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.items.size(), 1u);
+    const std::string written = WriteAll(parsed.items);
+    EXPECT_NE(written.find("STATUS:NEEDS-ACTION\r\n"), std::string::npos) << written;
+    EXPECT_EQ(WriteAll(ToDoIcal::Read(written).items), written);
+    // An alarm libical could not read whole is not kept as if it had.
+    std::string broken = alarm;
+    broken.replace(broken.find("STATUS:X-OURS"), 13, "DESCRIIOPTN:x");
+    const ToDoIcal::Parsed refused = ToDoIcal::Read(broken);
+    EXPECT_NE(refused.error.find("a component inside the to-do \"Books\" cannot be read"),
+              std::string::npos)
+        << refused.error;
+    EXPECT_TRUE(refused.items.empty());
+}
+
 TEST(ToDoIcalTest, RefusesBadFilesWhole) {
     const std::string todo = "BEGIN:VTODO\r\nSUMMARY:x\r\nEND:VTODO\r\n";
     std::string random(4096, '\0');
