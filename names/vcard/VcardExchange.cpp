@@ -7,6 +7,7 @@
 
 #include <velcore/ErrorCodes.h>
 #include <velcore/ErrorFrame.h>
+#include <velcore/FileBytes.h>
 
 #include "core/CardStore.h"
 #include "vcard/VcardWriter.h"
@@ -14,45 +15,14 @@
 namespace names {
 namespace {
 
-int16_t FileError(const std::string& path, const std::error_code& code) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        return vel::kErrIsFolder;
-    }
-    if (code == std::errc::no_such_file_or_directory) {
-        return vel::kErrFileNotFound;
-    }
-    if (code == std::errc::permission_denied || code == std::errc::read_only_file_system) {
-        return vel::kErrWriteProtected;
-    }
-    if (code == std::errc::no_space_on_device) {
-        return vel::kErrDiskFull;
-    }
-    return vel::kErrIo;
-}
-
 // The file's bytes, refused past limit before any is read.
 int16_t ReadFile(const std::string& path, size_t limit, std::string& bytes, std::string& error) {
-    std::error_code code;
-    if (std::filesystem::is_directory(path, code)) {
-        return vel::kErrIsFolder;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, code);
-    if (code) {
-        return FileError(path, code);
-    }
-    if (size > limit) {
+    const int16_t status = vel::ReadFileBytes(path, bytes, limit);
+    if (status == vel::kErrFieldTooLarge) {
         error = "the file is larger than " + std::to_string(limit >> 20) + " MiB";
         return vel::kErrBadExchangeFile;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return vel::kErrIo;
-    }
-    bytes.resize(size_t(size));
-    in.read(bytes.data(), std::streamsize(size));
-    bytes.resize(size_t(in.gcount()));
-    return in.bad() ? int16_t(vel::kErrIo) : int16_t(0);
+    return status;
 }
 
 }  // namespace
@@ -129,7 +99,7 @@ VcardExchange::Outcome VcardExchange::Export(CardStore& store, const std::string
     const std::string partial = path + ".partial";
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out) {
-        outcome.status = FileError(partial, std::make_error_code(std::errc(errno)));
+        outcome.status = vel::ErrorCodeOf(partial, errno);
         return outcome;
     }
     // Addresses and phone numbers are the user's alone, as the address book is.
@@ -166,7 +136,7 @@ VcardExchange::Outcome VcardExchange::Export(CardStore& store, const std::string
     if (code) {
         std::error_code ignored;
         std::filesystem::remove(partial, ignored);
-        outcome.status = FileError(path, code);
+        outcome.status = vel::ErrorCodeOf(path, code.value());
         outcome.cards = 0;
     }
     return outcome;

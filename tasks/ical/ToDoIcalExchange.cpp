@@ -7,6 +7,7 @@
 
 #include <velcore/ErrorCodes.h>
 #include <velcore/ErrorFrame.h>
+#include <velcore/FileBytes.h>
 
 #include "core/ToDoIds.h"
 #include "core/ToDoStore.h"
@@ -14,44 +15,14 @@
 namespace tasks {
 namespace {
 
-int16_t FileError(const std::string& path, const std::error_code& code) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        return vel::kErrIsFolder;
-    }
-    if (code == std::errc::no_such_file_or_directory) {
-        return vel::kErrFileNotFound;
-    }
-    if (code == std::errc::permission_denied || code == std::errc::read_only_file_system) {
-        return vel::kErrWriteProtected;
-    }
-    if (code == std::errc::no_space_on_device) {
-        return vel::kErrDiskFull;
-    }
-    return vel::kErrIo;
-}
-
+// The file's bytes, refused past limit before any is read.
 int16_t ReadFile(const std::string& path, size_t limit, std::string& bytes, std::string& error) {
-    std::error_code code;
-    if (std::filesystem::is_directory(path, code)) {
-        return vel::kErrIsFolder;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, code);
-    if (code) {
-        return FileError(path, code);
-    }
-    if (size > limit) {
+    const int16_t status = vel::ReadFileBytes(path, bytes, limit);
+    if (status == vel::kErrFieldTooLarge) {
         error = "the file is larger than " + std::to_string(limit >> 20) + " MiB";
         return vel::kErrBadExchangeFile;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return vel::kErrIo;
-    }
-    bytes.resize(size_t(size));
-    in.read(bytes.data(), std::streamsize(size));
-    bytes.resize(size_t(in.gcount()));
-    return in.bad() ? int16_t(vel::kErrIo) : int16_t(0);
+    return status;
 }
 
 }  // namespace
@@ -118,7 +89,7 @@ ToDoIcalExchange::Outcome ToDoIcalExchange::Export(ToDoStore& store, const std::
     const std::string partial = path + ".partial";
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out) {
-        outcome.status = FileError(partial, std::make_error_code(std::errc(errno)));
+        outcome.status = vel::ErrorCodeOf(partial, errno);
         return outcome;
     }
     std::error_code code;
@@ -139,7 +110,7 @@ ToDoIcalExchange::Outcome ToDoIcalExchange::Export(ToDoStore& store, const std::
     if (code) {
         std::error_code ignored;
         std::filesystem::remove(partial, ignored);
-        outcome.status = FileError(path, code);
+        outcome.status = vel::ErrorCodeOf(path, code.value());
         return outcome;
     }
     outcome.items = items.size();

@@ -15,6 +15,10 @@ namespace vel {
 // maxBytes, which is not read further.
 VEL_EXPORT int16_t ReadFileBytes(const std::string& path, std::string& out, size_t maxBytes);
 
+// The error code of a failure (an errno value) on the file at path: kErrIsFolder when
+// path is a folder, else kErrFileNotFound, kErrWriteProtected, kErrDiskFull or kErrIo.
+VEL_EXPORT int16_t ErrorCodeOf(const std::string& path, int error);
+
 // A file written from its start in pieces. The first failure is kept and the pieces
 // after it are dropped; Close tells it (0 when everything was written).
 class VEL_EXPORT FileWriter {

@@ -28,6 +28,14 @@ int16_t CodeOfError(int error) {
 
 }  // namespace
 
+int16_t ErrorCodeOf(const std::string& path, int error) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        return kErrIsFolder;
+    }
+    return CodeOfError(error);
+}
+
 int16_t ReadFileBytes(const std::string& path, std::string& out, size_t maxBytes) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
