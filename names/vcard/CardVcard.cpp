@@ -77,6 +77,11 @@ std::pair<std::string, std::string> FirstLine(const std::string& text) {
     return {text.substr(0, cut), text.substr(rest)};
 }
 
+// A structured value of only separators and blanks ("N:;;;;").
+bool IsEmptyStructured(std::string_view value) {
+    return value.find_first_not_of(";, \t") == std::string_view::npos;
+}
+
 }  // namespace
 
 std::string CardVcard::PhoneType(std::string_view label) {
@@ -201,6 +206,10 @@ bool CardVcard::Read(const VcardEntry& entry, vel::RecordData& card, std::string
     const auto& properties = entry.properties;
     for (size_t i = 0; i < properties.size(); ++i) {
         const VcardProperty& p = properties[i];
+        // An empty name or address says nothing: the next one, if any, is the card's.
+        if ((p.name == "N" || p.name == "ADR") && IsEmptyStructured(p.value)) {
+            continue;
+        }
         if (p.name == "N" && !named) {
             named = true;
             const std::vector<std::string_view> parts = VcardText::Split(p.value, ';');

@@ -255,6 +255,20 @@ TEST(CardVcardTest, ALineBreakInTheFirstAddressLineIsWrittenAsReadingItBackPutsI
     EXPECT_EQ(Written(Parse(text, {}), {}), text);
 }
 
+TEST(CardVcardTest, AnEmptyNameOrAddressGivesWayToTheNextOne) {
+    // An empty N or ADR says nothing; kept beside a later one, it would swap them
+    // when the card is written and read again.
+    const std::string text =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nN:Lee;Ann;;;\r\nADR:;;;;;;\r\n"
+        "ADR:;;1 Main St;Oslo;;;\r\nEND:VCARD\r\n";
+    const std::vector<vel::RecordData> cards = Parse(text, {});
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(FieldsOf(cards[0]),
+              (Fields{{kFirstName, "Ann"}, {kLastName, "Lee"}, {kAddress1, "1 Main St"}, {kCity, "Oslo"}}));
+    EXPECT_EQ(Extras(cards[0]), "");
+    EXPECT_EQ(Written(Parse(Written(cards, {}), {}), {}), Written(cards, {}));
+}
+
 TEST(CardVcardTest, PhonesAreTypedByTheirLabels) {
     const vel::RecordData card =
         MakeCard({{kPhone1, "1"}, {kPhone2, "2"}, {kFax, "3"}, {kCustom, "c"}});
