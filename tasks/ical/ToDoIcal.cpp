@@ -264,6 +264,24 @@ std::string XValue(icalproperty* property) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
+// The first error libical noted in a component or the components inside it; empty
+// for none.
+std::string FirstError(icalcomponent* component) {
+    if (component == nullptr) {
+        return "it cannot be read";
+    }
+    if (icalproperty* broken = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY)) {
+        return vel::Utf8Valid(icalproperty_get_xlicerror(broken));
+    }
+    for (icalcomponent* inner = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
+         inner != nullptr; inner = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+        if (std::string found = FirstError(inner); !found.empty()) {
+            return found;
+        }
+    }
+    return {};
+}
+
 // The item of one VTODO; false when it is left out. error is set when the VTODO
 // cannot be read at all.
 bool ReadTodo(icalcomponent* todo, icalcomponent* root, vel::RecordData& item,
@@ -369,6 +387,17 @@ bool ReadTodo(icalcomponent* todo, icalcomponent* root, vel::RecordData& item,
             extras += "\r\n";
         }
         AppendUnfolded(extras, icalcomponent_as_ical_string(inner));
+    }
+    // What is kept is written back as libical writes it, which it does not always
+    // read again (a DATE where only a date and time may stand): kept lines that would
+    // not read back refuse the item now, not at the next import of the export.
+    if (!extras.empty()) {
+        const std::string probe = "BEGIN:VTODO\r\n" + extras + "\r\nEND:VTODO\r\n";
+        const Component check(icalparser_parse_string(probe.c_str()));
+        if (const std::string broken = FirstError(check.get()); !broken.empty()) {
+            error = "the to-do \"" + vel::Utf8Valid(text) + "\" cannot be read: " + broken;
+            return false;
+        }
     }
     if (dueLeftOut) {
         return false;

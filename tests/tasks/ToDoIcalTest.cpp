@@ -205,6 +205,13 @@ TEST(ToDoIcalTest, AKeptAlarmsLinesStayTheAlarmsAndABrokenOneIsRefused) {
               std::string::npos)
         << refused.error;
     EXPECT_TRUE(refused.items.empty());
+    // A kept line libical takes but would not read again as it writes it.
+    std::string dateOnly = alarm;
+    dateOnly.replace(dateOnly.find("SUMMARY:Books"), 13, "SUMMARY:Books\r\nCREATED:20261201");
+    const ToDoIcal::Parsed created = ToDoIcal::Read(dateOnly);
+    EXPECT_NE(created.error.find("the to-do \"Books\" cannot be read: "), std::string::npos)
+        << created.error;
+    EXPECT_TRUE(created.items.empty());
 }
 
 TEST(ToDoIcalTest, RefusesBadFilesWhole) {
