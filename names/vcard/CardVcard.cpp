@@ -77,9 +77,15 @@ std::pair<std::string, std::string> FirstLine(const std::string& text) {
     return {text.substr(0, cut), text.substr(rest)};
 }
 
-// A structured value of only separators and blanks ("N:;;;;").
-bool IsEmptyStructured(std::string_view value) {
-    return value.find_first_not_of(";, \t") == std::string_view::npos;
+// A structured value whose first count components, the ones a card takes, hold only
+// separators and blanks ("N:;;;;").
+bool IsEmptyStructured(std::string_view value, int count) {
+    size_t end = 0;
+    for (int component = 0; component < count && end != std::string_view::npos; ++component) {
+        end = value.find(';', end == 0 && component == 0 ? 0 : end + 1);
+    }
+    const std::string_view taken = value.substr(0, end);
+    return taken.find_first_not_of(";, \t") == std::string_view::npos;
 }
 
 }  // namespace
@@ -207,7 +213,8 @@ bool CardVcard::Read(const VcardEntry& entry, vel::RecordData& card, std::string
     for (size_t i = 0; i < properties.size(); ++i) {
         const VcardProperty& p = properties[i];
         // An empty name or address says nothing: the next one, if any, is the card's.
-        if ((p.name == "N" || p.name == "ADR") && IsEmptyStructured(p.value)) {
+        if ((p.name == "N" && IsEmptyStructured(p.value, 5)) ||
+            (p.name == "ADR" && IsEmptyStructured(p.value, 7))) {
             continue;
         }
         if (p.name == "N" && !named) {
