@@ -1,5 +1,7 @@
 #include "velcore/cli/RecordFileTool.h"
 
+#include <algorithm>
+
 #include <velcore/ErrorCodes.h>
 #include <velcore/ErrorFrame.h>
 #include <velcore/FileRef.h>
@@ -224,6 +226,26 @@ int RecordFileTool::SyncFiles(HostDatabaseFile& store, const std::vector<std::st
                  report.toStore, path.c_str(), report.toOther, other.c_str(), report.removed,
                  report.conflicts, report.firstTime ? " (the first synchronization)" : "");
     return kDone;
+}
+
+bool RecordFileTool::ReadServerArguments(const std::vector<std::string>& words,
+                                         std::optional<std::string>& collection, std::string& error) {
+    if (std::find(words.begin(), words.end(), "--server") == words.end()) {
+        return false;
+    }
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == "--server") {
+            continue;
+        }
+        if (words[i] == "--collection" && i + 1 < words.size() && !collection) {
+            collection = words[++i];
+            continue;
+        }
+        error = words[i] == "--collection" ? "--collection takes one URL"
+                                           : "sync --server takes no \"" + words[i] + "\"";
+        return true;
+    }
+    return true;
 }
 
 }  // namespace vel::cli

@@ -6,6 +6,7 @@
 #include <velcore/Exchange.h>
 #include <velcore/ProfileFile.h>
 #include <velcore/Utf8.h>
+#include <velcore/dav/ServerSyncCommand.h>
 #include <velcore/runtime/HostEnvironment.h>
 
 #include "cli/NamesTool.h"
@@ -14,6 +15,7 @@
 #include "core/CardStore.h"
 #include "core/NameIds.h"
 #include "core/RoloApp.h"
+#include "vcard/CardDavConverter.h"
 
 namespace names {
 
@@ -61,7 +63,23 @@ int NamesTool::Import(const std::string& path, const std::vector<std::string>& w
 
 int NamesTool::Sync(const std::string& path, const std::vector<std::string>& words) {
     CardStore store(path);
-    return SyncFiles(store, words, "OTHER.NM");
+    std::optional<std::string> collection;
+    std::string error;
+    if (!ReadServerArguments(words, collection, error)) {
+        return SyncFiles(store, words, "OTHER.NM");
+    }
+    if (!error.empty()) {
+        return BadArguments(error);
+    }
+    // A file that is not there yet is made, to take the collection's cards.
+    if (const int status = Open(store, true, true); status != kDone) {
+        return status;
+    }
+    const vel::HostEnvironment::Options options = vel::HostEnvironment::Options::FromEnvironment("");
+    const CardImportReader::Labels labels = Labels();
+    const CardDavConverter converter(CardVcard::Labels{labels.phone1, labels.phone2, labels.custom});
+    vel::dav::ServerSyncCommand command(out_, err_, "velcore-names", "");
+    return command.Run(store, converter, options.folders.config, collection);
 }
 
 }  // namespace names

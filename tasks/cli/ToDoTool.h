@@ -49,6 +49,8 @@ private:
     static bool IsIcalPath(const std::vector<std::string>& words);
     int ExportIcal(const std::string& path, const std::string& target);
     int ImportIcal(const std::string& path, const std::string& source);
+    // The user's name of status 2, from the preferences.
+    static std::string CustomStatus();
 };
 
 }  // namespace tasks

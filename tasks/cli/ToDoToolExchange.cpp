@@ -7,11 +7,14 @@
 #include <velcore/Exchange.h>
 #include <velcore/ModuleImage.h>
 #include <velcore/ResourceModule.h>
+#include <velcore/dav/ServerSyncCommand.h>
+#include <velcore/runtime/HostEnvironment.h>
 
 #include "cli/ToDoTool.h"
 #include "core/ToDoExporter.h"
 #include "core/ToDoImportReader.h"
 #include "core/ToDoStore.h"
+#include "ical/ToDoDavConverter.h"
 
 namespace tasks {
 namespace {
@@ -63,7 +66,22 @@ int ToDoTool::Import(const std::string& path, const std::vector<std::string>& wo
 
 int ToDoTool::Sync(const std::string& path, const std::vector<std::string>& words) {
     ToDoStore store(path);
-    return SyncFiles(store, words, "OTHER.TD");
+    std::optional<std::string> collection;
+    std::string error;
+    if (!ReadServerArguments(words, collection, error)) {
+        return SyncFiles(store, words, "OTHER.TD");
+    }
+    if (!error.empty()) {
+        return BadArguments(error);
+    }
+    // A file that is not there yet is made, to take the collection's items.
+    if (const int status = Open(store, true, true); status != kDone) {
+        return status;
+    }
+    const vel::HostEnvironment::Options options = vel::HostEnvironment::Options::FromEnvironment("");
+    const ToDoDavConverter converter(CustomStatus());
+    vel::dav::ServerSyncCommand command(out_, err_, "velcore-todo", "VTODO");
+    return command.Run(store, converter, options.folders.config, collection);
 }
 
 }  // namespace tasks

@@ -23,7 +23,7 @@ bool ToDoTool::IsIcalPath(const std::vector<std::string>& words) {
     return name.ends_with(".ics") || name.ends_with(".ical") || name.ends_with(".ifb");
 }
 
-int ToDoTool::ExportIcal(const std::string& path, const std::string& target) {
+std::string ToDoTool::CustomStatus() {
     // The name the user gave status 2, as the plug-in reads it.
     const vel::HostEnvironment::Options options = vel::HostEnvironment::Options::FromEnvironment("");
     const std::unique_ptr<vel::ProfileFile> prefs =
@@ -33,6 +33,11 @@ int ToDoTool::ExportIcal(const std::string& path, const std::string& target) {
     if (customStatus.empty()) {
         customStatus = "Custom";  // the status menu's own caption
     }
+    return customStatus;
+}
+
+int ToDoTool::ExportIcal(const std::string& path, const std::string& target) {
+    const std::string customStatus = CustomStatus();
     ToDoStore store(path);
     if (const int opened = Open(store, false, false); opened != kDone) {
         return opened;

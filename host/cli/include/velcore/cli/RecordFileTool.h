@@ -82,6 +82,10 @@ protected:
     // word of the usage ("OTHER.NM").
     int SyncFiles(HostDatabaseFile& store, const std::vector<std::string>& words,
                   const char* otherName);
+    // Whether the words after sync ask for the server ("--server"); then reads
+    // "--server [--collection URL]" into collection, or sets error.
+    static bool ReadServerArguments(const std::vector<std::string>& words,
+                                    std::optional<std::string>& collection, std::string& error);
 
     std::FILE* out_;
     std::FILE* err_;
