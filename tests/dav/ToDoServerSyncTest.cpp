@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ std::vector<RecordData> EveryKindOfItem(size_t count) {
         }
         RecordData data = item.Record()->Data();
         if (i % 10 == 0) {
-            data.Set(tasks::kIcalExtrasTag, "DESCRIPTION:from elsewhere\\, kept\r\nCATEGORIES:A,B");
+            data.Set(tasks::kIcalExtrasTag, "DESCRIPTION:from elsewhere\\, kept\r\nCATEGORIES:A\r\nX-OTHER;X-P=a:kept");
         }
         items.push_back(std::move(data));
     }
@@ -74,9 +75,47 @@ std::vector<std::string> ItemsOf(HostDatabaseFile& store) {
               0);
     std::vector<std::string> out;
     for (const RecordPtr& record : records) {
-        out.push_back(record->Data().Encode());
+        RecordData data = record->Data();
+        // The server may write a foreign VTODO's other properties in an order of its own.
+        if (const std::string* extras = data.Find(tasks::kIcalExtrasTag); extras != nullptr) {
+            std::vector<std::string> lines;
+            for (size_t at = 0; at <= extras->size();) {
+                const size_t end = std::min(extras->find("\r\n", at), extras->size());
+                lines.push_back(extras->substr(at, end - at));
+                at = end + 2;
+            }
+            std::sort(lines.begin(), lines.end());
+            std::string sorted;
+            for (const std::string& line : lines) {
+                sorted += line + "\n";
+            }
+            data.Set(tasks::kIcalExtrasTag, sorted);
+        }
+        out.push_back(data.Encode());
     }
     std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The fields of a that b does not hold the same, as tag=hex.
+std::string FieldsDiffer(const RecordData& a, const RecordData& b) {
+    std::string out;
+    for (const auto& [tag, bytes] : a.Fields()) {
+        const std::string* other = b.Find(tag);
+        if (other == nullptr || *other != bytes) {
+            char text[64];
+            std::snprintf(text, sizeof text, " %04x:", unsigned(tag));
+            out += text;
+            for (const char c : bytes) {
+                std::snprintf(text, sizeof text, "%02x", unsigned(uint8_t(c)));
+                out += text;
+            }
+            out += other == nullptr ? " (absent)" : " (was " + std::to_string(other->size()) + " bytes)";
+        }
+    }
+    if (a.Kind() != b.Kind()) {
+        out += " kind " + std::to_string(a.Kind()) + " for " + std::to_string(b.Kind());
+    }
     return out;
 }
 
@@ -96,7 +135,7 @@ TEST_F(ToDoDavConverterTest, ItemsComeBackAsTheyWentWithTheSyncsIdentity) {
         ASSERT_TRUE(read) << body;
         EXPECT_EQ(read->uid, "uid-7");
         EXPECT_EQ(read->changed, 1'800'000'000);
-        EXPECT_EQ(read->data, item) << body;
+        EXPECT_EQ(read->data, item) << body << FieldsDiffer(read->data, item);
     }
 }
 
