@@ -24,6 +24,7 @@
 #include <velcore/runtime/PrivateFolders.h>
 #include <velcore/HostView.h>
 #include <velcore/LaunchPad.h>
+#include <velcore/dav/DavServerAccounts.h>
 #include <velcore/runtime/HostEnvironment.h>
 
 #include "FontBook.h"
@@ -257,6 +258,12 @@ int RunDesktop(const char* program, const Arguments& args) {
         // end closes the documents, then the window, then the services they used.
         vel::HostEnvironment host(vel::HostEnvironment::Options::FromEnvironment(program),
                                   std::move(dialogsOwned), std::move(frontOwned));
+        // The Accounts page reaches the secret store and the server through this.
+        vel::dav::DavServerAccounts accounts(host.GetOptions().folders.config);
+        vel::ServerAccounts::Install(&accounts);
+        const struct Uninstall {
+            ~Uninstall() { vel::ServerAccounts::Install(nullptr); }
+        } uninstall;
         front.Attach(std::make_unique<vel::qt::MainWindow>(front));
         vel::qt::MainWindow* window = front.Window();
         dialogs.SetParent(window);

@@ -24,7 +24,9 @@ std::vector<std::string> BaseEnvironment() {
                                            "VELCORE_NOW=",
                                            "VELCORE_SHARE_PATH=",
                                            "TZ=",
-                                           "LSAN_OPTIONS="};
+                                           "LSAN_OPTIONS=",
+                                           // a run never reaches the user's keyring
+                                           "DBUS_SESSION_BUS_ADDRESS="};
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         bool dropped = false;

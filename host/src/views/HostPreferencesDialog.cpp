@@ -8,7 +8,9 @@
 #include "velcore/HostResources.h"
 #include "velcore/HostShell.h"
 #include "velcore/runtime/HostServices.h"
+#include "velcore/ServerAccounts.h"
 #include "views/AboutMePage.h"
+#include "views/AccountsPage.h"
 #include "views/GeneralPreferencePage.h"
 #include "views/HostTexts.h"
 
@@ -32,6 +34,16 @@ HostPreferencesDialog::HostPreferencesDialog() {
     } else {
         pages_.push_back({nullptr, shell.Module(), std::move(aboutMe),
                           views::HostText(hostres::kTextAboutMePage)});
+    }
+    auto accounts = std::make_unique<HostLayoutPage>();
+    if (Guarded(nullptr, [&] {
+            accounts_ = std::make_unique<AccountsPage>(*accounts, shell.Prefs(), shell.Dialogs(),
+                                                       ServerAccounts::Installed());
+        })) {
+        ReportError();
+    } else {
+        pages_.push_back({nullptr, shell.Module(), std::move(accounts),
+                          views::HostText(hostres::kTextAccountsPage)});
     }
     for (HostApp* app : HostServices::Current().Apps()) {
         if (!app->HasPreferencePage()) {
@@ -87,6 +99,9 @@ void HostPreferencesDialog::Accept() {
     }
     if (aboutMe_) {
         aboutMe_->Accept();
+    }
+    if (accounts_) {
+        accounts_->Accept();
     }
     bool redraw = false;
     for (PageEntry& entry : pages_) {

@@ -11,11 +11,13 @@
 namespace vel {
 
 class AboutMePage;
+class AccountsPage;
 class GeneralPreferencePage;
 class HostApp;
 
 // The preferences dialog: first the host's own pages, "General" (the privacy
-// password, whose buttons act at once) and "About Me" (the user's name and address),
+// password, whose buttons act at once), "About Me" (the user's name and address) and
+// "Accounts" (the server synchronization's account),
 // then one page for each loaded plug-in that has one (HasPreferencePage), titled
 // PreferencePageTitle and filled with FillPreferencePage. Accepting it reads every plug-in's page back
 // (ReadPreferencePage); when one answers true, every window gets the refresh notice
@@ -61,6 +63,7 @@ private:
     std::vector<PageEntry> pages_;
     std::unique_ptr<GeneralPreferencePage> general_;
     std::unique_ptr<AboutMePage> aboutMe_;
+    std::unique_ptr<AccountsPage> accounts_;
     size_t current_ = 0;
     bool ended_ = false;
     bool accepted_ = false;
