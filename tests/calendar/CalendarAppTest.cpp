@@ -244,11 +244,12 @@ TEST_F(CalendarAppTest, AFileThatIsNoCalendarIsRefusedAndLeftAlone) {
 TEST_F(CalendarAppTest, TheCalendarPageIsNumberedAsItsLayoutSays) {
     HostPreferencesDialog dialog;
     // After the host's own pages.
-    ASSERT_EQ(dialog.PageCount(), 3u);
+    ASSERT_EQ(dialog.PageCount(), 4u);
     EXPECT_EQ(dialog.PageTitle(0), "General");
     EXPECT_EQ(dialog.PageTitle(1), "About Me");
-    EXPECT_EQ(dialog.PageTitle(2), "Calendar");
-    HostLayoutPage& page = dialog.Page(2);
+    EXPECT_EQ(dialog.PageTitle(2), "Accounts");
+    EXPECT_EQ(dialog.PageTitle(3), "Calendar");
+    HostLayoutPage& page = dialog.Page(3);
     EXPECT_EQ(page.LayoutId(), 3007);
     ASSERT_EQ(page.ControlCount(), 13);
     const struct {
