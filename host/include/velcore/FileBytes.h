@@ -15,6 +15,10 @@ namespace vel {
 // maxBytes, which is not read further.
 VEL_EXPORT int16_t ReadFileBytes(const std::string& path, std::string& out, size_t maxBytes);
 
+// The error code of an errno value: kErrFileNotFound, kErrWriteProtected,
+// kErrIsFolder, kErrDiskFull or kErrIo.
+VEL_EXPORT int16_t ErrorCodeOfErrno(int error);
+
 // The error code of a failure (an errno value) on the file at path: kErrIsFolder when
 // path is a folder, else kErrFileNotFound, kErrWriteProtected, kErrDiskFull or kErrIo.
 VEL_EXPORT int16_t ErrorCodeOf(const std::string& path, int error);

@@ -12,6 +12,7 @@
 #include "velcore/CsvReader.h"
 #include "velcore/CsvWriter.h"
 #include "velcore/ErrorCodes.h"
+#include "velcore/FileBytes.h"
 #include "velcore/FileRef.h"
 #include "velcore/HostExporter.h"
 #include "velcore/HostImportReader.h"
@@ -25,7 +26,6 @@ std::string QuotedFile(const std::string& path) {
     return std::string("\"").append(FileNameOfPath(path)).append("\"");
 }
 
-
 // Larger files are refused rather than read into memory.
 constexpr size_t kMaxFileBytes = size_t(512) << 20;
 
@@ -34,34 +34,18 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-int16_t CodeOfErrno(int error) {
-    switch (error) {
-        case ENOENT:
-            return kErrFileNotFound;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return kErrWriteProtected;
-        case EISDIR:
-            return kErrIsFolder;
-        case ENOSPC:
-            return kErrDiskFull;
-        default:
-            return kErrIo;
-    }
-}
 
 int16_t ReadWhole(const std::string& path, std::string& out) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
-        return CodeOfErrno(errno);
+        return ErrorCodeOfErrno(errno);
     }
     if (S_ISDIR(st.st_mode)) {
         return kErrIsFolder;
     }
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        return errno == EACCES ? int16_t(kErrIo) : CodeOfErrno(errno);
+        return errno == EACCES ? int16_t(kErrIo) : ErrorCodeOfErrno(errno);
     }
     char buffer[1 << 16];
     size_t got = 0;
@@ -353,7 +337,7 @@ ExportOutcome ExportExchangeFile(const std::string& path, const ExchangeFields& 
     ExportOutcome outcome;
     File file(std::fopen(path.c_str(), "wb"));
     if (!file) {
-        outcome.status = CodeOfErrno(errno);
+        outcome.status = ErrorCodeOfErrno(errno);
         outcome.info = path;
         return outcome;
     }
@@ -361,7 +345,7 @@ ExportOutcome ExportExchangeFile(const std::string& path, const ExchangeFields& 
     const auto flush = [&]() -> bool {
         const std::string text = writer.Take();
         if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) {
-            outcome.status = CodeOfErrno(errno);
+            outcome.status = ErrorCodeOfErrno(errno);
             outcome.info = path;
             return false;
         }
@@ -411,7 +395,7 @@ ExportOutcome ExportExchangeFile(const std::string& path, const ExchangeFields& 
         return outcome;
     }
     if (std::fflush(file.get()) != 0) {
-        outcome.status = CodeOfErrno(errno);
+        outcome.status = ErrorCodeOfErrno(errno);
         outcome.info = path;
         return outcome;
     }

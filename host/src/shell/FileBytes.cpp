@@ -7,9 +7,8 @@
 #include "velcore/ErrorCodes.h"
 
 namespace vel {
-namespace {
 
-int16_t CodeOfError(int error) {
+int16_t ErrorCodeOfErrno(int error) {
     switch (error) {
         case ENOENT:
             return kErrFileNotFound;
@@ -26,20 +25,18 @@ int16_t CodeOfError(int error) {
     }
 }
 
-}  // namespace
-
 int16_t ErrorCodeOf(const std::string& path, int error) {
     struct stat st {};
     if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         return kErrIsFolder;
     }
-    return CodeOfError(error);
+    return ErrorCodeOfErrno(error);
 }
 
 int16_t ReadFileBytes(const std::string& path, std::string& out, size_t maxBytes) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
-        return CodeOfError(errno);
+        return ErrorCodeOfErrno(errno);
     }
     if (S_ISDIR(st.st_mode)) {
         return kErrIsFolder;
@@ -49,7 +46,7 @@ int16_t ReadFileBytes(const std::string& path, std::string& out, size_t maxBytes
     }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        return errno == EACCES ? int16_t(kErrIo) : CodeOfError(errno);
+        return errno == EACCES ? int16_t(kErrIo) : ErrorCodeOfErrno(errno);
     }
     out.reserve(size_t(st.st_size));
     char buffer[1 << 16];
@@ -71,7 +68,7 @@ int16_t ReadFileBytes(const std::string& path, std::string& out, size_t maxBytes
 
 FileWriter::FileWriter(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
     if (file_ == nullptr) {
-        status_ = CodeOfError(errno);
+        status_ = ErrorCodeOfErrno(errno);
     }
 }
 
@@ -84,14 +81,14 @@ void FileWriter::Write(std::string_view bytes) {
         return;
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-        status_ = CodeOfError(errno);
+        status_ = ErrorCodeOfErrno(errno);
     }
 }
 
 int16_t FileWriter::Close() {
     if (file_ != nullptr) {
         if (std::fclose(file_) != 0 && status_ == kNoError) {
-            status_ = CodeOfError(errno);
+            status_ = ErrorCodeOfErrno(errno);
         }
         file_ = nullptr;
     }
