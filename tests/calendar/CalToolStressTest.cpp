@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "RunProgram.h"
+#include "StressRounds.h"
 #include "TempDir.h"
 
 extern char** environ;
@@ -75,7 +76,7 @@ TEST(CalToolStress, AddsKilledAtRandomPointsLoseNothingAcknowledged) {
     std::uniform_int_distribution<int64_t> delay(0, run.count() * 5 / 4);
     std::set<std::string> acknowledged;
     int kills = 0;
-    for (int i = 0; kills < 220; ++i) {
+    for (int i = 0; kills < vel::test::StressRounds(220); ++i) {
         const std::string text = "event " + std::to_string(i);
         std::vector<std::string> args = {VELCORE_CAL, calendar, "add", text, "2026-12-15"};
         std::vector<char*> argv;
@@ -126,7 +127,7 @@ TEST(CalToolStress, AddsKilledAtRandomPointsLoseNothingAcknowledged) {
 TEST(CalToolStress, TwoProgramsAddingToOneFileAtOnceLandEveryEvent) {
     TempDir dir;
     const std::string calendar = dir.File("c.CL");
-    constexpr int kEach = 500;
+    constexpr int kEach = vel::test::StressRounds(500);
     std::vector<int> failures(2, 0);
     auto adder = [&](int who) {
         RunOptions options;

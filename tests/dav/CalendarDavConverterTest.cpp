@@ -105,8 +105,8 @@ TEST_F(CalendarDavConverterTest, ObjectsThatAreNoEventAreNotRead) {
         "not iCalendar at all",
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:t\r\nSUMMARY:Milk\r\nEND:VTODO\r\nEND:VCALENDAR\r\n",
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\nSUMMARY:No start\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
-        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\nDTSTART;VALUE=DATE:18800101\r\n"
-        "SUMMARY:Too early\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+        ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\nDTSTART;VALUE=DATE:18800101\r\n"
+         "SUMMARY:Too early\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"),
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\nDTSTART;VALUE=DATE:20270101\r\n",
     };
     for (const char* body : bodies) {

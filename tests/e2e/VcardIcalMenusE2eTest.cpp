@@ -17,7 +17,6 @@ namespace {
 #define EXPECT_MENU_RAN(run) \
     EXPECT_EQ((run).status, 0) << "out:\n" << (run).out << "\nerr:\n" << (run).err
 
-constexpr const char* kList = "\"MyNames.NM — List\"";
 constexpr const char* kToDo = "\"To-Do: MyToDo.TD\"";
 constexpr const char* kArchive = "\"Archive List: MyToDo.TD\"";
 

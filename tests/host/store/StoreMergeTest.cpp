@@ -8,6 +8,7 @@
 #include <random>
 
 #include "StoreTestSupport.h"
+#include "StressRounds.h"
 #include "TempDir.h"
 #include "velcore/Clock.h"
 #include "velcore/ErrorCodes.h"
@@ -107,7 +108,7 @@ TEST_F(Merge, AThousandRoundsOfRandomChangesAgreeWithTheModel) {
     std::map<std::string, std::string> model;  // a record's name: its text
     int next = 0;
     int edit = 0;
-    for (int round = 0; round < 1000; ++round) {
+    for (int round = 0; round < vel::test::StressRounds(1000); ++round) {
         struct Side {
             TestStore* store;
             std::map<std::string, std::optional<std::string>> changes;  // nullopt: deleted
