@@ -14,10 +14,9 @@ function(vel_target_defaults target)
     endif()
     string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/tests/" in_tests)
     if(in_tests EQUAL 0)
-        # The code under test is built as it ships; the tests themselves build at -O1
-        # in an optimised tree and -O0 in a debug one, which takes a third to a half
-        # off their build (the fuzz tree's debug libraries are at -O1).
-        target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1> $<$<CONFIG:Debug>:-O0>)
+        # The code under test is built as it ships; the tests themselves at -O0, where
+        # most of their build is the parse of headers they share (precompiled once).
+        target_compile_options(${target} PRIVATE -O0)
     elseif(VEL_FUZZ)
         target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
     endif()
