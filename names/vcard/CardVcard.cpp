@@ -17,6 +17,7 @@ namespace {
 constexpr std::string_view kCustomName = "X-VELCORE-CUSTOM";
 constexpr std::string_view kCheckedName = "X-VELCORE-CHECKED";
 constexpr std::string_view kLabelParameter = "X-LABEL";
+constexpr std::string_view kTelScheme = "tel:";
 
 // Phone labels in words, and the TEL type each stands for.
 constexpr std::pair<std::string_view, std::string_view> kPhoneTypes[] = {
@@ -152,7 +153,15 @@ void CardVcard::Write(const vel::RecordData& card, VcardWriter& out) const {
         if (f[size_t(field)].empty()) {
             return;
         }
-        VcardProperty tel = write("TEL", VcardText::Escape(f[size_t(field)]));
+        // A number that itself begins with the scheme would lose it when read back
+        // (the reader takes "tel:" off a tel URI): it goes out as the URI of itself.
+        const std::string& number = f[size_t(field)];
+        const bool likeUri = number.starts_with(kTelScheme);
+        VcardProperty tel =
+            write("TEL", (likeUri ? std::string(kTelScheme) : std::string()) + VcardText::Escape(number));
+        if (likeUri) {
+            tel.Add("VALUE", "uri");
+        }
         const std::string type = PhoneType(label);
         tel.Add("TYPE", type.empty() ? "voice" : type);
         if (type.empty() && !label.empty()) {
@@ -301,8 +310,8 @@ bool CardVcard::Read(const VcardEntry& entry, vel::RecordData& card, std::string
             if (!used[t] && fits(*phones[t])) {
                 used[t] = true;
                 std::string number = VcardText::Unescape(phones[t]->value);
-                if (number.starts_with("tel:")) {
-                    number.erase(0, 4);
+                if (number.starts_with(kTelScheme)) {
+                    number.erase(0, kTelScheme.size());
                 }
                 f[size_t(field)] = number;
             }
