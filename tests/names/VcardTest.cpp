@@ -231,6 +231,8 @@ TEST(CardVcardTest, CardsWrittenReadBackEqual) {
         MakeCard({{kLastName, "Solo"}}),
         MakeCard({{kAddress2, "Second line only"}, {kPhone2, "555"}}),
         MakeCard({}, true),
+        // Pasted from a link: the reader takes "tel:" off a tel URI.
+        MakeCard({{kLastName, "Link"}, {kPhone1, "tel:+1-555-0100"}, {kFax, "tel:tel:1"}}),
     };
     for (const CardVcard::Labels& labels :
          {CardVcard::Labels{}, CardVcard::Labels{"Mobile", "Car phone", "Spouse"},
