@@ -201,6 +201,11 @@ int16_t GetShort(const vel::RecordData& data, vel::FieldTag tag, int16_t absent)
     return int16_t(vel::LoadLE16(reinterpret_cast<const uint8_t*>(field->data())));
 }
 
+std::string_view Text(const vel::RecordData& data) {
+    const std::string* text = data.Find(vel::kTextTag);
+    return text == nullptr ? std::string_view() : std::string_view(*text);
+}
+
 uint32_t GetLong(const vel::RecordData& data, vel::FieldTag tag) {
     const std::string* field = data.Find(tag);
     if (field == nullptr || field->size() != 4) {
@@ -264,18 +269,18 @@ std::string XValue(icalproperty* property) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-// libical drops the blanks that end a content line when it reads one (a text ends in a
-// blank as typed, or from an escape libical reads as one, "\."): a line goes out
-// without them, as it reads back.
-std::string_view WithoutEndBlanks(std::string_view line) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
-        line.remove_suffix(1);
+// libical drops the blanks that begin a value and those that end a line when it reads
+// them (a text holds them as typed, or from an escape libical reads as a blank, "\."):
+// a text goes out without them, as it reads back.
+std::string_view Unpadded(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
     }
-    return line;
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 void Fold(std::string& out, std::string_view line) {
-    line = WithoutEndBlanks(line);
     size_t room = kFoldOctets;
     while (line.size() > room) {
         size_t cut = room;
@@ -659,9 +664,8 @@ std::string ToDoIcal::Write(const std::vector<const vel::RecordData*>& items,
         }
         Fold(out, "DTSTAMP:" + stamp);
         // An empty SUMMARY is one libical refuses: an item without text has none.
-        if (const std::string* text = item.Find(vel::kTextTag);
-            text != nullptr && !WithoutEndBlanks(*text).empty()) {
-            Fold(out, "SUMMARY:" + Escape(*text));
+        if (const std::string_view text = Unpadded(Text(item)); !text.empty()) {
+            Fold(out, "SUMMARY:" + Escape(text));
         }
         static constexpr int kPriorities[] = {1, 5, 9};
         if (const int16_t priority = GetShort(item, kPriorityTag, kNoPriority);

@@ -216,17 +216,20 @@ TEST(ToDoIcalTest, AKeptAlarmsLinesStayTheAlarmsAndABrokenOneIsRefused) {
 }
 
 TEST(ToDoIcalTest, LinesGoOutAsTheyReadBack) {
-    // libical drops the blanks that end a line or a parameter value, and reads an
-    // escape it does not know as a blank: what is written is what reading it gives.
-    const std::string typed = WriteAll({Make({"Buy milk  "}), Make({" \t "})});
+    // libical drops the blanks that begin a value and end a line or a parameter value,
+    // and reads an escape it does not know as a blank: what is written is what reading
+    // it gives.
+    const std::string typed = WriteAll({Make({" Buy milk  "}), Make({" \t "})});
     EXPECT_NE(typed.find("SUMMARY:Buy milk\r\n"), std::string::npos) << typed;
-    EXPECT_EQ(typed.find("SUMMARY: "), std::string::npos) << "a text of blanks is none\n" << typed;
+    EXPECT_EQ(typed.find("SUMMARY:", typed.find("SUMMARY:Buy milk") + 1), std::string::npos)
+        << "a text of blanks is none\n" << typed;
     const struct {
         const char* lines;  // of the VTODO
         const char* written;
     } cases[] = {
         {"UID:a\\.\r\nSUMMARY:Rent\\.\r\n", "UID:a\r\nDTSTAMP:20261220T140000Z\r\nSUMMARY:Rent\r\n"},
         {"SUMMARY:\\.\r\nLOCATION:Bank\\.\r\n", "STATUS:NEEDS-ACTION\r\nLOCATION:Bank\r\n"},
+        {"SUMMARY:\\. rent\\, before the 3rd\r\n", "SUMMARY:rent\\, before the 3rd\r\n"},
         // Bytes that are no UTF-8 at the end of a parameter value, in a file of another
         // character set: libical writes them as blanks.
         {"LOCATION;X-ROOM=Hall \xFF\xFF:Bank\r\n", "LOCATION;X-ROOM=Hall:Bank\r\n"},
