@@ -341,12 +341,12 @@ std::string ReadBack(std::string_view kept, std::string& error) {
 }
 
 // What is kept is written back as libical wrote it, which libical does not always read
-// the same again: it refuses a DATE where only a date and time may stand, it drops the
-// blanks that end a parameter value, which it writes for bytes that are no UTF-8. The
-// kept lines become what reading them back gives, so that an item exported and
-// imported again is the same item; lines that libical refuses, or that do not settle
-// within a few readings, refuse the item now, not at the next import of the export.
-// Returns the error, empty when the lines settled.
+// the same again: it refuses a DATE where only a date and time may stand, and drops the
+// blanks that begin a value or end a line or a parameter value (blanks it writes itself
+// for bytes of a parameter that are no UTF-8). The kept lines become what reading them
+// back gives, so that an item exported and imported again is the same item; lines that
+// libical refuses, or that do not settle within a few readings, refuse the item now,
+// not at the next import of the export. Returns the error, empty when they settled.
 std::string SettleKept(std::string& kept) {
     constexpr int kReadings = 3;
     kept = vel::Utf8Valid(kept);
