@@ -78,6 +78,14 @@ std::pair<std::string, std::string> FirstLine(const std::string& text) {
     return {text.substr(0, cut), text.substr(rest)};
 }
 
+std::string_view Unpadded(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 // A structured value whose first count components, the ones a card takes, hold only
 // separators and blanks ("N:;;;;").
 bool IsEmptyStructured(std::string_view value, int count) {
@@ -288,11 +296,12 @@ bool CardVcard::Read(const VcardEntry& entry, vel::RecordData& card, std::string
         }
     }
     // Without a name, the formatted name is the name, unless it only repeats the
-    // company (as vCards of firms do, and ours).
+    // company (as vCards of firms do, and ours). Its blanks at either end separate no
+    // names, and a name of blanks alone is none, as an N of blanks is.
     if (formatted != nullptr && f[kFirstName].empty() && f[kLastName].empty() &&
         f[kSalutation].empty()) {
-        const std::string name = VcardText::Unescape(formatted->value);
-        if (name != f[kCompany]) {
+        const std::string name(Unpadded(VcardText::Unescape(formatted->value)));
+        if (!name.empty() && name != f[kCompany]) {
             const size_t space = name.rfind(' ');
             if (space == std::string::npos) {
                 f[kFirstName] = name;

@@ -271,6 +271,27 @@ TEST(CardVcardTest, AnEmptyNameOrAddressGivesWayToTheNextOne) {
     EXPECT_EQ(Written(Parse(Written(cards, {}), {}), {}), Written(cards, {}));
 }
 
+TEST(CardVcardTest, AFormattedNameIsTheNameWithoutTheBlanksAroundIt) {
+    // Blanks at either end separate no names, and a name of blanks alone is none: kept,
+    // each writing would lose one more of them.
+    const struct {
+        const char* lines;
+        Fields fields;
+    } cases[] = {
+        {"FN:Ann Lee \r\n", {{kFirstName, "Ann"}, {kLastName, "Lee"}}},
+        {"FN: Lee\r\n", {{kFirstName, "Lee"}}},
+        {"FN:   \r\n", {}},
+        {"FN:Acme Tools\t\r\nORG:Acme Tools\r\n", {{kCompany, "Acme Tools"}}},
+    };
+    for (const auto& [lines, fields] : cases) {
+        const std::vector<vel::RecordData> cards =
+            Parse(std::string("BEGIN:VCARD\r\nVERSION:4.0\r\n") + lines + "END:VCARD\r\n");
+        ASSERT_EQ(cards.size(), 1u) << lines;
+        EXPECT_EQ(FieldsOf(cards[0]), fields) << lines;
+        EXPECT_EQ(Written(Parse(Written(cards))), Written(cards)) << lines;
+    }
+}
+
 TEST(CardVcardTest, PhonesAreTypedByTheirLabels) {
     const vel::RecordData card =
         MakeCard({{kPhone1, "1"}, {kPhone2, "2"}, {kFax, "3"}, {kCustom, "c"}});
