@@ -301,7 +301,7 @@ bool CardVcard::Read(const VcardEntry& entry, vel::RecordData& card, std::string
     if (formatted != nullptr && f[kFirstName].empty() && f[kLastName].empty() &&
         f[kSalutation].empty()) {
         const std::string name(Unpadded(VcardText::Unescape(formatted->value)));
-        if (!name.empty() && name != f[kCompany]) {
+        if (!name.empty() && name != Unpadded(f[kCompany])) {
             const size_t space = name.rfind(' ');
             if (space == std::string::npos) {
                 f[kFirstName] = name;

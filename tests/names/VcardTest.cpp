@@ -282,6 +282,7 @@ TEST(CardVcardTest, AFormattedNameIsTheNameWithoutTheBlanksAroundIt) {
         {"FN: Lee\r\n", {{kFirstName, "Lee"}}},
         {"FN:   \r\n", {}},
         {"FN:Acme Tools\t\r\nORG:Acme Tools\r\n", {{kCompany, "Acme Tools"}}},
+        {"ORG:Acme Tools\t\r\n", {{kCompany, "Acme Tools\t"}}},  // written as its FN too
     };
     for (const auto& [lines, fields] : cases) {
         const std::vector<vel::RecordData> cards =
