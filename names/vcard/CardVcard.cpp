@@ -17,6 +17,7 @@ namespace {
 constexpr std::string_view kCustomName = "X-VELCORE-CUSTOM";
 constexpr std::string_view kCheckedName = "X-VELCORE-CHECKED";
 constexpr std::string_view kLabelParameter = "X-LABEL";
+constexpr std::string_view kTelScheme = "tel:";
 
 // Phone labels in words, and the TEL type each stands for.
 constexpr std::pair<std::string_view, std::string_view> kPhoneTypes[] = {
@@ -75,6 +76,14 @@ std::pair<std::string, std::string> FirstLine(const std::string& text) {
         ++rest;
     }
     return {text.substr(0, cut), text.substr(rest)};
+}
+
+std::string_view Unpadded(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // A structured value whose first count components, the ones a card takes, hold only
@@ -152,7 +161,15 @@ void CardVcard::Write(const vel::RecordData& card, VcardWriter& out) const {
         if (f[size_t(field)].empty()) {
             return;
         }
-        VcardProperty tel = write("TEL", VcardText::Escape(f[size_t(field)]));
+        // A number that itself begins with the scheme would lose it when read back
+        // (the reader takes "tel:" off a tel URI): it goes out as the URI of itself.
+        const std::string& number = f[size_t(field)];
+        const bool likeUri = number.starts_with(kTelScheme);
+        VcardProperty tel =
+            write("TEL", (likeUri ? std::string(kTelScheme) : std::string()) + VcardText::Escape(number));
+        if (likeUri) {
+            tel.Add("VALUE", "uri");
+        }
         const std::string type = PhoneType(label);
         tel.Add("TYPE", type.empty() ? "voice" : type);
         if (type.empty() && !label.empty()) {
@@ -279,11 +296,12 @@ bool CardVcard::Read(const VcardEntry& entry, vel::RecordData& card, std::string
         }
     }
     // Without a name, the formatted name is the name, unless it only repeats the
-    // company (as vCards of firms do, and ours).
+    // company (as vCards of firms do, and ours). Its blanks at either end separate no
+    // names, and a name of blanks alone is none, as an N of blanks is.
     if (formatted != nullptr && f[kFirstName].empty() && f[kLastName].empty() &&
         f[kSalutation].empty()) {
-        const std::string name = VcardText::Unescape(formatted->value);
-        if (name != f[kCompany]) {
+        const std::string name(Unpadded(VcardText::Unescape(formatted->value)));
+        if (!name.empty() && name != Unpadded(f[kCompany])) {
             const size_t space = name.rfind(' ');
             if (space == std::string::npos) {
                 f[kFirstName] = name;
@@ -301,8 +319,8 @@ bool CardVcard::Read(const VcardEntry& entry, vel::RecordData& card, std::string
             if (!used[t] && fits(*phones[t])) {
                 used[t] = true;
                 std::string number = VcardText::Unescape(phones[t]->value);
-                if (number.starts_with("tel:")) {
-                    number.erase(0, 4);
+                if (number.starts_with(kTelScheme)) {
+                    number.erase(0, kTelScheme.size());
                 }
                 f[size_t(field)] = number;
             }

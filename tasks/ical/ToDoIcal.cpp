@@ -201,6 +201,11 @@ int16_t GetShort(const vel::RecordData& data, vel::FieldTag tag, int16_t absent)
     return int16_t(vel::LoadLE16(reinterpret_cast<const uint8_t*>(field->data())));
 }
 
+std::string_view Text(const vel::RecordData& data) {
+    const std::string* text = data.Find(vel::kTextTag);
+    return text == nullptr ? std::string_view() : std::string_view(*text);
+}
+
 uint32_t GetLong(const vel::RecordData& data, vel::FieldTag tag) {
     const std::string* field = data.Find(tag);
     if (field == nullptr || field->size() != 4) {
@@ -264,6 +269,33 @@ std::string XValue(icalproperty* property) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
+// libical drops the blanks that begin a value and those that end a line when it reads
+// them (a text holds them as typed, or from an escape libical reads as a blank, "\."):
+// a text goes out without them, as it reads back.
+std::string_view Unpadded(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+void Fold(std::string& out, std::string_view line) {
+    size_t room = kFoldOctets;
+    while (line.size() > room) {
+        size_t cut = room;
+        while (cut > 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        out.append(line.substr(0, cut));
+        out += "\r\n ";
+        line.remove_prefix(cut);
+        room = kFoldOctets - 1;
+    }
+    out.append(line);
+    out += "\r\n";
+}
+
 // The first error libical noted in a component or the components inside it; empty
 // for none.
 std::string FirstError(icalcomponent* component) {
@@ -280,6 +312,56 @@ std::string FirstError(icalcomponent* component) {
         }
     }
     return {};
+}
+
+// The kept lines as written (folded as Write folds them) and read back by libical,
+// one content line a line; error is set when libical refuses them.
+std::string ReadBack(std::string_view kept, std::string& error) {
+    std::string probe = "BEGIN:VTODO\r\n";
+    for (std::string_view rest = kept; !rest.empty();) {
+        const size_t end = rest.find("\r\n");
+        Fold(probe, rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
+    }
+    probe += "END:VTODO\r\n";
+    const Component check(icalparser_parse_string(probe.c_str()));
+    if (error = FirstError(check.get()); !error.empty()) {
+        return {};
+    }
+    std::string lines;
+    for (icalproperty* p = icalcomponent_get_first_property(check.get(), ICAL_ANY_PROPERTY);
+         p != nullptr; p = icalcomponent_get_next_property(check.get(), ICAL_ANY_PROPERTY)) {
+        AppendUnfolded(lines, icalproperty_as_ical_string(p));
+    }
+    for (icalcomponent* inner = icalcomponent_get_first_component(check.get(), ICAL_ANY_COMPONENT);
+         inner != nullptr; inner = icalcomponent_get_next_component(check.get(), ICAL_ANY_COMPONENT)) {
+        AppendUnfolded(lines, icalcomponent_as_ical_string(inner));
+    }
+    return vel::Utf8Valid(lines);
+}
+
+// What is kept is written back as libical wrote it, which libical does not always read
+// the same again: it refuses a DATE where only a date and time may stand, and drops the
+// blanks that begin a value or end a line or a parameter value (blanks it writes itself
+// for bytes of a parameter that are no UTF-8). The kept lines become what reading them
+// back gives, so that an item exported and imported again is the same item; lines that
+// libical refuses, or that do not settle within a few readings, refuse the item now,
+// not at the next import of the export. Returns the error, empty when they settled.
+std::string SettleKept(std::string& kept) {
+    constexpr int kReadings = 3;
+    kept = vel::Utf8Valid(kept);
+    for (int reading = 0; reading < kReadings; ++reading) {
+        std::string error;
+        std::string back = ReadBack(kept, error);
+        if (!error.empty()) {
+            return error;
+        }
+        if (back == kept) {
+            return {};
+        }
+        kept = std::move(back);
+    }
+    return "libical reads its lines back otherwise each time it writes them";
 }
 
 // The item of one VTODO; false when it is left out. error is set when the VTODO
@@ -370,9 +452,6 @@ bool ReadTodo(icalcomponent* todo, icalcomponent* root, vel::RecordData& item,
             default:
                 break;
         }
-        if (!extras.empty()) {
-            extras += "\r\n";
-        }
         AppendUnfolded(extras, icalproperty_as_ical_string(p));
     }
     for (icalcomponent* inner = icalcomponent_get_first_component(todo, ICAL_ANY_COMPONENT);
@@ -383,18 +462,10 @@ bool ReadTodo(icalcomponent* todo, icalcomponent* root, vel::RecordData& item,
                     "\" cannot be read: " + vel::Utf8Valid(icalproperty_get_xlicerror(broken));
             return false;
         }
-        if (!extras.empty()) {
-            extras += "\r\n";
-        }
         AppendUnfolded(extras, icalcomponent_as_ical_string(inner));
     }
-    // What is kept is written back as libical writes it, which it does not always
-    // read again (a DATE where only a date and time may stand): kept lines that would
-    // not read back refuse the item now, not at the next import of the export.
     if (!extras.empty()) {
-        const std::string probe = "BEGIN:VTODO\r\n" + extras + "\r\nEND:VTODO\r\n";
-        const Component check(icalparser_parse_string(probe.c_str()));
-        if (const std::string broken = FirstError(check.get()); !broken.empty()) {
+        if (const std::string broken = SettleKept(extras); !broken.empty()) {
             error = "the to-do \"" + vel::Utf8Valid(text) + "\" cannot be read: " + broken;
             return false;
         }
@@ -427,7 +498,6 @@ bool ReadTodo(icalcomponent* todo, icalcomponent* root, vel::RecordData& item,
     // As a status set by hand: the date completed only with Completed, else 0.
     SetLong(item, kCompletedTag, mark == kCompleted && completed ? *completed : 0);
     if (!extras.empty()) {
-        extras = vel::Utf8Valid(extras);
         if (extras.size() > vel::HostDatabaseFile::kMaxFieldBytes ||
             kept.size() > vel::HostDatabaseFile::kMaxFieldBytes) {
             error = "a to-do holds more than 1 MiB";
@@ -458,22 +528,6 @@ std::string Escape(std::string_view text) {
         }
     }
     return out;
-}
-
-void Fold(std::string& out, std::string_view line) {
-    size_t room = kFoldOctets;
-    while (line.size() > room) {
-        size_t cut = room;
-        while (cut > 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
-            --cut;
-        }
-        out.append(line.substr(0, cut));
-        out += "\r\n ";
-        line.remove_prefix(cut);
-        room = kFoldOctets - 1;
-    }
-    out.append(line);
-    out += "\r\n";
 }
 
 std::string LocalText(vel::TimeValue t, bool withTime) {
@@ -567,7 +621,11 @@ std::string ToDoIcal::Write(const std::vector<const vel::RecordData*>& items,
     for (size_t i = 0; i < items.size(); ++i) {
         const vel::RecordData& item = *items[i];
         const std::string* extras = item.Find(kIcalExtrasTag);
-        std::vector<std::string_view> kept;
+        struct Kept {
+            std::string_view line;
+            bool itemStatus;  // a STATUS of the item's own, not of a component inside it
+        };
+        std::vector<Kept> kept;
         std::string_view uid;
         bool keptStatus = false;
         // Only the item's own lines name its identity and status, not those of a kept
@@ -589,8 +647,9 @@ std::string ToDoIcal::Write(const std::vector<const vel::RecordData*>& items,
                 uid = line;
                 continue;
             }
-            keptStatus = keptStatus || (depth == 0 && name == "STATUS");
-            kept.push_back(line);
+            const bool itemStatus = depth == 0 && name == "STATUS";
+            keptStatus = keptStatus || itemStatus;
+            kept.push_back({line, itemStatus});
         }
         const int16_t status = GetShort(item, kStatusTag, kNoStatus);
         // A status kept from the file (CANCELLED) stands while the item is None.
@@ -605,8 +664,8 @@ std::string ToDoIcal::Write(const std::vector<const vel::RecordData*>& items,
         }
         Fold(out, "DTSTAMP:" + stamp);
         // An empty SUMMARY is one libical refuses: an item without text has none.
-        if (const std::string* text = item.Find(vel::kTextTag); text != nullptr && !text->empty()) {
-            Fold(out, "SUMMARY:" + Escape(*text));
+        if (const std::string_view text = Unpadded(Text(item)); !text.empty()) {
+            Fold(out, "SUMMARY:" + Escape(text));
         }
         static constexpr int kPriorities[] = {1, 5, 9};
         if (const int16_t priority = GetShort(item, kPriorityTag, kNoPriority);
@@ -642,11 +701,11 @@ std::string ToDoIcal::Write(const std::vector<const vel::RecordData*>& items,
             const vel::TimeValue archived = GetLong(item, kArchivedTag);
             Fold(out, std::string(kArchivedName) + ":" + UtcText(archived != 0 ? archived : now));
         }
-        for (const std::string_view line : kept) {
-            if (NameOf(line) == "STATUS" && ownStatusLine) {
+        for (const Kept& line : kept) {
+            if (line.itemStatus && ownStatusLine) {
                 continue;  // the item's own status replaced it
             }
-            Fold(out, line);
+            Fold(out, line.line);
         }
         out += "END:VTODO\r\n";
     }

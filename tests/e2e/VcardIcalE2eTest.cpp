@@ -64,5 +64,41 @@ TEST(VcardIcal, ImportedToDoItemsShowInTheToDoWindow) {
     EXPECT_NE(run.out.find("4 items imported, 1 left out\n"), std::string::npos) << run.out;
 }
 
+TEST(VcardIcal, WhatIsExportedImportsAndExportsAgainAsTheSameFile) {
+    // A number pasted as a tel link, and a to-do typed with blanks around its text,
+    // which libical drops when it reads the line.
+    Home home;
+    std::filesystem::create_directories(home.File("data/velcore"));
+    const std::string book = home.File("data/velcore/MyNames.NM");
+    const std::string list = home.File("data/velcore/MyToDo.TD");
+    // Exported, imported into a file of its own, and exported from there.
+    const auto again = [&](const std::string& tool, const std::string& from, const std::string& copy,
+                           const std::string& out) {
+        return "run " + Quoted(tool) + " " + Quoted(from) + " export " + Quoted(home.File(out)) + "\n" +
+               "run " + Quoted(tool) + " " + Quoted(copy) + " import " + Quoted(home.File(out)) + "\n" +
+               "run " + Quoted(tool) + " " + Quoted(copy) + " export " +
+               Quoted(home.File("again-" + out)) + "\n";
+    };
+    const ProgramRun run = home.RunScript(
+        "again.vel",
+        "run " + Quoted(VELCORE_NAMES) + " " + Quoted(book) + " add \"Last Name=Link\" " +
+            "\"Work=tel:+1-555-0100\"\n"
+        "run " + Quoted(VELCORE_TODO) + " " + Quoted(list) + " add \" Call Ann \"\n"
+        "launch Names 1\n"
+        "expect text @front \"1 item in list\"\n"
+        "launch TASKLIST 1\n"
+        "size @front 400 300\n"
+        "expect text @front \"Call Ann\"\n" +
+            again(VELCORE_NAMES, book, home.File("copy.NM"), "out.vcf") +
+            again(VELCORE_TODO, list, home.File("copy.TD"), "out.ics") + "quit\n");
+    EXPECT_RAN(run);
+    const std::string cards = vel::test::ReadFileBytes(home.File("out.vcf"));
+    EXPECT_NE(cards.find("TEL;VALUE=uri;TYPE=work:tel:tel:+1-555-0100\r\n"), std::string::npos) << cards;
+    EXPECT_EQ(vel::test::ReadFileBytes(home.File("again-out.vcf")), cards);
+    const std::string items = vel::test::ReadFileBytes(home.File("out.ics"));
+    EXPECT_NE(items.find("SUMMARY:Call Ann\r\n"), std::string::npos) << items;
+    EXPECT_EQ(vel::test::ReadFileBytes(home.File("again-out.ics")), items);
+}
+
 }  // namespace
 }  // namespace vel::e2e

@@ -231,6 +231,8 @@ TEST(CardVcardTest, CardsWrittenReadBackEqual) {
         MakeCard({{kLastName, "Solo"}}),
         MakeCard({{kAddress2, "Second line only"}, {kPhone2, "555"}}),
         MakeCard({}, true),
+        // Pasted from a link: the reader takes "tel:" off a tel URI.
+        MakeCard({{kLastName, "Link"}, {kPhone1, "tel:+1-555-0100"}, {kFax, "tel:tel:1"}}),
     };
     for (const CardVcard::Labels& labels :
          {CardVcard::Labels{}, CardVcard::Labels{"Mobile", "Car phone", "Spouse"},
@@ -267,6 +269,28 @@ TEST(CardVcardTest, AnEmptyNameOrAddressGivesWayToTheNextOne) {
               (Fields{{kFirstName, "Ann"}, {kLastName, "Lee"}, {kAddress1, "1 Main St"}, {kCity, "Oslo"}}));
     EXPECT_EQ(Extras(cards[0]), "");
     EXPECT_EQ(Written(Parse(Written(cards, {}), {}), {}), Written(cards, {}));
+}
+
+TEST(CardVcardTest, AFormattedNameIsTheNameWithoutTheBlanksAroundIt) {
+    // Blanks at either end separate no names, and a name of blanks alone is none: kept,
+    // each writing would lose one more of them.
+    const struct {
+        const char* lines;
+        Fields fields;
+    } cases[] = {
+        {"FN:Ann Lee \r\n", {{kFirstName, "Ann"}, {kLastName, "Lee"}}},
+        {"FN: Lee\r\n", {{kFirstName, "Lee"}}},
+        {"FN:   \r\n", {}},
+        {"FN:Acme Tools\t\r\nORG:Acme Tools\r\n", {{kCompany, "Acme Tools"}}},
+        {"ORG:Acme Tools\t\r\n", {{kCompany, "Acme Tools\t"}}},  // written as its FN too
+    };
+    for (const auto& [lines, fields] : cases) {
+        const std::vector<vel::RecordData> cards =
+            Parse(std::string("BEGIN:VCARD\r\nVERSION:4.0\r\n") + lines + "END:VCARD\r\n");
+        ASSERT_EQ(cards.size(), 1u) << lines;
+        EXPECT_EQ(FieldsOf(cards[0]), fields) << lines;
+        EXPECT_EQ(Written(Parse(Written(cards))), Written(cards)) << lines;
+    }
 }
 
 TEST(CardVcardTest, PhonesAreTypedByTheirLabels) {

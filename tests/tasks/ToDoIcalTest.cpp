@@ -196,6 +196,7 @@ TEST(ToDoIcalTest, AKeptAlarmsLinesStayTheAlarmsAndABrokenOneIsRefused) {
     ASSERT_EQ(parsed.items.size(), 1u);
     const std::string written = WriteAll(parsed.items);
     EXPECT_NE(written.find("STATUS:NEEDS-ACTION\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("STATUS:X-OURS\r\n"), std::string::npos) << written;
     EXPECT_EQ(WriteAll(ToDoIcal::Read(written).items), written);
     // An alarm libical could not read whole is not kept as if it had.
     std::string broken = alarm;
@@ -212,6 +213,42 @@ TEST(ToDoIcalTest, AKeptAlarmsLinesStayTheAlarmsAndABrokenOneIsRefused) {
     EXPECT_NE(created.error.find("the to-do \"Books\" cannot be read: "), std::string::npos)
         << created.error;
     EXPECT_TRUE(created.items.empty());
+}
+
+TEST(ToDoIcalTest, LinesGoOutAsTheyReadBack) {
+    // libical drops the blanks that begin a value and end a line or a parameter value,
+    // and reads an escape it does not know as a blank: what is written is what reading
+    // it gives.
+    const std::string typed = WriteAll({Make({" Buy milk  "}), Make({" \t "})});
+    EXPECT_NE(typed.find("SUMMARY:Buy milk\r\n"), std::string::npos) << typed;
+    EXPECT_EQ(typed.find("SUMMARY:", typed.find("SUMMARY:Buy milk") + 1), std::string::npos)
+        << "a text of blanks is none\n" << typed;
+    const struct {
+        const char* lines;  // of the VTODO
+        const char* written;
+    } cases[] = {
+        {"UID:a\\.\r\nSUMMARY:Rent\\.\r\n", "UID:a\r\nDTSTAMP:20261220T140000Z\r\nSUMMARY:Rent\r\n"},
+        {"SUMMARY:\\.\r\nLOCATION:Bank\\.\r\n", "STATUS:NEEDS-ACTION\r\nLOCATION:Bank\r\n"},
+        {"SUMMARY:\\. rent\\, before the 3rd\r\n", "SUMMARY:rent\\, before the 3rd\r\n"},
+        // Bytes that are no UTF-8 at the end of a parameter value, in a file of another
+        // character set: libical writes them as blanks.
+        {"LOCATION;X-ROOM=Hall \xFF\xFF:Bank\r\n", "LOCATION;X-ROOM=Hall:Bank\r\n"},
+        {"BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT5M\r\nX-WHERE;X-ROOM=\xFF:1\r\n"
+         "END:VALARM\r\n",
+         "X-WHERE;X-ROOM=\"\":1\r\nEND:VALARM\r\n"},
+    };
+    for (const auto& [lines, want] : cases) {
+        const std::string file = std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\n") +
+                                 lines + "END:VTODO\r\nEND:VCALENDAR\r\n";
+        const ToDoIcal::Parsed parsed = ToDoIcal::Read(file);
+        ASSERT_EQ(parsed.error, "") << lines;
+        ASSERT_EQ(parsed.items.size(), 1u) << lines;
+        const std::string written = WriteAll(parsed.items);
+        EXPECT_NE(written.find(want), std::string::npos) << lines << "\n" << written;
+        const ToDoIcal::Parsed again = ToDoIcal::Read(written);
+        ASSERT_EQ(again.error, "") << written;
+        EXPECT_EQ(WriteAll(again.items), written) << "a second export is the first";
+    }
 }
 
 TEST(ToDoIcalTest, RefusesBadFilesWhole) {
