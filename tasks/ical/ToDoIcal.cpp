@@ -269,15 +269,27 @@ std::string XValue(icalproperty* property) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
+// Control characters other than a tab or a line break have no place in an iCalendar
+// text, and libical reads them inconsistently (as blanks at the start of a value):
+// a text goes out without them.
+bool IsDroppedControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\t' && c != '\r' && c != '\n') || byte == 0x7F;
+}
+
 // libical drops the blanks that begin a value and those that end a line when it reads
 // them (a text holds them as typed, or from an escape libical reads as a blank, "\."):
-// a text goes out without them, as it reads back.
+// a text goes out without them, nor the control characters around them, as it reads
+// back.
 std::string_view Unpadded(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
+    const auto padding = [](char c) { return c == ' ' || c == '\t' || IsDroppedControl(c); };
+    while (!text.empty() && padding(text.front())) {
+        text.remove_prefix(1);
     }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    while (!text.empty() && padding(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
 }
 
 void Fold(std::string& out, std::string_view line) {
@@ -523,7 +535,7 @@ std::string Escape(std::string_view text) {
             out += "\\n";
         } else if (c == '\n') {
             out += "\\n";
-        } else {
+        } else if (!IsDroppedControl(c)) {
             out += c;
         }
     }

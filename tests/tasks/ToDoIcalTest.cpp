@@ -230,6 +230,8 @@ TEST(ToDoIcalTest, LinesGoOutAsTheyReadBack) {
         {"UID:a\\.\r\nSUMMARY:Rent\\.\r\n", "UID:a\r\nDTSTAMP:20261220T140000Z\r\nSUMMARY:Rent\r\n"},
         {"SUMMARY:\\.\r\nLOCATION:Bank\\.\r\n", "STATUS:NEEDS-ACTION\r\nLOCATION:Bank\r\n"},
         {"SUMMARY:\\. rent\\, before the 3rd\r\n", "SUMMARY:rent\\, before the 3rd\r\n"},
+        // Control characters, which libical reads as blanks at the start of a value.
+        {"SUMMARY:\\. \vrent\x01 due\x7F\r\n", "SUMMARY:rent due\r\n"},
         // Bytes that are no UTF-8 at the end of a parameter value, in a file of another
         // character set: libical writes them as blanks.
         {"LOCATION;X-ROOM=Hall \xFF\xFF:Bank\r\n", "LOCATION;X-ROOM=Hall:Bank\r\n"},
