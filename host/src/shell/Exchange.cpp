@@ -47,14 +47,24 @@ int16_t ReadWhole(const std::string& path, std::string& out) {
     if (!file) {
         return errno == EACCES ? int16_t(kErrIo) : ErrorCodeOfErrno(errno);
     }
-    char buffer[1 << 16];
+    // The file is read straight into a buffer of its size: a large import otherwise
+    // copies its bytes again at each growth. A file that grows meanwhile is read on.
+    if (size_t(st.st_size) > kMaxFileBytes) {
+        return kErrFieldTooLarge;
+    }
+    out.resize(size_t(st.st_size) + 1);
+    size_t size = 0;
     size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        out.append(buffer, got);
-        if (out.size() > kMaxFileBytes) {
+    while ((got = std::fread(out.data() + size, 1, out.size() - size, file.get())) > 0) {
+        size += got;
+        if (size > kMaxFileBytes) {
             return kErrFieldTooLarge;
         }
+        if (size == out.size()) {
+            out.resize(std::min(out.size() * 2, kMaxFileBytes + 1));
+        }
     }
+    out.resize(size);
     return std::ferror(file.get()) ? kErrIo : kNoError;
 }
 

@@ -110,6 +110,8 @@ std::string Schema::KeyColumn(int index) {
 
 void Schema::Create(const Database& db, KindCode kind, int indexCount,
                     const std::string& indexLayout) {
+    // Only an empty database takes a page size: before its first table.
+    db.Exec(kPageSize);
     db.Exec("BEGIN IMMEDIATE");
     db.Exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
     db.Exec(("PRAGMA user_version = " + std::to_string(int32_t(kind))).c_str());

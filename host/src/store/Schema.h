@@ -27,6 +27,11 @@ public:
     // memory instead of spilling pages to the log and reading them back as it goes.
     static constexpr const char* kCacheSize = "PRAGMA cache_size = -16384";
     static constexpr const char* kLargeUpdateCacheSize = "PRAGMA cache_size = -131072";
+    // The page size of a new file. A record with its keys takes a few hundred bytes:
+    // pages of 16 KiB hold four times the rows of SQLite's 4 KiB, so a large update
+    // writes, logs and checkpoints a quarter of the pages and its indexes are built
+    // with fewer splits. Files made with other sizes keep theirs.
+    static constexpr const char* kPageSize = "PRAGMA page_size = 16384";
 
     // Writes the tables and the header fields of a new file, in one transaction, with
     // key columns and indexes for indexCount indexes.
