@@ -1,7 +1,5 @@
 #include "core/CardImportReader.h"
 
-#include <velcore/RecordAccessor.h>
-
 #include "core/CardStore.h"
 #include "core/NameIds.h"
 
@@ -46,7 +44,6 @@ vel::ExchangeFields CardImportReader::Fields(const vel::ResourceModule* module,
 }
 
 void CardImportReader::BeginRecord() {
-    record_ = store_.NewRecord();
     for (std::string& text : texts_) {
         text.clear();
     }
@@ -68,14 +65,17 @@ void CardImportReader::ReadColumn(int column, std::string_view field) {
 }
 
 int16_t CardImportReader::EndRecord() {
-    vel::RecordAccessor card(std::move(record_));
-    card.SetFieldShort(vel::kKindTag, kCardKind);
+    card_.SetKind(kCardKind);
     for (int field = 1; field <= kFieldCount; ++field) {
-        if (!texts_[size_t(field)].empty()) {
-            card.SetFieldText(FieldTag(field), texts_[size_t(field)]);
+        const std::string& text = texts_[size_t(field)];
+        if (text.empty()) {
+            card_.Remove(FieldTag(field));
+        } else {
+            card_.Set(FieldTag(field), text);
         }
     }
-    store_.CommitRecord(*card.Record());
+    const vel::RecordPtr card = store_.NewRecord(card_);
+    store_.CommitRecord(*card);
     return 1;
 }
 

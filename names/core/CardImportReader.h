@@ -47,9 +47,11 @@ public:
 
 private:
     CardStore& store_;
-    vel::RecordPtr record_;
     // The card's fields as read so far, written into the record at its end.
     std::array<std::string, kColumnCount + 1> texts_;
+    // The fields of the card being made, kept from line to line: a field is
+    // overwritten in place, so a large import allocates for the record alone.
+    vel::RecordData card_;
 };
 
 }  // namespace names
