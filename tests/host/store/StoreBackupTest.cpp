@@ -158,7 +158,8 @@ TEST_F(Backups, CanBePutInTheFilesPlaceAndUsed) {
 
 TEST_F(Backups, ARefreshCutShortIsRolledBackAtTheNextOpening) {
     for (int i = 0; i < 50; ++i) {
-        AddRecord(*store, "record " + std::to_string(i) + std::string(200, 'x'));
+        // Records across several pages of any size, which the killed write spills.
+        AddRecord(*store, "record " + std::to_string(i) + std::string(1000, 'x'));
     }
     Reopen();
     AddRecord(*store, "one more");

@@ -28,6 +28,12 @@ std::string RandomBytes(size_t size, unsigned seed) {
     return bytes;
 }
 
+// The page size in a database file's header: bytes 16 and 17, big-endian, 1 for 65536.
+size_t PageSizeOf(const std::string& file) {
+    const size_t size = size_t(uint8_t(file.at(16))) << 8 | uint8_t(file.at(17));
+    return size == 1 ? 65536 : size;
+}
+
 // A store with enough records to span many pages.
 std::string FilledStoreBytes(const TempDir& dir, KindCode kind = kTestKind) {
     const std::string path = dir.File("filled-" + std::to_string(kind) + ".db");
@@ -36,7 +42,7 @@ std::string FilledStoreBytes(const TempDir& dir, KindCode kind = kTestKind) {
     EXPECT_EQ(store.OpenDatabaseFile(), 0);
     EXPECT_EQ(store.BeginUpdate(), 0);
     for (int i = 0; i < 300; ++i) {
-        AddRecord(store, "record number " + std::to_string(i) + std::string(100, 'x'),
+        AddRecord(store, "record number " + std::to_string(i) + std::string(600, 'x'),
                   {uint8_t(i), uint8_t(i >> 8), 0, 0});
     }
     EXPECT_EQ(store.EndUpdate(), 0);
@@ -56,8 +62,9 @@ std::string ForeignDatabaseBytes(const TempDir& dir) {
 TEST(BadFiles, GiveTheirErrorAndAreLeftAsTheyWere) {
     TempDir dir;
     const std::string good = FilledStoreBytes(dir);
-    ASSERT_GT(good.size(), 8 * 4096u);
-    std::string pageCut = good.substr(0, good.size() - 2 * 4096);
+    const size_t page = PageSizeOf(good);
+    ASSERT_GT(good.size(), 8 * page);
+    std::string pageCut = good.substr(0, good.size() - 2 * page);
     const struct {
         const char* name;
         std::string bytes;
@@ -67,7 +74,7 @@ TEST(BadFiles, GiveTheirErrorAndAreLeftAsTheyWere) {
         {"random bytes", RandomBytes(20000, 7), kErrNotRecordFile},
         {"text", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", kErrNotRecordFile},
         {"cut inside the header", good.substr(0, 40), kErrDamaged},
-        {"cut inside a page", good.substr(0, 3 * 4096 + 123), kErrDamaged},
+        {"cut inside a page", good.substr(0, 3 * page + 123), kErrDamaged},
         {"cut at a page", pageCut, kErrDamaged},
         {"another kind", FilledStoreBytes(dir, MakeKindCode("VNAM")), kErrWrongKind},
         {"foreign database", ForeignDatabaseBytes(dir), kErrNotRecordFile},
@@ -93,8 +100,11 @@ TEST(BadFiles, GiveTheirErrorAndAreLeftAsTheyWere) {
 TEST(BadFiles, DamageFoundWhileReadingWriteProtectsTheStore) {
     TempDir dir;
     std::string damaged = FilledStoreBytes(dir);
-    // Garbage over the middle pages: b-tree pages no longer parse.
-    for (size_t at = 2 * 4096; at < 6 * 4096; ++at) {
+    // Garbage over the third to sixth pages, the tables' first pages after the schema
+    // and the store's own properties: b-tree pages no longer parse.
+    const size_t page = PageSizeOf(damaged);
+    ASSERT_GT(damaged.size(), 6 * page);
+    for (size_t at = 2 * page; at < 6 * page; ++at) {
         damaged[at] = char(0xA5 ^ (at * 7));
     }
     const std::string path = dir.File("damaged.CL");
