@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "TempDir.h"
 #include "velcore/ErrorCodes.h"
 #include "velcore/Exchange.h"
@@ -156,6 +158,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"Phone\", \"Email\""},
         BadFile{"Missing", "", kErrFileNotFound, "in.csv"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file past the size an import reads into memory is refused from its size alone
+// (the file is sparse: nothing of it is read or written).
+TEST(Import, AFileTooLargeToReadIsRefusedByItsSize) {
+    test::TempDir dir;
+    const std::string path = dir.File("in.csv");
+    test::WriteFileBytes(path, "Lunch,1/2/2027\n");
+    std::filesystem::resize_file(path, (size_t(512) << 20) + 1);
+    Recorder recorder;
+    const ImportOutcome outcome = ImportExchangeFile(path, kNames, {}, recorder);
+    EXPECT_EQ(outcome.status, kErrFieldTooLarge);
+    EXPECT_NE(outcome.info.find("in.csv"), std::string::npos) << outcome.info;
+    EXPECT_TRUE(recorder.kept.empty());
+}
 
 class Lines : public HostExporter {
 public:
