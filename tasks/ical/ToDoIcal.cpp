@@ -403,12 +403,14 @@ bool ReadTodo(icalcomponent* todo, icalcomponent* root, vel::RecordData& item,
                 return false;
             }
             case ICAL_SUMMARY_PROPERTY:
-                if (text.empty()) {
+                // An item has one text: the first SUMMARY that holds any. A second one
+                // is not kept, since it would take the first one's place once that goes
+                // out without what it holds (blanks or control characters alone).
+                if (Unpadded(text).empty()) {
                     const char* summary = icalproperty_get_summary(p);
                     text = summary == nullptr ? "" : summary;
-                    continue;
                 }
-                break;
+                continue;
             case ICAL_PRIORITY_PROPERTY: {
                 const int value = icalproperty_get_priority(p);
                 priority = value >= 1 && value <= 4   ? kHigh

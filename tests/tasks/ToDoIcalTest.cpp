@@ -232,6 +232,8 @@ TEST(ToDoIcalTest, LinesGoOutAsTheyReadBack) {
         {"SUMMARY:\\. rent\\, before the 3rd\r\n", "SUMMARY:rent\\, before the 3rd\r\n"},
         // Control characters, which libical reads as blanks at the start of a value.
         {"SUMMARY:\\. \vrent\x01 due\x7F\r\n", "SUMMARY:rent due\r\n"},
+        // One text: the first SUMMARY that holds any.
+        {"SUMMARY:\x1E\x14\r\nSUMMARY:Rent\r\nSUMMARY:Bank\r\n", "SUMMARY:Rent\r\nSTATUS"},
         // Bytes that are no UTF-8 at the end of a parameter value, in a file of another
         // character set: libical writes them as blanks.
         {"LOCATION;X-ROOM=Hall \xFF\xFF:Bank\r\n", "LOCATION;X-ROOM=Hall:Bank\r\n"},
