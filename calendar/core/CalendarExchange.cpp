@@ -13,6 +13,7 @@
 #include "core/CalendarIds.h"
 #include "core/CalendarImportReader.h"
 #include "core/CalendarStore.h"
+#include "ical/CalendarDavConverter.h"
 #include "ical/IcalReader.h"
 #include "ical/IcalWriter.h"
 
@@ -40,8 +41,10 @@ void TellApproximated(const vel::ResourceModule* module, size_t approximated) {
 }  // namespace
 
 void CalendarExchange::Synchronize(CalendarDocument& doc) {
+    const CalendarDavConverter converter;
+    const vel::ServerRecords server{converter, "VEVENT"};
     vel::SynchronizeDocument(doc, doc.Calendar().Module(), kStringSyncPrompt,
-                             kStringSyncCancelled);
+                             kStringSyncCancelled, &server);
 }
 
 void CalendarExchange::Import(CalendarDocument& doc) {

@@ -25,6 +25,7 @@
 #include <velcore/HostView.h>
 #include <velcore/LaunchPad.h>
 #include <velcore/dav/DavServerAccounts.h>
+#include <velcore/dav/DavServerSync.h>
 #include <velcore/runtime/HostEnvironment.h>
 
 #include "FontBook.h"
@@ -261,8 +262,14 @@ int RunDesktop(const char* program, const Arguments& args) {
         // The Accounts page reaches the secret store and the server through this.
         vel::dav::DavServerAccounts accounts(host.GetOptions().folders.config);
         vel::ServerAccounts::Install(&accounts);
+        // The documents' Synchronize "with the server" reaches the client through this.
+        vel::dav::DavServerSync serverSync(host.GetOptions().folders.config);
+        vel::ServerSync::Install(&serverSync);
         const struct Uninstall {
-            ~Uninstall() { vel::ServerAccounts::Install(nullptr); }
+            ~Uninstall() {
+                vel::ServerSync::Install(nullptr);
+                vel::ServerAccounts::Install(nullptr);
+            }
         } uninstall;
         front.Attach(std::make_unique<vel::qt::MainWindow>(front));
         vel::qt::MainWindow* window = front.Window();

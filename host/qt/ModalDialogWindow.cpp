@@ -137,6 +137,13 @@ void ModalDialogWindow::Sync() {
         }
         if (item.kind == Kind::kCheckBox) {
             static_cast<QCheckBox*>(widget)->setChecked(dialog_.IsChecked(item.id));
+        } else if (item.kind == Kind::kText) {
+            // A text the procedure set (SetDialogItemText) shows as it was set.
+            auto* label = static_cast<QLabel*>(widget);
+            const QString text = Text(dialog_.ItemText(item.id));
+            if (label->text() != text) {
+                label->setText(text);
+            }
         } else if (item.kind == Kind::kEdit) {
             auto* edit = static_cast<QLineEdit*>(widget);
             const QString text = QString::fromStdString(dialog_.ItemText(item.id));

@@ -16,6 +16,7 @@
 #include "core/CardStore.h"
 #include "core/NameIds.h"
 #include "core/RoloApp.h"
+#include "vcard/CardDavConverter.h"
 #include "vcard/VcardExchange.h"
 
 namespace names {
@@ -76,7 +77,10 @@ void NamesExchange::BindFileItems(AddressBookDocument& doc, const void* window) 
 }
 
 void NamesExchange::Synchronize(AddressBookDocument& doc) {
-    vel::SynchronizeDocument(doc, doc.Names().Module(), kStringSyncPrompt, kStringSyncCancelled);
+    const CardImportReader::Labels labels = LabelsOf(doc.Names());
+    const CardDavConverter converter(CardVcard::Labels{labels.phone1, labels.phone2, labels.custom});
+    const vel::ServerRecords server{converter, ""};
+    vel::SynchronizeDocument(doc, doc.Names().Module(), kStringSyncPrompt, kStringSyncCancelled, &server);
 }
 
 void NamesExchange::Import(AddressBookDocument& doc) {

@@ -18,6 +18,7 @@
 #include "core/ToDoIds.h"
 #include "core/ToDoImportReader.h"
 #include "core/ToDoStore.h"
+#include "ical/ToDoDavConverter.h"
 #include "ical/ToDoIcalExchange.h"
 
 namespace tasks {
@@ -76,7 +77,9 @@ void ToDoExchange::BindFileItems(ToDoDocument& doc, const void* window) {
 }
 
 void ToDoExchange::Synchronize(ToDoDocument& doc) {
-    vel::SynchronizeDocument(doc, doc.ToDo().Module(), kStringSyncPrompt, kStringSyncCancelled);
+    const ToDoDavConverter converter(doc.ToDo().CustomStatus());
+    const vel::ServerRecords server{converter, "VTODO"};
+    vel::SynchronizeDocument(doc, doc.ToDo().Module(), kStringSyncPrompt, kStringSyncCancelled, &server);
 }
 
 void ToDoExchange::Import(ToDoDocument& doc) {

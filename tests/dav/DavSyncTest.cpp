@@ -222,6 +222,49 @@ TEST_P(DavSyncTest, AServerThatStopsMidSyncLosesAndDoublesNothing) {
     EXPECT_EQ(OnServer(), before.size());
 }
 
+// A run looks only at what changed since the last run that left nothing undone; one
+// cancelled before its writes, or one whose write the server refused, leaves them all
+// to the next, whatever runs of nothing came between.
+TEST_P(DavSyncTest, ChangesLeftByACancelledOrRefusedRunGoWithALaterOne) {
+    for (const char* text : {"one", "two", "three", "four"}) {
+        AddText(*a_, text);
+    }
+    SyncBoth();
+    ASSERT_TRUE(EditText(*a_, "one", "one edited"));
+    ASSERT_TRUE(EditText(*a_, "two", "two edited"));
+    ASSERT_TRUE(RemoveText(*a_, "three"));
+    DavSyncReport report;
+    // Cancelled at its first write, once the server's changes are in.
+    EXPECT_EQ(DavSync(*a_, client_, converter_)
+                  .Run(report, [](size_t n, size_t) { return n < 3; })
+                  .failure,
+              DavFailure::kCancelled);
+    EXPECT_EQ(report.toServer + report.removed, 0u);
+    // b changes "four" on the server while a's write of it waits: a's write is refused.
+    ASSERT_FALSE(Sync(*b_));
+    ASSERT_TRUE(EditText(*a_, "four", "four in a"));
+    report = {};
+    ASSERT_FALSE(DavSync(*a_, client_, converter_).Run(report, [&](size_t n, size_t) {
+        if (n == 3) {
+            AdvanceClock(60);
+            EXPECT_TRUE(EditText(*b_, "four", "four in b"));
+            EXPECT_FALSE(Sync(*b_));
+        }
+        return true;
+    }));
+    EXPECT_EQ(report.postponed, 1u);
+    EXPECT_EQ(report.toServer + report.removed, 3u);
+    report = {};
+    ASSERT_FALSE(Sync(*a_, &report));
+    EXPECT_EQ(report.conflicts, 1u);
+    ASSERT_FALSE(Sync(*b_));
+    // b's change is the later one.
+    const Texts all = {"Conflict copy: four in a", "four in b", "one edited", "two edited"};
+    EXPECT_EQ(TextsOf(*a_), all);
+    EXPECT_EQ(TextsOf(*b_), all);
+    EXPECT_EQ(OnServer(), all.size());
+}
+
 TEST_P(DavSyncTest, WritesThatReachedTheServerUnnotedAreNotDoubled) {
     AddText(*a_, "written once");
     AddText(*a_, "written twice");

@@ -13,6 +13,19 @@ bool Plain(std::string_view text) {
     return text.find_first_of("\t\n\r") == std::string_view::npos;
 }
 
+// A note's value as a state; nothing when it is not a note this code wrote (the record
+// then syncs as never seen).
+std::optional<RecordState> Parsed(const std::string& value) {
+    const size_t first = value.find('\t');
+    const size_t second = first == std::string::npos ? first : value.find('\t', first + 1);
+    const size_t third = second == std::string::npos ? second : value.find('\t', second + 1);
+    if (third == std::string::npos) {
+        return std::nullopt;
+    }
+    return RecordState{value.substr(0, first), value.substr(first + 1, second - first - 1),
+                       value.substr(second + 1, third - second - 1), value.substr(third + 1)};
+}
+
 }  // namespace
 
 std::unordered_map<std::string, RecordState> SyncState::ReadAll(StoreRemote& remote) {
@@ -20,16 +33,17 @@ std::unordered_map<std::string, RecordState> SyncState::ReadAll(StoreRemote& rem
     const std::string prefix = kRecordPrefix;
     for (auto& [name, value] : remote.Notes(prefix)) {
         const std::optional<std::string> identity = FromHex(name.substr(prefix.size()));
-        const size_t first = value.find('\t');
-        const size_t second = first == std::string::npos ? first : value.find('\t', first + 1);
-        const size_t third = second == std::string::npos ? second : value.find('\t', second + 1);
-        if (!identity || third == std::string::npos) {
-            continue;  // not a note this code wrote: the record syncs as never seen
+        std::optional<RecordState> state = Parsed(value);
+        if (identity && state) {
+            states[*identity] = std::move(*state);
         }
-        states[*identity] = {value.substr(0, first), value.substr(first + 1, second - first - 1),
-                             value.substr(second + 1, third - second - 1), value.substr(third + 1)};
     }
     return states;
+}
+
+std::optional<RecordState> SyncState::Read(StoreRemote& remote, const std::string& identity) {
+    const std::string value = remote.Note(kRecordPrefix + Hex(identity));
+    return value.empty() ? std::nullopt : Parsed(value);
 }
 
 void SyncState::Write(StoreRemote& remote, const std::string& identity, const RecordState& state) {

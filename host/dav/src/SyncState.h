@@ -23,9 +23,17 @@ public:
     static constexpr const char* kSyncTokens = "dav sync-tokens";
     static constexpr const char* kToken = "dav token";
     static constexpr const char* kRecordPrefix = "dav record ";
+    // The file's stamp when the last run that left nothing undone began: what changed
+    // after it is all a run has to look at.
+    static constexpr const char* kStamp = "dav stamp";
+    // The identity (hex) of the record at a resource another client named, so that an
+    // incremental run finds it without reading every state.
+    static constexpr const char* kHrefPrefix = "dav href ";
 
     // Every record's state, by identity.
     static std::unordered_map<std::string, RecordState> ReadAll(StoreRemote& remote);
+    // One record's state; nothing when the file keeps none.
+    static std::optional<RecordState> Read(StoreRemote& remote, const std::string& identity);
     static void Write(StoreRemote& remote, const std::string& identity, const RecordState& state);
     static void Remove(StoreRemote& remote, const std::string& identity);
 

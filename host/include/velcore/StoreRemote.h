@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,11 @@ public:
     // Every record and deletion. A record whose bytes cannot be read is left out, and
     // so is a deletion of an identity that has a record.
     std::vector<Entry> Entries();
+    // The records and deletions changed after stamp (one of Stamp()), left out as
+    // Entries leaves them out; nothing when the file's log of changes cannot tell.
+    std::optional<std::vector<Entry>> EntriesSince(int64_t stamp);
+    // The stamp of the file's last committed change.
+    int64_t Stamp();
     // The clock's local time of the change that took stamp; 0 when the file does not
     // know.
     int64_t TimeOfStamp(int64_t stamp);

@@ -14,6 +14,7 @@
 #include "velcore/HostShell.h"
 #include "velcore/HostStatusWindow.h"
 #include "velcore/StoreSync.h"
+#include "shell/ServerSynchronize.h"
 
 namespace vel {
 namespace {
@@ -42,10 +43,22 @@ int16_t SynchronizeStores(HostDatabaseFile& store, const std::string& path, int 
 }
 
 void SynchronizeDocument(HostDocument& doc, const ResourceModule* module, int promptString,
-                         int cancelledString) {
+                         int cancelledString, const ServerRecords* server) {
     HostDatabaseFile* store = doc.Store();
     if (store == nullptr) {
         return;
+    }
+    if (server != nullptr && ServerSynchronize::Offered()) {
+        switch (ServerSynchronize::Ask(FileNameOfPath(doc.Path()))) {
+            case ServerSynchronize::Choice::kServer:
+                ServerSynchronize::Run(doc, *store, module, cancelledString, *server);
+                doc.Redisplay();
+                return;
+            case ServerSynchronize::Choice::kFile:
+                break;
+            case ServerSynchronize::Choice::kCancel:
+                return;
+        }
     }
     std::string extension;
     std::string kindName;

@@ -149,8 +149,11 @@ StoreBackup::Result StoreBackup::TakeChanges(const Database& source) {
         source.Exec(
             "DELETE FROM backup.blocks;"
             "INSERT INTO backup.blocks(number, bytes) SELECT number, bytes FROM main.blocks;"
-            "DELETE FROM backup.store_info;"
-            "INSERT INTO backup.store_info(name, value) SELECT name, value FROM main.store_info;");
+            // Of the file's notes (a bound file keeps one a record) only those that
+            // differ are written: reading them all costs far less than writing them.
+            "DELETE FROM backup.store_info WHERE name NOT IN (SELECT name FROM main.store_info);"
+            "INSERT OR REPLACE INTO backup.store_info(name, value)"
+            " SELECT name, value FROM main.store_info EXCEPT SELECT name, value FROM backup.store_info;");
         source.Exec("COMMIT");
     } catch (...) {
         sqlite3_exec(source.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);

@@ -97,6 +97,11 @@ public:
     };
     // Every record and tombstone (records that cannot be read are left out).
     std::vector<SyncRow> SyncRows();
+    // The records and tombstones of the changes after stamp, from the log of changes;
+    // nothing when the log is damaged.
+    std::optional<std::vector<SyncRow>> SyncRowsSince(int64_t stamp);
+    // The stamp of the file's last change, as committed.
+    int64_t CommittedStamp();
     std::string StoreIdentity();
     std::string ReadInfoText(const std::string& name);
     // Every name beginning with prefix and its text, by name.

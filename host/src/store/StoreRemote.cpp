@@ -32,6 +32,23 @@ std::vector<StoreRemote::Entry> StoreRemote::Entries() {
     return entries;
 }
 
+std::optional<std::vector<StoreRemote::Entry>> StoreRemote::EntriesSince(int64_t stamp) {
+    std::optional<std::vector<StoreImpl::SyncRow>> rows = store_.impl_->SyncRowsSince(stamp);
+    if (!rows) {
+        return std::nullopt;
+    }
+    std::vector<Entry> entries;
+    entries.reserve(rows->size());
+    for (StoreImpl::SyncRow& row : *rows) {
+        entries.push_back({std::move(row.identity), row.id, std::move(row.data), row.stamp, row.deleted});
+    }
+    return entries;
+}
+
+int64_t StoreRemote::Stamp() {
+    return store_.impl_->CommittedStamp();
+}
+
 int64_t StoreRemote::TimeOfStamp(int64_t stamp) {
     return store_.impl_->TimeOfStamp(stamp);
 }

@@ -1,8 +1,12 @@
 // What synchronization reads of a store and writes to it: the rows with their
 // identities and stamps, and records written under a given identity.
 
+#include <algorithm>
+
+#include "store/IdRuns.h"
 #include "store/OneStatement.h"
 #include "store/StoreImpl.h"
+#include "velcore/Diagnostics.h"
 
 namespace vel {
 
@@ -27,6 +31,59 @@ std::vector<StoreImpl::SyncRow> StoreImpl::SyncRows() {
             }
         }
         return rows;
+    });
+}
+
+std::optional<std::vector<StoreImpl::SyncRow>> StoreImpl::SyncRowsSince(int64_t stamp) {
+    return Raising([&]() -> std::optional<std::vector<SyncRow>> {
+        RequireOpen();
+        const int64_t lastId = ReadInfoInt("last_id");
+        std::vector<RecordId> ids;
+        {
+            Statement changed = statements_->Use(Statements::kChangesSince);
+            changed.Bind(1, stamp);
+            while (changed.Step()) {
+                if (!IdRuns::Decode(changed.Blob(0), RecordId(std::clamp<int64_t>(lastId, 0, UINT32_MAX)), ids)) {
+                    DebugPrintf("store %s: its log of changes is damaged", path_.c_str());
+                    return std::nullopt;
+                }
+            }
+        }
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        std::vector<SyncRow> rows;
+        OneStatement record(db_, "SELECT identity, stamp, data FROM records WHERE id = ?1");
+        OneStatement tombstone(db_, "SELECT identity, stamp FROM tombstones WHERE record_id = ?1");
+        // As in every row: a deletion of an identity that a record has again counts
+        // for nothing. Deletions are few; their identities are looked for one by one.
+        OneStatement alive(db_, "SELECT 1 FROM records WHERE identity = ?1 LIMIT 1");
+        for (const RecordId id : ids) {
+            Statement live = record.Use();
+            live.Bind(1, id);
+            if (live.Step()) {
+                rows.push_back({id, std::string(live.Blob(0)), live.Int(1), std::string(live.Blob(2)), false});
+                continue;
+            }
+            Statement gone = tombstone.Use();
+            gone.Bind(1, id);
+            if (!gone.Step()) {
+                continue;
+            }
+            std::string identity(gone.Blob(0));
+            Statement again = alive.Use();
+            again.BindBlob(1, identity);
+            if (!again.Step()) {
+                rows.push_back({id, std::move(identity), gone.Int(1), {}, true});
+            }
+        }
+        return rows;
+    });
+}
+
+int64_t StoreImpl::CommittedStamp() {
+    return Raising([&] {
+        RequireOpen();
+        return ReadInfoInt("stamp");
     });
 }
 

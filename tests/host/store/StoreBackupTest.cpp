@@ -11,6 +11,7 @@
 
 #include "StoreFixture.h"
 #include "velcore/ErrorCodes.h"
+#include "velcore/StoreRemote.h"
 
 namespace vel::test {
 namespace {
@@ -105,6 +106,33 @@ TEST_F(Backups, AreNotTouchedBySettingsBlocksAlone) {
     std::string block;
     ASSERT_EQ(backup.ReadFileBlock(0, block), 0);
     EXPECT_EQ(block, "other window state");
+}
+
+// A bound file keeps a note a record beside its records: the backup takes in the notes
+// that changed, and lets go of those the file no longer has.
+TEST_F(Backups, KeepTheFilesNotesAsTheFileHasThem) {
+    using Notes = std::vector<std::pair<std::string, std::string>>;
+    const auto write = [&](const Notes& set, const std::vector<std::string>& removed) {
+        ASSERT_EQ(store->BeginUpdate(), 0);
+        StoreRemote remote(*store);
+        for (const auto& [name, value] : set) {
+            remote.SetNote(name, value);
+        }
+        for (const std::string& name : removed) {
+            remote.RemoveNote(name);
+        }
+        AddRecord(*store, "with notes " + std::to_string(set.size()));
+        ASSERT_EQ(store->EndUpdate(), 0);
+    };
+    write({{"n kept", "1"}, {"n changed", "before"}, {"n gone", "x"}}, {});
+    Reopen();
+    write({{"n changed", "after"}, {"n new", "2"}}, {"n gone"});
+    Reopen();
+    AddRecord(*store, "last");
+    TestStore backup(path + ".dbk");
+    ASSERT_EQ(backup.OpenDatabaseFile(OpenMode::kReadOnly), 0);
+    EXPECT_EQ(StoreRemote(backup).Notes("n "),
+              (Notes{{"n changed", "after"}, {"n kept", "1"}, {"n new", "2"}}));
 }
 
 TEST_F(Backups, AreMadeWholeOnlyFromAFileThatPassesTheCheck) {
