@@ -26,15 +26,6 @@ std::string NameOf(std::string_view line) {
     return VcardText::Upper(name);
 }
 
-std::string UtcText(int64_t seconds) {
-    const time_t t = time_t(seconds);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
 // A REV in UTC, basic or extended ("20260105T101500Z", "2026-01-05T10:15:00Z");
 // 0 for a date alone or a local time, which tell no moment.
 int64_t UnixOfRev(std::string_view value) {
@@ -63,7 +54,7 @@ std::string CardDavConverter::ToBody(const vel::RecordData& data, const std::str
                                      int64_t changed) const {
     // The copy's UID and REV go with what the card kept, in place of any it came with.
     std::string extras = "UID:" + VcardText::Escape(uid) + "\r\n";
-    extras += "REV:" + UtcText(changed != 0 ? changed : vel::UnixFromLocalTime(vel::GetNowSeconds()));
+    extras += "REV:" + vel::UtcStampText(changed != 0 ? changed : vel::UnixFromLocalTime(vel::GetNowSeconds()));
     if (const std::string* kept = data.Find(kVcardExtrasTag); kept != nullptr) {
         for (std::string_view rest = *kept; !rest.empty();) {
             const size_t end = rest.find("\r\n");

@@ -66,15 +66,6 @@ std::string Unescape(std::string_view value) {
     return out;
 }
 
-std::string UtcText(int64_t seconds) {
-    const time_t t = time_t(seconds);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
 // "20260105T101500Z"; 0 for anything else, which tells no moment.
 int64_t UnixOfUtc(std::string_view value) {
     if (value.size() != 16 || value[8] != 'T' || value[15] != 'Z') {
@@ -128,7 +119,7 @@ std::string ToDoDavConverter::ToBody(const vel::RecordData& data, const std::str
     // came with; the writer takes the first UID for the object's identity.
     std::string extras = "UID:" + Escape(uid);
     if (changed != 0) {
-        extras += "\r\nLAST-MODIFIED:" + UtcText(changed);
+        extras += "\r\nLAST-MODIFIED:" + vel::UtcStampText(changed);
     }
     vel::RecordData item = data;
     if (const std::string* order = data.Find(vel::kOrderTag); order != nullptr && order->size() == 4) {

@@ -27,6 +27,8 @@ VEL_EXPORT uint64_t MillisecondsAt(TimeValue local);
 // 3:00 is the instant the clocks show 3:30.
 VEL_EXPORT TimeValue LocalTimeFromUnix(int64_t unixSeconds);
 VEL_EXPORT int64_t UnixFromLocalTime(TimeValue t);
+// A moment as iCalendar and vCard stamps write it in UTC, "20260105T101500Z".
+VEL_EXPORT std::string UtcStampText(int64_t unixSeconds);
 
 // The clock is the system's until a test (or a scripted run) pins it. A pinned
 // clock stands still until advanced; GetMilliseconds follows it (1000 per real

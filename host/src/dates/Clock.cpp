@@ -167,6 +167,15 @@ TimeValue LocalTimeFromUnix(int64_t unixSeconds) {
     return TimeValue(ClampToTimeValue(unixSeconds + UtcOffsetAt(unixSeconds) + kUnixEpochOffset));
 }
 
+std::string UtcStampText(int64_t unixSeconds) {
+    const time_t t = time_t(unixSeconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
 int64_t UnixFromLocalTime(TimeValue t) {
     const int64_t wall = int64_t(t) - kUnixEpochOffset;  // the wall clock read as UTC
     // The offsets in force a day either side cover any one change of the zone's
